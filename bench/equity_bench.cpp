@@ -135,8 +135,10 @@ bool same_as_file_by_file(equity& loaded, const std::vector<std::string>& paths)
                      "", "", "");
     std::vector<std::string> order = paths;
     std::sort(order.begin(), order.end());
-    for (const auto& path : order)
-        read_intraday_file(reference, path);
+    reference.edit_series([&order](equity& edited) {
+        for (const auto& path : order)
+            read_intraday_file(edited, path);
+    });
     return loaded.get_price_series() == reference.get_price_series() &&
            loaded.get_volume_series() == reference.get_volume_series();
 }
@@ -153,8 +155,10 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
     auto& data = archive();
     {
         auto& first = *data.shares.front();
-        first.clear_prices();
-        load_recent_intraday(first, recent_days);
+        first.edit_series([](equity& edited) {
+            edited.clear_prices();
+            load_recent_intraday(edited, recent_days);
+        });
         const std::vector<std::string> own(data.recent_paths.begin(),
                                            data.recent_paths.begin() + recent_days + 1);
         if (first.get_price_count() != (recent_days + 1) * ticks_per_file ||
@@ -168,10 +172,11 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         int loaded = 0;
-        for (auto& share : data.shares) {
-            share->clear_prices();
-            loaded += load_recent_intraday(*share, recent_days);
-        }
+        for (auto& share : data.shares)
+            share->edit_series([&loaded](equity& edited) {
+                edited.clear_prices();
+                loaded += load_recent_intraday(edited, recent_days);
+            });
         benchmark::DoNotOptimize(loaded);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -191,8 +196,10 @@ void BM_LoadAllIntraday(benchmark::State& state)
 {
     auto& data = archive();
     auto& share = *data.long_history;
-    share.clear_prices();
-    load_all_intraday(share);
+    share.edit_series([](equity& edited) {
+        edited.clear_prices();
+        load_all_intraday(edited);
+    });
     if (share.get_price_count() != all_day_files * ticks_per_file ||
         !same_as_file_by_file(share, data.all_paths)) {
         state.SkipWithError("the load differs from reading file by file");
@@ -202,8 +209,10 @@ void BM_LoadAllIntraday(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        share.clear_prices();
-        benchmark::DoNotOptimize(load_all_intraday(share));
+        share.edit_series([](equity& edited) {
+            edited.clear_prices();
+            benchmark::DoNotOptimize(load_all_intraday(edited));
+        });
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     report_ratio(state, bare, total);

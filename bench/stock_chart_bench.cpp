@@ -267,8 +267,11 @@ double bare_read_seconds(const std::vector<std::string>& paths)
 int open_chart_prices(equity& share)
 {
     std::lock_guard guard(share);
-    share.clear_prices();
-    const chart_load_result loaded = load_chart_prices_locked(share);
+    chart_load_result loaded;
+    share.edit_locked_series([&loaded](equity& edited) {
+        edited.clear_prices();
+        loaded = load_chart_prices_locked(edited);
+    });
     benchmark::DoNotOptimize(fitted_chart_view(loaded.extent, platform::Now()));
     return loaded.count;
 }

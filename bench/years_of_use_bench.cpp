@@ -480,7 +480,7 @@ void BM_LoadAll(benchmark::State& state)
         fs::remove(time_series_path(busiest));
         {
             std::lock_guard hold(*share);
-            share->clear_prices();
+            share->edit_locked_series([](equity& edited) { edited.clear_prices(); });
         }
         const auto start = clock_type::now();
         const load_all_outcome outcome = load_all_prices(*share);
@@ -591,12 +591,13 @@ constexpr int chart_height = 1080;
 // The busiest share's time-series file, as a refresh leaves it.
 void ensure_time_series(equity& share)
 {
-    std::lock_guard hold(share);
-    load_end_of_day(share);
-    load_all_intraday(share);
-    load_time_series(share);
-    save_time_series(share);
-    share.clear_prices();
+    share.edit_series([](equity& edited) {
+        load_end_of_day(edited);
+        load_all_intraday(edited);
+        load_time_series(edited);
+        save_time_series(edited);
+        edited.clear_prices();
+    });
 }
 
 void draw_polyline(QImage& image, const std::vector<vector2D>& points)
@@ -635,8 +636,11 @@ void BM_OpenStockChart(benchmark::State& state)
     for (auto _ : state) {
         const auto start = clock_type::now();
         std::lock_guard hold(*share);
-        share->clear_prices();
-        const chart_load_result loaded = load_chart_prices_locked(*share);
+        chart_load_result loaded;
+        share->edit_locked_series([&loaded](equity& edited) {
+            edited.clear_prices();
+            loaded = load_chart_prices_locked(edited);
+        });
         stock_chart_scene scene;
         scene.client_width = chart_width;
         scene.client_height = chart_height;

@@ -159,34 +159,38 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         share_lock guard(share, only_try);
         if (!guard.held())
             return reading;
-        // The reload below is made in place: not while a command rebuilds the share.
-        std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
-        if (!turn.owns_lock())
-            return reading;
-        // A share whose prices mix the demo's simulation with a real source's moves by the
-        // gap between the two, not by a bad tick: a real price between simulated ones far
-        // from it would be taken for one and deleted.
-        if (share.has_prices(price_origin::simulated) && share.has_prices(price_origin::real))
-            return reading_of(share, day);
-        // Ticks not yet in the day files are written first, so the reload loses none.
-        share.save_intraday();
-        const platform::TDateTime now = platform::Now();
-        std::vector<double> removed;
-        const int count =
-            filter_intraday_files(share.get_archive(), share.get_symbol(), share.get_market(),
-                                  now - days_checked, now, jump_limit, upper_factor,
-                                  lower_factor, {}, nullptr, &removed);
-        // Nobody asked for this deletion: the log says what went.
-        if (count > 0)
-            log_activity("Market Movers : bad ticks removed from the day files : " +
-                         share.log_identity() + " : " + std::to_string(count) + " : " +
-                         removed_times_text(removed));
-        share.clear_prices();
-        load_recent_intraday(share, days_checked);
-        share.restore_latest_prices();
-        mover cleaned = reading_of(share, day);
-        if (kept != nullptr)
-            (*kept)[share.get_key()] = cleaned;
+        // The files' filter and the reload below are made in place: not while a command
+        // rebuilds the share or rewrites its files.
+        mover cleaned = reading;
+        share.edit_locked_series([&](equity& edited) {
+            // A share whose prices mix the demo's simulation with a real source's moves by the
+            // gap between the two, not by a bad tick: a real price between simulated ones far
+            // from it would be taken for one and deleted.
+            if (edited.has_prices(price_origin::simulated) &&
+                edited.has_prices(price_origin::real)) {
+                cleaned = reading_of(edited, day);
+                return;
+            }
+            // Ticks not yet in the day files are written first, so the reload loses none.
+            edited.save_intraday();
+            const platform::TDateTime now = platform::Now();
+            std::vector<double> removed;
+            const int count = filter_intraday_files(
+                edited.get_archive(), edited.get_symbol(), edited.get_market(),
+                now - days_checked, now, jump_limit, upper_factor, lower_factor, {}, nullptr,
+                &removed);
+            // Nobody asked for this deletion: the log says what went.
+            if (count > 0)
+                log_activity("Market Movers : bad ticks removed from the day files : " +
+                             edited.log_identity() + " : " + std::to_string(count) + " : " +
+                             removed_times_text(removed));
+            edited.clear_prices();
+            load_recent_intraday(edited, days_checked);
+            edited.restore_latest_prices();
+            cleaned = reading_of(edited, day);
+            if (kept != nullptr)
+                (*kept)[edited.get_key()] = cleaned;
+        });
         return cleaned;
     });
 }

@@ -138,11 +138,10 @@ void share_registry::reload_prices(const std::vector<std::string>& keys)
     for (const auto& key : keys) {
         with_equity_alone(key, [](equity& share) {
             // Made in place: not while a command rebuilds the share, whose series then come.
-            std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
-            if (!turn.owns_lock())
-                return;
-            load_end_of_day(share);
-            load_all_intraday(share);
+            share.edit_locked_series([](equity& edited) {
+                load_end_of_day(edited);
+                load_all_intraday(edited);
+            });
         });
     }
 }

@@ -20,11 +20,10 @@ void stock_initialisation_job::load_share(const std::string& key)
 {
     shares_.with_equity_alone(key, [this](equity& share) {
         // Made in place: a command that rebuilds the share meanwhile reads these days too.
-        std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
-        if (!turn.owns_lock())
-            return;
-        load_recent_intraday(share, days_);
-        ++loaded_;
+        share.edit_locked_series([this](equity& edited) {
+            load_recent_intraday(edited, days_);
+            ++loaded_;
+        });
     });
 }
 

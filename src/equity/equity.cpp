@@ -148,14 +148,23 @@ equity::series_views equity::views() const
             close_series.view(), volume_series.view(), version_};
 }
 
+void equity::check_change_in_turn()
+{
+    if (!aside && !rebuild_turn().held_here())
+        throw std::logic_error("series of " + log_identity() +
+                               " changed outside the share's turn (equity::edit_series)");
+}
+
 time_series& equity::changing(series_kind kind)
 {
+    check_change_in_turn();
     note_series_changed();
     return stored(kind).change();
 }
 
 void equity::replace_series(series_kind kind, time_series&& points)
 {
+    check_change_in_turn();
     note_series_changed();
     stored(kind).assign(std::move(points));
 }
@@ -180,6 +189,7 @@ double equity::get_last_volume() const
 
 void equity::clear_prices()
 {
+    check_change_in_turn();
     const time_series& prices = price_series.points();
     if (const std::size_t last = latest_price_index(prices, platform::Now());
         last < prices.size()) {
@@ -566,6 +576,7 @@ bool equity::save_intraday()
 
 int equity::restore_latest_prices()
 {
+    check_change_in_turn();
     std::vector<vector2D> prices;
     std::vector<vector2D> volumes;
     for (const price_record& tick : unsaved_ticks) {

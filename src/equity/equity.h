@@ -94,7 +94,10 @@ public:
     series_views views() const;
     // A series open to change, for the share's series loads (equity/share_files.h): on a share
     // set aside for a rebuild (rebuild_series, with_aside), or on the share itself within
-    // edit_series. Readers that hold views keep theirs; the change notice goes out.
+    // edit_series. Readers that hold views keep theirs; the change notice goes out. On the
+    // share itself by a thread that does not hold its turn (rebuild_turn) it is a fault of the
+    // caller: std::logic_error naming the share, and nothing changed. The same holds for
+    // replace_series, clear_prices and restore_latest_prices; a tick recorded needs no turn.
     time_series& changing(series_kind kind);
     // The same change made by putting `points` in the series' place.
     void replace_series(series_kind kind, time_series&& points);
@@ -181,8 +184,11 @@ public:
     // The one entry for a change of the series in place: `edit` runs holding the rebuild turn
     // (tried, never waited for: while a rebuild has it the series are left alone and the answer
     // is false) and the share's lock, and may change the series (changing). A caller that
-    // holds the lock already must not hold the turn.
+    // holds the lock already uses edit_locked_series; one that holds the turn (a rebuild's
+    // build) edits nothing in place, as its rebuild puts the series in place whole.
     bool edit_series(const std::function<void(equity& share)>& edit);
+    // The same for a caller that holds the share's lock: the turn is tried with it held.
+    bool edit_locked_series(const std::function<void(equity& share)>& edit);
 
     // What the share's recent news files hold (equity/news_holdings.h), for the news it stores
     // (equity/equity_news.h).
@@ -302,6 +308,9 @@ private:
                 &volume_series};
     }
     shared_series& stored(series_kind kind);
+    // Throws std::logic_error unless this is an aside share or the calling thread holds the
+    // share's turn: the series of a share change only in its turn.
+    void check_change_in_turn();
     // A change of the series: the version moves on and the listeners are told.
     void note_series_changed();
     series_journal journal;

@@ -91,3 +91,12 @@ bool equity::edit_series(const std::function<void(equity& share)>& edit)
     edit(*this);
     return true;
 }
+
+bool equity::edit_locked_series(const std::function<void(equity& share)>& edit)
+{
+    std::unique_lock turn(rebuild_turn(), std::try_to_lock);
+    if (!turn.owns_lock())
+        return false;
+    edit(*this);
+    return true;
+}

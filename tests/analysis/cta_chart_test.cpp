@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "support/pixel_count.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -612,8 +613,11 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
     time_series live = {{today + clock_of(9, 0), 12.5}, {today + clock_of(10, 0), 12.75},
                         {today + clock_of(11, 0), 13.0}};
     const time_series live_volume = {{today + clock_of(9, 0), 100}};
-    share->changing(equity::series_kind::price) = live;
-    share->changing(equity::series_kind::volume) = live_volume;
+    {
+        const share_turn_held turn(*share);
+        share->changing(equity::series_kind::price) = live;
+        share->changing(equity::series_kind::volume) = live_volume;
+    }
 
     const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);
     EXPECT_EQ(share->get_price_series(), live);
@@ -699,7 +703,10 @@ TEST_F(CtaChartFiles, TicksCapturedAfterTodaysRowJoinTheChartWhichEndsAtTheLates
     const vector2D captured(today + clock_of(0, 18, 30), 2451.25);
     live.push_back(captured);
     live.emplace_back(today + eod_price_offset, 2448.5);
-    share->changing(equity::series_kind::price) = live;
+    {
+        const share_turn_held turn(*share);
+        share->changing(equity::series_kind::price) = live;
+    }
     now = today + clock_of(0, 19);
 
     const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);

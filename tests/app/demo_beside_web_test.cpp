@@ -77,7 +77,10 @@ protected:
         add_shares();
         for (const auto& [symbol, share] : shares)
             ASSERT_TRUE(services.shares().with_equity_alone(
-                symbol + ".LSE", [](equity& s) { EXPECT_GT(load_recent_intraday(s, 3), 0); }));
+                symbol + ".LSE", [](equity& s) {
+                    EXPECT_TRUE(s.edit_locked_series(
+                        [](equity& edited) { EXPECT_GT(load_recent_intraday(edited, 3), 0); }));
+                }));
     }
 
     // One pass of the reader at `when`, which reads the source that is due.

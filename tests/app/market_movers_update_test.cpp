@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/entity_movers.h"
 #include "app/market_movers_update.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
+#include "support/lock_holder.h"
 
 namespace {
 
@@ -84,6 +88,32 @@ TEST_F(MarketMoversUpdate, ListsMoversAndCleansAnImplausibleMoveForGood)
     bad.unlock();
     update_market_movers(movers, map_lock, entities);
     EXPECT_EQ(movers.copy(), list);
+}
+
+// The cleaning rewrites the day files and reloads the series in place: while another command
+// has the share's turn (a Load All reading the day files) it leaves both alone, and cleans
+// once the turn is free.
+TEST_F(MarketMoversUpdate, NoCleaningWhileAnotherCommandHasTheSharesTurn)
+{
+    ticks("BAD.LSE", {{8, 100}, {9, 100}, {10, 101}, {12, 300}});
+    auto& bad = dynamic_cast<equity&>(*entities.at("BAD.LSE"));
+    const std::size_t errors_before = error_lines().size();
+    const auto price_count = [&bad] {
+        std::lock_guard hold(bad);
+        return bad.get_price_count();
+    };
+    {
+        const test_support::lock_holder other_command(bad.rebuild_turn());
+        update_market_movers(movers, map_lock, entities);
+        EXPECT_EQ(price_count(), 4);
+        const std::vector<std::string> log = activity_lines();
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("Market Movers : bad ticks removed") != std::string::npos;
+        }));
+    }
+    update_market_movers(movers, map_lock, entities);
+    EXPECT_EQ(price_count(), 3);
+    EXPECT_EQ(error_lines().size(), errors_before) << ::testing::PrintToString(error_lines());
 }
 
 TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)

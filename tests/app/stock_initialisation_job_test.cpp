@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "support/lock_holder.h"
 
 namespace {
 
@@ -290,6 +292,45 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
     EXPECT_EQ(price_count("S21.LSE"), 0);
     EXPECT_EQ(price_count("S38.LSE"), 0);
     EXPECT_EQ(count_activity("StockInitialisation thread : finished"), 1u);
+}
+
+// The app's reloads of a share in place, the start's load and a reload of the prices, are
+// edits of its series: while another command has the share's turn (a Load All, a deletion)
+// they leave the series alone, and once it is free they make their change, without a fault.
+TEST_F(StockInitialisationThreadTest, ReloadsInPlaceLeaveAShareInAnotherCommandsTurnAlone)
+{
+    make_archive(1);
+    auto& share = dynamic_cast<equity&>(*services.shares().find("S0.LSE"));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        int loaded;  // today's three ticks; a reload of the prices reads the week-old file too
+    } reloads[] = {
+        {"the start's load",
+         [this] {
+             services.start_stock_initialisation(*table, 3);
+             ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
+             services.stop_start_up_threads();
+         },
+         3},
+        {"a reload of the prices", [this] { services.shares().reload_prices({"S0.LSE"}); }, 6},
+    };
+    for (const auto& reload : reloads) {
+        SCOPED_TRACE(reload.what);
+        {
+            std::lock_guard hold(share);
+            ASSERT_TRUE(share.edit_locked_series([](equity& edited) { edited.clear_prices(); }));
+        }
+        const std::size_t errors_before = error_lines().size();
+        {
+            const test_support::lock_holder other_command(share.rebuild_turn());
+            reload.run();
+            EXPECT_EQ(price_count("S0.LSE"), 0);
+        }
+        reload.run();
+        EXPECT_EQ(price_count("S0.LSE"), reload.loaded);
+        EXPECT_EQ(error_lines().size(), errors_before) << ::testing::PrintToString(error_lines());
+    }
 }
 
 } // namespace

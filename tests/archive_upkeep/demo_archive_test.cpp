@@ -16,6 +16,7 @@
 #include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
 
     equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "A",
                  "A", "A");
+    const share_turn_held turn(share);
     std::lock_guard guard(share);
     const chart_load_result loaded = load_chart_prices_locked(share);
     EXPECT_TRUE(has_chart_extent(loaded));

@@ -24,6 +24,7 @@
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/unwritable_folder.h"
+#include "support/share_turn_held.h"
 
 #include <unistd.h>
 
@@ -155,6 +156,7 @@ TEST_F(ChartData, LoadMoreReadsTheLastDayOfTheViewAndDropsEarlierLoads)
     write_day(wednesday, {{9.5, 103}});
     auto share = make_share();
     {
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         read_intraday_file(*share, install.path(day_file(monday - 3)));
     }
@@ -233,6 +235,7 @@ TEST_F(ChartData, AStoppedLoadAllLeavesTheSeriesAsTheyWere)
     write_ts({{at(monday - 5, 12), 70}});
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
     {
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         load_end_of_day(*share);
         load_intraday(*share, tuesday, tuesday + 1);
@@ -525,6 +528,7 @@ TEST_F(ChartData, AShareOpenedWithTodaysRowShowsTheDaysLastTick)
         now = today + clock;
         created_at = today + clock;
         auto share = make_share();
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         ASSERT_GT(load_chart_prices_locked(*share).count, 0);
         EXPECT_EQ(share->get_last_price_point(), last_tick);
@@ -543,6 +547,7 @@ TEST_F(ChartData, ARowWithoutTicksIsTheLatestPriceOnceItsTimeHasCome)
     for (const auto& r : rows) {
         now = today + r.clock;
         auto share = make_share();
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         load_end_of_day(*share);
         EXPECT_EQ(share->get_last_price_point(), r.latest) << r.clock;
@@ -553,6 +558,7 @@ TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
 {
     auto share = make_share();
     {
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         share->changing(equity::series_kind::price) = {{at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
     }
@@ -579,6 +585,7 @@ TEST_F(ChartData, AnExportIntoTheArchiveIsRefusedAndLeavesItsFilesAlone)
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
     auto share = make_share();
     {
+        const share_turn_held turn(*share);
         std::lock_guard guard(*share);
         share->changing(equity::series_kind::price) = {{at(tuesday, 9), 5}};
     }

@@ -14,6 +14,7 @@
 #include "equity/equity_fixture.h"
 #include "equity/share_prices.h"
 #include "platform/number_text.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(StockChartPrices, TimeSeriesFileWithTheLastThreeDays)
     write_day(today - 5, 7);  // older than three days: not read
     write_ts(20);
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 5 + 4 + 20);
@@ -90,6 +92,7 @@ TEST_F(StockChartPrices, TheLoadOfAJobGivesWhatTheLoadUnderTheLockGives)
         r.write();
         auto by_window = make_share();
         auto by_job = make_share();
+        const share_turn_held turn(*by_window);
         std::lock_guard guard(*by_window);
         const chart_load_result expected = load_chart_prices_locked(*by_window);
         bool stopped = true;
@@ -129,6 +132,7 @@ TEST_F(StockChartPrices, TooFewPointsLoadAThousandDays)
     write_ts(3);
     write_day(today - 500, 12, 10);
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 3 + 12);
@@ -142,6 +146,7 @@ TEST_F(StockChartPrices, EndOfDayHistoryWithNinetyDaysOfTicks)
     write_day(today - 80, 6);
     write_day(today - 95, 6);  // outside the 90 days
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 30 + 6);
@@ -154,6 +159,7 @@ TEST_F(StockChartPrices, WithoutEndOfDayEveryDayFile)
     write_day(today - 2000, 6);
     write_day(today - 3, 6, 200);
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 12);
@@ -163,6 +169,7 @@ TEST_F(StockChartPrices, WithoutEndOfDayEveryDayFile)
 TEST_F(StockChartPrices, NoPricesGiveNoExtent)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 0);
@@ -184,6 +191,7 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
     write_day(today - 1, 5, 120);
     write_day(today - 10, 5, 80);
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     load_chart_prices_locked(*share);
     share->add_price_point({today + clock_of(12, 0), 130, 7});
@@ -197,6 +205,7 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
 TEST_F(StockChartPrices, ClosingTheChartOfAShareWithoutPricesAddsNoPoint)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     std::lock_guard guard(*share);
     load_chart_prices_locked(*share);
     trim_prices_after_chart(*share);

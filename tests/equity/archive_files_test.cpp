@@ -11,6 +11,7 @@
 #include "news/news_article.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "45002 1 2 3 4 \n"                      // five numbers: dropped
                        "45003 0 -1 0 7 -5 \n");  // no price is tested; a volume below 0 is unknown
     auto share = make_share();
+    const share_turn_held turn(*share);
     share->changing(equity::series_kind::price).emplace_back(1, 1);
     EXPECT_EQ(load_end_of_day(*share), 3);
     EXPECT_THAT(share->get_open_series(),
@@ -55,6 +57,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
 TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     share->changing(equity::series_kind::close).emplace_back(1, 1);
     EXPECT_EQ(load_end_of_day(*share), 0);
     EXPECT_TRUE(share->get_close_series().empty());
@@ -87,6 +90,7 @@ TEST_F(EndOfDay, JunkRowsAreSkippedAndNamed)
                        "45003 99 100 98 99\n"                    // line 9: five cells
                        "45004 99 100 98 99 8000 n/a\n");         // an unread cell after six
     auto share = make_share();
+    const share_turn_held turn(*share);
     EXPECT_EQ(load_end_of_day(*share), 2);
     EXPECT_THAT(share->get_close_series(), ElementsAre(vector2D(45001, 105), vector2D(45004, 99)));
     const std::string path = "Data Loading : " + install.path(share_dir() + "ABC.eod");
@@ -102,6 +106,7 @@ TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)
     install.write_file(day_file(today),
                        "h\nh\nh\nh\n45364.5 100 10\n45364.6 101 10\n");
     auto share = make_share();
+    const share_turn_held turn(*share);
     share->changing(equity::series_kind::price).emplace_back(1, 1);
     EXPECT_EQ(load_period(*share, today, today + 0.9), 2);
     EXPECT_THAT(share->get_price_series(),
@@ -116,6 +121,7 @@ using TimeSeriesFiles = archive_fixture;
 TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     auto& prices = share->changing(equity::series_kind::price);
     prices = {{45001.5, 6}, {45000.25, 5}, {45000.25, 5}};
     const std::string path = install.path("export.txt");
@@ -127,6 +133,7 @@ TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     share->changing(equity::series_kind::price) = {{45364.123456789012, 412.123456789012},
                                  {45364.5, 1e-7},
                                  {45365.987654321, 123456789012345.0}};
@@ -134,6 +141,7 @@ TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
     EXPECT_TRUE(platform::file_exists(share_folder() + "ABC_LSE.ts"));
 
     auto reader = make_share();
+    const share_turn_held turn_2(*reader);
     EXPECT_EQ(load_time_series(*reader), 3);
     const auto& read = reader->get_price_series();
     ASSERT_EQ(read.size(), 3u);
@@ -168,12 +176,14 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
         SCOPED_TRACE(r.content);
         install.write_file("in.ts", r.content);
         auto share = make_share();
+        const share_turn_held turn(*share);
         EXPECT_EQ(import_prices(*share, install.path("in.ts")), r.count);
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.points);
     }
     auto share = make_share();
+    const share_turn_held turn_2(*share);
     EXPECT_EQ(import_prices(*share, install.path("missing.ts")), 0);
 }
 
@@ -215,6 +225,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
                 ++pairs;
         }
         auto share = make_share();
+        const share_turn_held turn(*share);
         share->changing(equity::series_kind::price).assign(r.series.begin(), r.series.end());
         const auto merge_lines = [&] {
             const std::vector<std::string> lines = activity();
@@ -239,6 +250,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
 TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     share->changing(equity::series_kind::price) = {{1, 2}};
     EXPECT_FALSE(export_prices(*share, install.path("no/such/folder/x.ts")));
 

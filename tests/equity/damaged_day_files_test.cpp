@@ -26,6 +26,7 @@
 #include "equity/share_files.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
         install.write_file(day_file(today), day_file_header + tick_row(today + 0.375, 243, 10) + bad + "\n" +
                                                 tick_row(today + 0.5, 244, 20));
         auto share = make_share();
+        const share_turn_held turn(*share);
         EXPECT_EQ(read_intraday_file(*share, path), 2);
         EXPECT_THAT(share->get_price_series(),
                     ElementsAre(vector2D(today + 0.375, 243), vector2D(today + 0.5, 244)));
@@ -82,6 +84,7 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
     // A tick saved just after midnight may stand in the next day's file.
     install.write_file(day_file(today), day_file_header + tick_row(today - 0.01, 242, -1));
     auto share = make_share();
+    const share_turn_held turn_2(*share);
     EXPECT_EQ(read_intraday_file(*share, path), 1);
 }
 
@@ -93,6 +96,7 @@ TEST_F(DamagedDayFiles, ManySkippedRowsAreCountedNotEachLogged)
         text += "garbage row\n";
     install.write_file(day_file(today), text);
     auto share = make_share();
+    const share_turn_held turn(*share);
     EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 0);
     const auto log = errors();
     EXPECT_EQ(log.size(), 6u);

@@ -14,6 +14,7 @@
 #include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "equity_fixture.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -109,8 +110,11 @@ TEST_F(DataSelection, PointsComeFromEveryArchiveFileOfThePeriod)
 TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
-    load_end_of_day(*share);
-    share->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
+    {
+        const share_turn_held turn(*share);
+        load_end_of_day(*share);
+        share->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
+    }
     const six_series before = series_of_share();
     ASSERT_FALSE(before[1].empty());
 
@@ -124,8 +128,11 @@ TEST_F(DataSelection, TheShareKeepsItsSeries)
 TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 {
     const time_series before = {{monday + clock_of(9, 0), 1}, {monday + clock_of(9, 1), 2}};
-    share->changing(equity::series_kind::price) = before;
-    share->changing(equity::series_kind::volume) = before;
+    {
+        const share_turn_held turn(*share);
+        share->changing(equity::series_kind::price) = before;
+        share->changing(equity::series_kind::volume) = before;
+    }
     const six_series kept = series_of_share();
 
     EXPECT_THROW(load_period_points(*share, monday, tuesday,

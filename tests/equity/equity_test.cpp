@@ -10,6 +10,7 @@
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 #include "platform/folders.h"
+#include "support/share_turn_held.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(Equity, IdentityThatCannotNameAFolderWritesNothing)
         EXPECT_EQ(share->get_unsaved_count(), 1) << "the tick stays due";
         ASSERT_FALSE(errors().empty());
         EXPECT_EQ(errors().back().rfind("Data Saving : Failed : ", 0), 0u);
+        const share_turn_held turn(*share);
         EXPECT_EQ(load_intraday(*share, today, today), 0);
         EXPECT_EQ(load_all_intraday(*share), 0);
         EXPECT_FALSE(save_time_series(*share));
@@ -108,6 +110,7 @@ TEST_F(Equity, AccessorsOnEmptySeries)
 TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     auto& prices = share->changing(equity::series_kind::price);
     for (int hour : {10, 11, 12})
         prices.emplace_back(today + clock_of(hour, 0), hour);
@@ -131,6 +134,7 @@ TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
 {
     auto share = make_share();
+    const share_turn_held turn(*share);
     auto& prices = share->changing(equity::series_kind::price);
     prices.emplace_back(today + clock_of(7, 0), 100);
     prices.emplace_back(today + clock_of(8, 0), 102);
@@ -181,6 +185,7 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         std::filesystem::remove_all(share_folder());
         auto share = make_share();
         for (double h : c.earlier_hours) {
+            const share_turn_held turn(*share);
             share->changing(equity::series_kind::price).emplace_back(today + h / 24, 100);
             share->changing(equity::series_kind::volume).emplace_back(today + h / 24, 1);
         }
@@ -191,7 +196,7 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         else
             share->offer_price(t, c.price, 7);
 
-        const auto& prices = share->changing(equity::series_kind::price);
+        const auto& prices = share->get_price_series();
         EXPECT_EQ(prices.size(), before + (c.recorded ? 1 : 0));
         EXPECT_EQ(share->get_volume_series().size(), prices.size());
         EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
@@ -259,6 +264,7 @@ TEST_F(Equity, SuddenJump)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
         auto share = make_share();
+        const share_turn_held turn(*share);
         for (const auto& p : r.points)
             share->changing(equity::series_kind::price).emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
         EXPECT_EQ(has_sudden_jump(*share), r.jump);

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "equity/equity.h"
 #include "equity/equity_fixture.h"
 #include "equity/share_files.h"
+#include "support/lock_holder.h"
 
 namespace {
 
@@ -26,10 +30,11 @@ protected:
     // A long history in place, ending before today.
     void fill(equity& share, int points)
     {
-        std::lock_guard guard(share);
-        time_series& prices = share.changing(equity::series_kind::price);
-        for (int i = 0; i < points; ++i)
-            prices.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
+        ASSERT_TRUE(share.edit_series([&](equity& edited) {
+            time_series& prices = edited.changing(equity::series_kind::price);
+            for (int i = 0; i < points; ++i)
+                prices.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
+        }));
     }
     static time_series prices_of(equity& share)
     {
@@ -275,6 +280,66 @@ TEST_F(SeriesRebuild, AnEditInPlaceLeavesTheSeriesToARebuildThatHasTheTurn)
     });
     EXPECT_FALSE(edited);
     EXPECT_EQ(prices_of(*share), before);
+    EXPECT_TRUE(share->edit_series([](equity& s) { s.clear_prices(); }));
+    EXPECT_TRUE(prices_of(*share).empty());
+}
+
+// A share's series change only in its turn: every change of them in place made outside it, on
+// this thread or another, is refused as a fault of the caller, naming the share, and changes
+// nothing; the same change through the one entry is made, and a share set aside for a rebuild
+// needs no turn.
+TEST_F(SeriesRebuild, AChangeOutsideTheSharesTurnIsRefusedAndTheEditMakesIt)
+{
+    auto share = make_share();
+    fill(*share, 10);
+    const struct {
+        const char* what;
+        std::function<void(equity&)> change;
+    } changes[] = {
+        {"changing", [](equity& s) { s.changing(equity::series_kind::price).clear(); }},
+        {"replace_series",
+         [](equity& s) { s.replace_series(equity::series_kind::volume, {{1.0, 2.0}}); }},
+        {"clear_prices", [](equity& s) { s.clear_prices(); }},
+        {"restore_latest_prices", [](equity& s) { s.restore_latest_prices(); }},
+        {"a load of the archive", [](equity& s) { load_recent_intraday(s, 3); }},
+    };
+    const auto refused = [&](const std::function<void(equity&)>& change) {
+        std::lock_guard guard(*share);
+        try {
+            change(*share);
+        } catch (const std::logic_error& fault) {
+            return std::string(fault.what()).find("ABC LSE") != std::string::npos;
+        }
+        return false;
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const time_series before = prices_of(*share);
+        const std::uint64_t version = [&] {
+            std::lock_guard guard(*share);
+            return share->views().version;
+        }();
+        EXPECT_TRUE(refused(c.change));
+        bool refused_elsewhere = false;
+        std::thread([&] { refused_elsewhere = refused(c.change); }).join();
+        EXPECT_TRUE(refused_elsewhere);
+        // Another thread holds the turn, as an edit does: this one is still refused.
+        {
+            const test_support::lock_holder other_command(share->rebuild_turn());
+            EXPECT_TRUE(refused(c.change));
+        }
+        EXPECT_EQ(prices_of(*share), before);
+        {
+            std::lock_guard guard(*share);
+            EXPECT_EQ(share->views().version, version) << "no change was announced";
+        }
+        EXPECT_TRUE(share->edit_series(c.change));
+        share->with_aside([&](equity& aside) {
+            std::lock_guard guard(aside);
+            EXPECT_NO_THROW(c.change(aside));
+        });
+        fill(*share, 10);
+    }
     EXPECT_TRUE(share->edit_series([](equity& s) { s.clear_prices(); }));
     EXPECT_TRUE(prices_of(*share).empty());
 }

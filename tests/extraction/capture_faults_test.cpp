@@ -76,8 +76,10 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
         SCOPED_TRACE(r.what);
         equity& share = share_of(host, "ABC.LSE");
         std::lock_guard hold(share);
-        share.changing(equity::series_kind::price).emplace_back(today + clock_of(12, 40), 100);
-        share.changing(equity::series_kind::volume).emplace_back(today + clock_of(12, 40), 1);
+        ASSERT_TRUE(share.edit_locked_series([&](equity& edited) {
+            edited.changing(equity::series_kind::price).emplace_back(today + clock_of(12, 40), 100);
+            edited.changing(equity::series_kind::volume).emplace_back(today + clock_of(12, 40), 1);
+        }));
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
         EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain).outcome).recorded,
@@ -91,8 +93,10 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
                       std::string::npos)
                 << lines[lines.size() - 3];
         }
-        share.changing(equity::series_kind::price).clear();
-        share.changing(equity::series_kind::volume).clear();
+        EXPECT_TRUE(share.edit_locked_series([](equity& edited) {
+            edited.changing(equity::series_kind::price).clear();
+            edited.changing(equity::series_kind::volume).clear();
+        }));
     }
 }
 
@@ -126,8 +130,10 @@ TEST_F(CaptureFaults, EachPostProcessingCommandRunsOnceOnAText)
         for (const char* key : {"BP.LSE", "XBP.LSE"}) {
             equity& share = share_of(host, key);
             std::lock_guard hold(share);
-            share.changing(equity::series_kind::price).clear();
-            share.changing(equity::series_kind::volume).clear();
+            ASSERT_TRUE(share.edit_locked_series([](equity& edited) {
+                edited.changing(equity::series_kind::price).clear();
+                edited.changing(equity::series_kind::volume).clear();
+            }));
         }
         price_extraction prices(host, no_pauses);
         EXPECT_EQ(prices.update_prices(r.text + "\nuk.finance.yahoo.com", "uk.finance.yahoo.com",
@@ -178,8 +184,10 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
         for (const char* key : {"BP.LSE", "ABC.LSE"}) {
             equity& share = share_of(host, key);
             std::lock_guard hold(share);
-            share.changing(equity::series_kind::price).clear();
-            share.changing(equity::series_kind::volume).clear();
+            ASSERT_TRUE(share.edit_locked_series([](equity& edited) {
+                edited.changing(equity::series_kind::price).clear();
+                edited.changing(equity::series_kind::volume).clear();
+            }));
         }
         hint.volume_pattern = r.volume_pattern;
         hint.assoc_sp_v = r.mode;
@@ -330,8 +338,10 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
         hints = r.hints;
         {
             std::lock_guard hold(bp);
-            bp.changing(equity::series_kind::price).clear();
-            bp.changing(equity::series_kind::volume).clear();
+            ASSERT_TRUE(bp.edit_locked_series([](equity& edited) {
+                edited.changing(equity::series_kind::price).clear();
+                edited.changing(equity::series_kind::volume).clear();
+            }));
         }
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(std::filesystem::path(folder).parent_path());

@@ -140,8 +140,10 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
     for (const char* key : {"BP.LSE", "ABC.LSE"}) {
         equity& share = share_of(road, key);
         std::lock_guard hold(share);
-        share.changing(equity::series_kind::price).emplace_back(today + seconds_into_day(22, 55, 0), 100);
-        share.changing(equity::series_kind::volume).emplace_back(today + seconds_into_day(22, 55, 0), 1);
+        ASSERT_TRUE(share.edit_locked_series([&](equity& edited) {
+            edited.changing(equity::series_kind::price).emplace_back(today + seconds_into_day(22, 55, 0), 100);
+            edited.changing(equity::series_kind::volume).emplace_back(today + seconds_into_day(22, 55, 0), 1);
+        }));
     }
     read_clock = read_at - 700.0 / 86400;
     platform::set_clock([] { return read_clock.load(); });

@@ -98,8 +98,12 @@ void check_day_file(const std::string& text, const std::string& path)
                fuzz::shown(text));
 
     equity& e = the_equity();
-    e.clear_prices();
-    FUZZ_CHECK(read_intraday_file(e, path) == count, fuzz::shown(text));
+    int loaded = -1;
+    e.edit_series([&](equity& edited) {
+        edited.clear_prices();
+        loaded = read_intraday_file(edited, path);
+    });
+    FUZZ_CHECK(loaded == count, fuzz::shown(text));
     FUZZ_CHECK(e.get_price_series() == in_time_order(slow_prices), fuzz::shown(text));
     FUZZ_CHECK(e.get_volume_series() == in_time_order(slow_volumes), fuzz::shown(text));
 }
@@ -126,8 +130,12 @@ void check_eod_file(const std::string& text, const std::string& path)
     }
     FUZZ_CHECK(volume == slow_volume, fuzz::shown(text));
     equity& e = the_equity();
-    e.clear_prices();
-    FUZZ_CHECK(read_eod_file(e, path) == count, fuzz::shown(text));
+    int loaded = -1;
+    e.edit_series([&](equity& edited) {
+        edited.clear_prices();
+        loaded = read_eod_file(edited, path);
+    });
+    FUZZ_CHECK(loaded == count, fuzz::shown(text));
     FUZZ_CHECK(e.get_price_series() == in_time_order(slow_price), fuzz::shown(text));
     FUZZ_CHECK(e.get_open_series() == open && e.get_close_series() == close, fuzz::shown(text));
 }
@@ -158,8 +166,12 @@ void check_time_series_file(const std::string& text, const std::string& path)
     FUZZ_CHECK(read == slow && count == static_cast<int>(slow.size()), fuzz::shown(text));
 
     equity& e = the_equity();
-    e.clear_prices();
-    FUZZ_CHECK(import_prices(e, path) == count, fuzz::shown(text));
+    int loaded = -1;
+    e.edit_series([&](equity& edited) {
+        edited.clear_prices();
+        loaded = import_prices(edited, path);
+    });
+    FUZZ_CHECK(loaded == count, fuzz::shown(text));
     // A time keeps the first price the file gives it.
     points expected = in_time_order(slow);
     expected.erase(std::unique(expected.begin(), expected.end(),

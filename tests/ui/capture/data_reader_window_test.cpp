@@ -1288,8 +1288,10 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     two_share_host host{info, archive()};
     for (auto& [key, entity] : host.shares) {
         auto& share = dynamic_cast<equity&>(*entity);
-        share.changing(equity::series_kind::price).emplace_back(platform::Date() + 12.0 / 24, 500);
-        share.changing(equity::series_kind::volume).emplace_back(platform::Date() + 12.0 / 24, 1);
+        ASSERT_TRUE(share.edit_series([](equity& edited) {
+            edited.changing(equity::series_kind::price).emplace_back(platform::Date() + 12.0 / 24, 500);
+            edited.changing(equity::series_kind::volume).emplace_back(platform::Date() + 12.0 / 24, 1);
+        }));
     }
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
