@@ -68,11 +68,16 @@ void BM_OpenStockChartWindow(benchmark::State& state)
     double cpu_total = 0;
     int held = 0;
     for (auto _ : state) {
+        // Every opening starts from a share without prices, as the first one does. Builds with
+        // the share's one edit entry change its series through it; earlier builds had none.
+#if __has_include("equity/share_commands.h")
+        share->edit_series([](equity& shown) { shown.clear_prices(); });
+#else
         {
-            // Every opening starts from a share without prices, as the first one does.
             std::lock_guard guard(*share);
             share->clear_prices();
         }
+#endif
         const auto start = clock_type::now();
         const double cpu_start = thread_cpu_clock::now();
         auto* chart = new TStockChart(nullptr, context, owner, share.get());

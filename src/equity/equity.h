@@ -314,6 +314,10 @@ private:
     // A change of the series: the version moves on and the listeners are told.
     void note_series_changed();
     series_journal journal;
+    // The turn rebuild_turn gives, found once: the share's folder never changes, and finding
+    // its turn builds the folder's path and searches the run's turns under their lock.
+    std::once_flag turn_found;
+    series_turn* found_turn = nullptr;
     bool aside = false;  // a rebuild's share: no log of its making and end
 
     std::mutex listeners_mutex;

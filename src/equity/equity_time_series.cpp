@@ -68,8 +68,11 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
 
 series_turn& equity::rebuild_turn()
 {
-    const std::string folder = get_archive_folder();
-    return folder.empty() ? journal.turn() : share_files_turn(folder);
+    std::call_once(turn_found, [this] {
+        const std::string folder = get_archive_folder();
+        found_turn = folder.empty() ? &journal.turn() : &share_files_turn(folder);
+    });
+    return *found_turn;
 }
 
 void equity::with_aside(const std::function<void(equity& aside)>& use)
