@@ -47,6 +47,29 @@ protected:
         return n;
     }
 
+    // Each body is stored once in the news file, with the stamped page's link and 08:10 time.
+    void expect_stored_once_as_stamped(const std::string& file,
+                                       const std::vector<std::string>& bodies,
+                                       const std::string& address) const
+    {
+        for (const std::string& body : bodies) {
+            SCOPED_TRACE(body);
+            int copies = 0;
+            for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+                 at = find_tagged_element(file, "news_article", at.close_pos)) {
+                news_article item;
+                item.read_tagged_text(
+                    std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+                if (item.body != body)
+                    continue;
+                ++copies;
+                EXPECT_EQ(item.link1, address);
+                EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
+            }
+            EXPECT_EQ(copies, 1);
+        }
+    }
+
     static constexpr const char* news_page =
         "<html><head><title>City news</title></head><body>\n"
         "<h1>City news for 13 March 2024</h1>\n"
@@ -235,23 +258,9 @@ TEST_F(NewsUpdate, ACopyWithoutAStampIsTheStampedStorysInEitherOrder)
         now = today + clock_of(11, 0);
         EXPECT_EQ(news.update_news(copy_address, copy, "FTSE_100", copy_address).fresh, 0);
 
-        const std::string file = news_file("BP.LSE");
-        for (const std::string& body : {heading, paragraph.substr(0, paragraph.size() - 1)}) {
-            SCOPED_TRACE(body);
-            int copies = 0;
-            for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
-                 at = find_tagged_element(file, "news_article", at.close_pos)) {
-                news_article item;
-                item.read_tagged_text(
-                    std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-                if (item.body != body)
-                    continue;
-                ++copies;
-                EXPECT_EQ(item.link1, address);
-                EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
-            }
-            EXPECT_EQ(copies, 1);
-        }
+        expect_stored_once_as_stamped(news_file("BP.LSE"),
+                                      {heading, paragraph.substr(0, paragraph.size() - 1)},
+                                      address);
     }
 }
 
@@ -293,24 +302,10 @@ TEST_F(NewsUpdate, AStampedStoryCorrectsAnUnstampedCopyReadBeforeARestart)
         EXPECT_EQ(first.fresh, 2);
         EXPECT_EQ(second.fresh, 0);
 
-        const std::string file = test_support::read_bytes(
-            share_of(restarted, "BP.LSE").get_archive_folder() + news_file_name("BP", today));
-        for (const std::string& body : {heading, paragraph.substr(0, paragraph.size() - 1)}) {
-            SCOPED_TRACE(body);
-            int copies = 0;
-            for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
-                 at = find_tagged_element(file, "news_article", at.close_pos)) {
-                news_article item;
-                item.read_tagged_text(
-                    std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-                if (item.body != body)
-                    continue;
-                ++copies;
-                EXPECT_EQ(item.link1, address);
-                EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
-            }
-            EXPECT_EQ(copies, 1);
-        }
+        expect_stored_once_as_stamped(
+            test_support::read_bytes(share_of(restarted, "BP.LSE").get_archive_folder() +
+                                     news_file_name("BP", today)),
+            {heading, paragraph.substr(0, paragraph.size() - 1)}, address);
     }
 }
 
