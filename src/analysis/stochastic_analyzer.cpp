@@ -446,6 +446,11 @@ std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
     const std::int64_t rows = matrix_rows(grid);
     if (absent.empty() && outside == 0 && (rows < 0 || rows == slices))
         return {};
+    // The fan of an analyser without a result (histo2D's own) has no slices but keeps one
+    // empty slice 0, written as its one row: read back as it was written.
+    if (slices == 0 && rows <= 1 && fan.slices.size() == 1 && fan.slices.count(0) == 1 &&
+        fan.slices.begin()->second.bins.empty())
+        return {};
     std::string why = "its fan of " + std::to_string(slices) + " slices should hold rows 0 to " +
                       std::to_string(slices - 1);
     if (!absent.empty()) {

@@ -291,6 +291,32 @@ TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
     }
 }
 
+// An analyser whose record has an empty fan is written with histo2D's own empty fan, which
+// reads back as it was written.
+TEST_F(StochasticRecord, AnEmptyFanIsWrittenSoThatItReadsBack)
+{
+    std::string record = sample_record("ST45355.25");
+    const auto open = record.find(" <output_> \n") + 12;
+    record.replace(open, record.find(" </output_>") - open, "\n");
+    stochastic_analyzer first;
+    ASSERT_EQ(first.read_record(record), "");
+    std::string written;
+    for (int round = 0; round < 2; ++round) {
+        std::ostringstream out;
+        out.precision(12);
+        first.write_tagged_text(out);
+        if (round == 1) {
+            EXPECT_EQ(out.str(), written);
+            break;
+        }
+        written = out.str();
+        const auto begin = written.find("<stochastic>") + 12;
+        const auto end = written.find("</stochastic>");
+        ASSERT_EQ(first.read_record(written.substr(begin, end - begin)), "") << written;
+    }
+    EXPECT_EQ(first.get_output()->num_slices, 0);
+}
+
 TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)
 {
     struct row {

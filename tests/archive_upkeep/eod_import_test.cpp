@@ -80,7 +80,8 @@ protected:
         bool ended = false;
         if (!core->start_download([&] { ended = true; }))
             return false;
-        return run_events_until([&] { return ended; });
+        // A page of 4 MB under the sanitizers on a loaded machine takes its time.
+        return run_events_until([&] { return ended; }, std::chrono::seconds(90));
     }
 
     std::vector<std::string> temp_files() const
