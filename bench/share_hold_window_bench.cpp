@@ -1,0 +1,467 @@
+// One share of a long history under stock chart windows, offscreen:
+//
+//   BM_ResidentWithCharts/N:  a share whose time-series file holds N points; one, two, then three
+//                             charts of it opened one after the other, each waited for until its
+//                             load has ended and it has painted the history.
+//                             Counters: rss_base_mb (the share made, no chart), rss_1_mb,
+//                             rss_2_mb, rss_3_mb (VmRSS with that many charts open), three_over_one
+//                             (rss_3_mb / rss_1_mb), hwm_mb (VmHWM, the peak) and
+//                             rss_3_trimmed_mb (VmRSS with three open once the allocator has
+//                             given its free memory back, malloc_trim).
+//
+//   BM_ShareHoldByPhase/N:    the same share with 60 day files beside its time-series file; two
+//                             charts open, then a third opened (its load timed), then Load All in
+//                             the first. Meanwhile another thread takes and releases the share's
+//                             lock every millisecond, as capture or the main window would, and
+//                             keeps the longest wait of each phase:
+//                               load_days_ms       the chart's load up to the time-series file
+//                               load_file_ms       reading the time-series file
+//                               load_place_ms      after the file is read until the job ends
+//                                                  (merging, putting the series in place)
+//                               load_after_ms      the window thread's end of the load and every
+//                                                  chart painting the result (0.5 s)
+//                               all_days_ms        Load All reading the day files
+//                               all_file_ms        reading the time-series file
+//                               all_merge_ms       from the file read until its copy is made
+//                               all_write_ms       writing the copy
+//                               all_place_ms       from the copy taking the file's place until
+//                                                  the job ends
+//                               all_after_ms       as load_after_ms
+//                             The phases are told by what the commands do in the share's folder
+//                             (inotify), so the program measures any build alike; <phase>_s is
+//                             how long each lasted. hold_max_ms is the longest wait of all;
+//                             open_ms, the third chart's window made and shown (window thread).
+//
+// N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
+// minute. Beside an earlier build (its worktree given this file and its entry in
+// bench/CMakeLists.txt), quiet and with the other cores busy:
+//   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one \
+//     -m load_days_ms -m all_place_ms -m hold_max_ms ... share_hold_window ../ref/build-bench
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/inotify.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_installation.h"
+#include "offscreen_bench_main.h"
+#include "archive/archive_folder.h"
+#include "archive/time_series_file.h"
+#include "charts/stock_chart.h"
+#include "charts/stock_chart_data.h"
+#include "charts/stock_chart_owner.h"
+#include "context/program_context.h"
+#include "equity/equity.h"
+#include "platform/datetime.h"
+#include "platform/number_text.h"
+#include "runtime/job_owner.h"
+#include "ui/charts/stock_chart_menu_items.h"
+#include "ui/charts/stock_chart_window.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+const platform::TDateTime hold_today = platform::EncodeDate(2024, 3, 13);
+constexpr int hold_day_files = 60;
+constexpr int hold_ticks_per_day = 2000;
+
+double ms_between(clock_type::time_point from, clock_type::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void events_while(const std::function<bool()>& going)
+{
+    while (going())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void events_for(std::chrono::milliseconds span)
+{
+    const auto end = clock_type::now() + span;
+    events_while([end] { return clock_type::now() < end; });
+}
+
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double status_mb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+// A share "LONG" in a throw-away installation: a time-series file of `points` points, a point a
+// second ending the day before, and `day_files` day files of the days before that.
+class long_share {
+    bench_installation installation_;
+
+public:
+    long_share(int points, int day_files) : installation_(hold_today + 0.55)
+    {
+        context = std::make_unique<program_context>(installation_.install().string() + "/",
+                                                    installation_.install().string() + "/temp/",
+                                                    market_region::uk);
+        share = std::make_unique<equity>(installation_.archive(), "LONG", "LSE", "FTSE_100",
+                                         "UK", "Long Plc", "LONG.L", "", "", "", "");
+        folder = share->get_archive_folder();
+        std::filesystem::create_directories(folder);
+        ts_name = time_series_file_name("LONG", "LSE");
+        std::vector<vector2D> history;
+        history.reserve(static_cast<std::size_t>(points));
+        const double first = hold_today - 1 - points / 86400.0;
+        for (int i = 0; i < points; ++i)
+            history.emplace_back(first + i / 86400.0, 100.0 + (i % 977) * 0.01);
+        written = write_time_series_file(folder + ts_name, history);
+        // Day files of days the file covers, their ticks between its points.
+        for (int d = 0; d < day_files; ++d) {
+            const platform::TDateTime day = hold_today - 1 - day_files + d;
+            const std::string name = intraday_file_name("LONG", day);
+            std::string text = intraday_header("LONG", "LSE");
+            for (int i = 0; i < hold_ticks_per_day; ++i) {
+                const double t = day + 8.0 / 24 + (i * 10 + 0.5) / 86400.0;
+                text += platform::format_g12(t) + " " +
+                        platform::format_g12(101.0 + (i % 97) * 0.01) + " 100\n";
+            }
+            std::ofstream(folder + name, std::ios::binary) << text;
+            day_names.insert(name);
+        }
+    }
+    ~long_share()
+    {
+        if (context)
+            context->jobs().shutdown();
+    }
+
+    std::unique_ptr<program_context> context;
+    std::unique_ptr<equity> share;
+    std::string folder;
+    std::string ts_name;
+    std::set<std::string> day_names;
+    bool written = false;
+};
+
+// The charts of one share, each a window of its own; closed and deleted at the end.
+class open_charts {
+public:
+    open_charts(long_share& held) : held_(held) {}
+    ~open_charts()
+    {
+        for (TStockChart* chart : charts_) {
+            chart->close();
+            delete chart;
+        }
+    }
+    // Opens one; returns at once (its load runs as a job).
+    TStockChart* open()
+    {
+        auto* chart = new TStockChart(nullptr, *held_.context, owner_, held_.share.get());
+        chart->show();
+        charts_.push_back(chart);
+        return chart;
+    }
+    bool busy() const
+    {
+        return std::any_of(charts_.begin(), charts_.end(),
+                           [](TStockChart* chart) { return chart->core().data()->busy(); });
+    }
+    // Every chart paints what it shows now.
+    void paint_all()
+    {
+        for (TStockChart* chart : charts_)
+            chart->client()->repaint();
+    }
+    // Until every load has ended, then every chart painted and the events of half a second.
+    void settle()
+    {
+        events_while([this] { return busy(); });
+        paint_all();
+        events_for(std::chrono::milliseconds(500));
+    }
+    TStockChart* first() const { return charts_.front(); }
+
+private:
+    long_share& held_;
+    stock_chart_owner owner_;
+    std::vector<TStockChart*> charts_;
+};
+
+void BM_ResidentWithCharts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        long_share held(static_cast<int>(state.range(0)), 0);
+        if (!held.written) {
+            state.SkipWithError("the time-series file could not be written");
+            return;
+        }
+        {
+            // The history written, its vector gone: what the share costs without a chart.
+            events_for(std::chrono::milliseconds(200));
+            state.counters["rss_base_mb"] = status_mb("VmRSS");
+            open_charts charts(held);
+            std::array<double, 3> rss{};
+            for (double& after : rss) {
+                charts.open();
+                charts.settle();
+                after = status_mb("VmRSS");
+            }
+            {
+                std::lock_guard guard(*held.share);
+                if (held.share->get_price_count() < state.range(0)) {
+                    state.SkipWithError("the charts did not load the history");
+                    return;
+                }
+            }
+            state.counters["rss_1_mb"] = rss[0];
+            state.counters["rss_2_mb"] = rss[1];
+            state.counters["rss_3_mb"] = rss[2];
+            state.counters["three_over_one"] = rss[2] / rss[0];
+            state.counters["hwm_mb"] = status_mb("VmHWM");
+            // What of it is memory the allocator keeps free rather than series.
+            malloc_trim(0);
+            state.counters["rss_3_trimmed_mb"] = status_mb("VmRSS");
+        }
+    }
+}
+BENCHMARK(BM_ResidentWithCharts)
+    ->Arg(6000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The phases a command goes through, as told by the files it opens in the share's folder.
+enum hold_phase : int {
+    idle,
+    load_days,
+    load_file,
+    load_place,
+    load_after,
+    all_days,
+    all_file,
+    all_merge,
+    all_write,
+    all_place,
+    all_after,
+    phase_count
+};
+constexpr std::array<const char*, phase_count> phase_names = {
+    "idle",     "load_days", "load_file", "load_place", "load_after", "all_days",
+    "all_file", "all_merge", "all_write", "all_place",  "all_after"};
+
+class phase_watch {
+public:
+    explicit phase_watch(const long_share& held) : held_(held)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, held.folder.c_str(),
+                              IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE | IN_CREATE |
+                                  IN_MOVED_TO);
+        started_ = clock_type::now();
+        reader_ = std::thread([this] { read_events(); });
+    }
+    ~phase_watch()
+    {
+        stopping_ = true;
+        reader_.join();
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    hold_phase now() const { return phase_.load(); }
+    void set(hold_phase next)
+    {
+        std::lock_guard guard(mutex_);
+        enter(next);
+    }
+    // How long each phase lasted, in seconds.
+    std::array<double, phase_count> spans()
+    {
+        std::lock_guard guard(mutex_);
+        enter(phase_.load());
+        return spans_;
+    }
+
+private:
+    void enter(hold_phase next)
+    {
+        const auto now = clock_type::now();
+        spans_[phase_.load()] += ms_between(started_, now) / 1000;
+        started_ = now;
+        phase_ = next;
+    }
+    void on_event(const inotify_event& event)
+    {
+        if (event.len == 0)
+            return;
+        const std::string name(event.name);
+        const bool file = name == held_.ts_name;
+        const bool day = held_.day_names.count(name) > 0;
+        std::lock_guard guard(mutex_);
+        const hold_phase at = phase_.load();
+        if (file && (event.mask & IN_OPEN) && at == load_days)
+            enter(load_file);
+        else if (file && (event.mask & IN_CLOSE_NOWRITE) && at == load_file)
+            enter(load_place);
+        else if (file && (event.mask & IN_OPEN) && at == all_days)
+            enter(all_file);
+        else if (file && (event.mask & IN_CLOSE_NOWRITE) && at == all_file)
+            enter(all_merge);
+        else if (!file && !day && (event.mask & IN_CREATE) && (at == all_merge || at == all_file))
+            enter(all_write);
+        else if (file && (event.mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) &&
+                 (at == all_write || at == all_merge))
+            enter(all_place);
+    }
+    void read_events()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        while (!stopping_) {
+            pollfd wait{fd_, POLLIN, 0};
+            if (fd_ < 0 || poll(&wait, 1, 20) <= 0)
+                continue;
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                on_event(*event);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    const long_share& held_;
+    int fd_ = -1;
+    std::mutex mutex_;
+    std::atomic<hold_phase> phase_{idle};
+    clock_type::time_point started_;
+    std::array<double, phase_count> spans_{};
+    std::atomic<bool> stopping_{false};
+    std::thread reader_;
+};
+
+// Takes and releases the share's lock every millisecond, keeping the longest wait of each
+// phase (the phase the wait began in).
+class hold_probe {
+public:
+    hold_probe(equity& share, const phase_watch& phases) : share_(share), phases_(phases)
+    {
+        thread_ = std::thread([this] { probe(); });
+    }
+    ~hold_probe() { stop(); }
+    std::array<double, phase_count> stop()
+    {
+        probing_ = false;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+
+private:
+    void probe()
+    {
+        while (probing_) {
+            const hold_phase at = phases_.now();
+            const auto asked = clock_type::now();
+            share_.lock();
+            const auto got = clock_type::now();
+            share_.unlock();
+            longest_[at] = std::max(longest_[at], ms_between(asked, got));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    equity& share_;
+    const phase_watch& phases_;
+    std::atomic<bool> probing_{true};
+    std::array<double, phase_count> longest_{};
+    std::thread thread_;
+};
+
+void BM_ShareHoldByPhase(benchmark::State& state)
+{
+    for (auto _ : state) {
+        long_share held(static_cast<int>(state.range(0)), hold_day_files);
+        if (!held.written) {
+            state.SkipWithError("the time-series file could not be written");
+            return;
+        }
+        open_charts charts(held);
+        charts.open();
+        charts.settle();
+        charts.open();
+        charts.settle();
+        phase_watch phases(held);
+        if (!phases.ok()) {
+            state.SkipWithError("inotify is not available");
+            return;
+        }
+        hold_probe probe(*held.share, phases);
+        // The third chart's load, two open beside it.
+        phases.set(load_days);
+        const auto opening = clock_type::now();
+        charts.open();
+        state.counters["open_ms"] = ms_between(opening, clock_type::now());
+        events_while([&] { return charts.busy(); });
+        phases.set(load_after);
+        charts.paint_all();
+        events_for(std::chrono::milliseconds(500));
+        phases.set(idle);
+        // Load All in the first, three open.
+        phases.set(all_days);
+        charts.first()->menu_item(stock_chart_item::LoadAllPricesMI)->trigger();
+        events_while([&] { return charts.busy(); });
+        if (phases.now() != all_place)
+            state.SkipWithError("Load All's phases were not all seen in the share's folder");
+        phases.set(all_after);
+        charts.paint_all();
+        events_for(std::chrono::milliseconds(500));
+        phases.set(idle);
+        const std::array<double, phase_count> longest = probe.stop();
+        const std::array<double, phase_count> spans = phases.spans();
+        double all = 0;
+        for (int p = load_days; p < phase_count; ++p) {
+            state.counters[std::string(phase_names[p]) + "_ms"] = longest[p];
+            state.counters[std::string(phase_names[p]) + "_s"] = spans[p];
+            all = std::max(all, longest[p]);
+        }
+        state.counters["hold_max_ms"] = all;
+        std::lock_guard guard(*held.share);
+        if (held.share->get_price_count() < state.range(0))
+            state.SkipWithError("Load All did not load the history");
+    }
+}
+BENCHMARK(BM_ShareHoldByPhase)
+    ->Arg(6000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return run_benchmarks_offscreen(argc, argv);
+}
