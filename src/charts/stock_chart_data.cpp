@@ -257,6 +257,7 @@ bool chart_data_job::note(double percent, std::string status)
 
 void chart_data_job::run()
 {
+    began_ = true;
     message_ = work_(*this);
 }
 
@@ -304,6 +305,8 @@ void stock_chart_data::ended(job& finished)
         after_end = std::move(command->after_end);
         if (!command->left_as().empty())
             stopped_note_ = title_ + " stopped : " + command->left_as();
+        else if (!command->began())
+            stopped_note_ = title_ + " stopped : " + nothing_changed;
     }
     // The owner keeps an ended job listed; this chart shows only its own running one.
     jobs_.remove(id);

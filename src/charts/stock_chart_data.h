@@ -6,6 +6,7 @@
 //
 // The chart's share must outlive this object; destroying it (or stop()) cancels the running
 // command and waits for its end, so nothing of it runs afterwards. Window thread only.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ public:
     // For the body of a command a stop ended: what it left, for the window to show.
     void set_left_as(std::string text) { left_as_ = std::move(text); }
     const std::string& left_as() const { return left_as_; }
+    // Whether the body began: a job cancelled while queued never runs it.
+    bool began() const { return began_; }
 
 protected:
     void run() override;
@@ -49,6 +52,7 @@ private:
     std::function<void()> stop_hook_;
     std::string message_;
     std::string left_as_;
+    std::atomic<bool> began_{false};
 };
 
 class stock_chart_data {

@@ -76,7 +76,7 @@ equity::equity(const archive_location& archive_, const std::string& symbol_,
     log_activity("Creating Equity : " + key);
 }
 
-equity::equity(equity& of, series_start start)
+equity::equity(equity& of)
     : name(of.name), symbol(of.symbol), key(of.key), quote_symbol(of.quote_symbol),
       ceefax_symbol(of.ceefax_symbol), teletext_symbol(of.teletext_symbol),
       videotext_symbol(of.videotext_symbol), market(of.market),
@@ -87,12 +87,6 @@ equity::equity(equity& of, series_start start)
       has_cleared_last_point(of.has_cleared_last_point), aside(true)
 {
     quiet_end = true;
-    if (start == series_start::current) {
-        // A block of its own: the share appends to its blocks while the aside is built.
-        const auto theirs = of.all_series();
-        for (std::size_t i = 0; const auto mine : all_series())
-            mine->copy_from(*theirs[i++]);
-    }
 }
 
 equity::~equity()

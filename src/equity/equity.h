@@ -226,8 +226,8 @@ public:
 
 private:
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
-    // series empty or copied (caller holds of's lock). Writes no log line.
-    equity(equity& of, series_start start);
+    // series empty (caller holds of's lock). Writes no log line.
+    explicit equity(equity& of);
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.

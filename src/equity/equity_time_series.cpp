@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,25 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
     if (!turn.held())
         return false;
     std::unique_ptr<equity> aside_share;
+    series_views taken;
     {
         std::lock_guard guard(*this);
-        aside_share.reset(new equity(*this, start));
+        aside_share.reset(new equity(*this));
+        if (start == series_start::current)
+            taken = views();
         journal.hold_from(journal.now());
+    }
+    // The series as they stood are copied without the share's lock (a long history takes a
+    // while): the views keep them as they were taken while the share goes on recording, and
+    // the ticks recorded meanwhile are held for the build.
+    if (start == series_start::current) {
+        const series_view* from[] = {&taken.price, &taken.open,  &taken.high,
+                                     &taken.low,   &taken.close, &taken.volume};
+        for (std::size_t i = 0; const auto mine : aside_share->all_series()) {
+            const std::span<const vector2D> points = from[i++]->points();
+            mine->assign(time_series(points.begin(), points.end()));
+        }
+        taken = {};
     }
     // However the build ends, the journal stops keeping ticks for it.
     struct release_on_exit {
@@ -80,7 +96,7 @@ void equity::with_aside(const std::function<void(equity& aside)>& use)
     std::unique_ptr<equity> aside_share;
     {
         std::lock_guard guard(*this);
-        aside_share.reset(new equity(*this, series_start::empty));
+        aside_share.reset(new equity(*this));
     }
     use(*aside_share);
 }

@@ -71,8 +71,6 @@ public:
     // The capacity a block of `size` points is given: a sixteenth more, and at least a day's
     // ticks of a busy share.
     static std::size_t room_for(std::size_t size);
-    // A copy of another series' points as they stand.
-    void copy_from(const shared_series& other) { assign(time_series(*other.points_)); }
     void swap(shared_series& other) noexcept { points_.swap(other.points_); }
     // Whether a view holds the block (tests measure sharing with it).
     bool shared() const { return points_.use_count() > 1; }

@@ -1098,6 +1098,9 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     ASSERT_TRUE(wait_idle(chart));  // its own load of the long file, as a job
+    // Held at its third look into the file, the second having told its points: the bar is
+    // seen reading the file however busy the machine.
+    phase_gate reading(load_phase::time_series_file, 3);
     chart->menu_item(LoadAllPricesMI)->trigger();
     ASSERT_NE(chart->data_progress(), nullptr);
     const int id = chart->data_progress()->job_id();
@@ -1116,6 +1119,7 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
         // between the read and the written.
         if (!paused && load->status.starts_with("Reading the time-series file")) {
             paused = context().jobs().pause(id);
+            reading.release();
         } else if (paused && load->paused) {
             const job* held = context().jobs().find(id);
             if (held && held->held()) {
