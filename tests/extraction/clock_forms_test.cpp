@@ -127,6 +127,25 @@ bool dateline_clock(const clock_form& form)
     return true;
 }
 
+// The reader's newest source read once by the capture thread, the test's clock standing at
+// `when`: the time of the share's last stored price, or -1 when none was stored.
+double captured_price_time(data_reader& reader, equity& share, std::atomic<double>& clock,
+                           double when)
+{
+    const data_source* added = reader.sources().back().get();
+    clock = when;
+    reader.start_capture();
+    EXPECT_TRUE(test_support::run_events_until([&] {
+        std::lock_guard lock(reader.sources_lock());
+        const update_report report = added->get_update_report();
+        return report.when == when && report.yield.what == capture_yield::unit::prices;
+    }));
+    EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
+    reader.end_capture();
+    std::lock_guard hold(share);
+    return share.get_last_price() > 0 ? share.get_last_price_point().x : -1.0;
+}
+
 class ClockForms : public extraction_fixture,
                    public ::testing::WithParamInterface<std::tuple<clock_path, std::size_t>> {
 protected:
@@ -175,20 +194,8 @@ protected:
         reader.set_pass_pause(0ms);
         reader.set_update_handler(&dispatch);
         reader.add_source(make_source(reader));
-        const data_source* added = reader.sources().back().get();
-        const double when = now + 700.0 / 86400;
-        read_clock = when;
-        reader.start_capture();
-        EXPECT_TRUE(test_support::run_events_until([&] {
-            std::lock_guard lock(reader.sources_lock());
-            const update_report report = added->get_update_report();
-            return report.when == when && report.yield.what == capture_yield::unit::prices;
-        }));
-        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
-        reader.end_capture();
-        equity& bp = share_of(host, "BP.LSE");
-        std::lock_guard hold(bp);
-        return bp.get_last_price() > 0 ? bp.get_last_price_point().x : -1.0;
+        return captured_price_time(reader, share_of(host, "BP.LSE"), read_clock,
+                                   now + 700.0 / 86400);
     }
 
     source_maker web_source(const std::string& page)
@@ -431,19 +438,7 @@ protected:
             " <stocks_group> FTSE_100 </stocks_group> <update_rate> 600 </update_rate>"
             " <start> 0 </start> <stop> 2399.99 </stop>",
             &reader.http()));
-        const data_source* added = reader.sources().back().get();
-        read_clock = read;
-        reader.start_capture();
-        EXPECT_TRUE(test_support::run_events_until([&] {
-            std::lock_guard lock(reader.sources_lock());
-            const update_report report = added->get_update_report();
-            return report.when == read && report.yield.what == capture_yield::unit::prices;
-        }));
-        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
-        reader.end_capture();
-        equity& bp = share_of(host, "BP.LSE");
-        std::lock_guard hold(bp);
-        return bp.get_last_price() > 0 ? bp.get_last_price_point().x : -1.0;
+        return captured_price_time(reader, share_of(host, "BP.LSE"), read_clock, read);
     }
 
     double stored_story_time(const std::string& page)
