@@ -71,6 +71,13 @@ inline std::unique_ptr<analyzer> finished(int n)
     for (int s = 0; s < 100; ++s)
         for (int b = 60; b < 140; ++b)
             fan.set_weight(s, b, (s * 7 + b * 3) % 11);
+    // Each of the 10,000 runs counts once in each slice, as a run of the program counts them.
+    for (int s = 0; s < 100; ++s) {
+        double counted = 0;
+        for (int b = 60; b < 140; ++b)
+            counted += fan.cell_weight(s, b);
+        fan.set_weight(s, 100, fan.cell_weight(s, 100) + 10000 - counted);
+    }
     out << " <unique_id> ST" << left << " </unique_id>\n"
         << " <owner_name> bench </owner_name>\n"
         << " <type_name> STOCHASTIC </type_name>\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <locale>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "text/tagged_text.h"
 #include "text/text_search.h"
 #include "trades/record_reader.h"
+#include "trades/record_writer.h"
 
 stochastic_analyzer::stochastic_analyzer(const data_selection& selection_, std::string owner)
     : owner_name(std::move(owner)),
@@ -374,15 +376,12 @@ std::string joined(const std::vector<std::string_view>& names)
     return text;
 }
 
-// What the fan (the content of "output_") lacks. The fan is optional (a record of an analyser
-// without one has an empty "output_"), but a part of it that is there must stand whole: the one
+// What the fan (the content of "output_") lacks. Its writer always writes one whole: the one
 // "histo2D" element, its six one-value lines and its numbers (one matrix or a list of slices).
-// A fan whose opening line is lost is damaged, not absent, and one without a line of its grid
-// would read as -1.
+// A fan that is empty, or whose opening line is lost, is damaged, and one without a line of
+// its grid would read as -1.
 std::vector<std::string_view> fan_missing(std::string_view fan)
 {
-    if (fan.find_first_not_of(record_blanks) == std::string_view::npos)
-        return {};
     const record_reader outer(fan);
     if (!outer.has("histo2D") || outer.size() != 1 || !outer.missing({}).empty())
         return {"histo2D"};
@@ -401,12 +400,34 @@ std::vector<std::string_view> stochastic_fields_missing(const record_reader& fie
     std::vector<std::string_view> missing =
         fields.missing({"unique_id", "owner_name", "type_name", "target_index", "creation_time",
                         "start_pt", "interval", "num_steps", "num_bins", "num_runs"});
-    if (fields.opens("output_") ? !fields.has("output_") : fields.opens("histo2D"))
+    // The fan holds elements of its own, so it is not one value that must hold no "</".
+    if (!fields.has("output_"))
         add_name(missing, "output_");
-    else if (fields.has("output_"))
+    else
         for (const std::string_view name : fan_missing(fields.content("output_")))
             add_name(missing, name);
     return missing;
+}
+
+// Every run counts once in a slice for each step of its walk that falls in it, so a slice's
+// counts add up to the runs times those steps (none, one, at times two). A row that does not
+// has lost bins (a row cut short between two of them); "" when every row adds up.
+std::string grid_counts_refusal(const histo2D& fan, std::int64_t runs)
+{
+    if (runs <= 0)
+        return "its run count " + std::to_string(runs) + " is not above 0";
+    for (const auto& [index, slice] : fan.slices) {
+        double sum = 0;
+        for (const histo1D::bin& b : slice.bins)
+            sum += b.second;
+        // Counts read back from 12 significant digits: whole within that.
+        const double steps = sum / static_cast<double>(runs);
+        if (std::abs(steps - std::round(steps)) > 1e-6)
+            return "row " + std::to_string(index) + " of its grid counts " +
+                   record_number_text(sum, 12) + ", which is no whole multiple of its " +
+                   std::to_string(runs) + " runs: bins of it are lost";
+    }
+    return {};
 }
 
 // The lines of the grid's matrix that hold more than blanks.
@@ -445,11 +466,6 @@ std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
             absent.push_back(k);
     const std::int64_t rows = matrix_rows(grid);
     if (absent.empty() && outside == 0 && (rows < 0 || rows == slices))
-        return {};
-    // The fan of an analyser without a result (histo2D's own) has no slices but keeps one
-    // empty slice 0, written as its one row: read back as it was written.
-    if (slices == 0 && rows <= 1 && fan.slices.size() == 1 && fan.slices.count(0) == 1 &&
-        fan.slices.begin()->second.bins.empty())
         return {};
     std::string why = "its fan of " + std::to_string(slices) + " slices should hold rows 0 to " +
                       std::to_string(slices - 1);
@@ -491,13 +507,20 @@ std::string stochastic_analyzer::read_record(std::string_view record)
     auto fan = std::make_unique<histo2D>();
     const std::string_view output = fields.content("output_");
     const std::int64_t refused = fan->read(output);
+    if (!fan->unread().empty())
+        return "its fan is not read whole: " + fan->unread() + " : " + id;
+    if (fan->num_slices <= 0 || fan->num_y_bins <= 0)
+        return "its fan of " + std::to_string(fan->num_slices) + " slices by " +
+               std::to_string(fan->num_y_bins) + " bins holds no grid : " + id;
     if (!fan->grid_paintable())
         return "its fan of " + std::to_string(fan->num_slices) + " slices by " +
                std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id;
-    if (output.find_first_not_of(record_blanks) != std::string_view::npos)
-        if (const std::string rows = grid_rows_refusal(*fan, record_reader(output).content("histo2D"));
-            !rows.empty())
-            return rows + " : " + id;
+    if (const std::string rows = grid_rows_refusal(*fan, record_reader(output).content("histo2D"));
+        !rows.empty())
+        return rows + " : " + id;
+    if (const std::string counts = grid_counts_refusal(*fan, fields.integer("num_runs"));
+        !counts.empty())
+        return counts + " : " + id;
     std::lock_guard hold(task_lock);
     if (worker_ != 0)
         return "a running job is not overwritten : " + id;

@@ -249,6 +249,18 @@ std::string keep_copy_aside(const std::string& path, std::string_view bytes)
     return replace_file_contents(candidate, bytes) ? candidate : std::string();
 }
 
+std::string newest_copy_aside(const std::string& path)
+{
+    std::error_code ec;
+    std::string newest;
+    std::string candidate = path + ".bak";
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n) {
+        newest = candidate;
+        candidate = path + "." + std::to_string(n) + ".bak";
+    }
+    return newest;
+}
+
 bool replace_file_contents(const std::string& path, std::string_view content)
 {
     replacement_file file(path);

@@ -52,6 +52,8 @@ leftover_sweep_result remove_leftover_temporary_files(const std::string& folder,
 // A copy beside it that holds the same bytes already is kept in its place.
 // The copy's path, or "" when it could not be written.
 std::string keep_copy_aside(const std::string& path, std::string_view bytes);
+// The last of the copies keep_copy_aside has kept beside the file; "" when there is none.
+std::string newest_copy_aside(const std::string& path);
 
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as

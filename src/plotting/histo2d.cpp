@@ -389,7 +389,9 @@ bool read_next(const char*& at, const char* end, double& v)
 
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
 // its first word that is not a number; lines of fewer than four numbers make no slice, and a
-// line of four is a slice without weights. The first line of an index makes its slice.
+// line of four is a slice without weights. The first line of an index makes its slice. The
+// first line that is not read whole (more than blanks left, a bin without its weight) is
+// named in unread_.
 //
 // The bins go straight into the fan's block, each slice's after the last's: a pair takes at
 // least four bytes of the text (a blank and a digit each), which bounds the block, and what
@@ -406,14 +408,25 @@ void histo2D::read_matrix(std::string_view content)
     // One line's pairs, read before its slice takes them in one allocation.
     std::vector<histo1D::bin> pairs;
     std::size_t pos = 0;
+    std::int64_t row = -1;
+    const auto unread_row = [&](std::string_view why) {
+        if (unread_.empty())
+            unread_ = "row " + std::to_string(row) + " of its grid " + std::string(why);
+    };
     while (pos < content.size()) {
         std::size_t eol = content.find('\n', pos);
         if (eol == std::string_view::npos)
             eol = content.size();
         const std::string_view line = content.substr(pos, eol - pos);
         pos = eol + 1;
-        if (line.size() > longest_line)
+        // Rows are counted from the first that holds more than blanks.
+        if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos)
+            continue;
+        ++row;
+        if (line.size() > longest_line) {
+            unread_row("is longer than " + std::to_string(longest_line) + " characters");
             break;
+        }
         const char* at = line.data();
         const char* const end = at + line.size();
         double index = 0;
@@ -421,16 +434,28 @@ void histo2D::read_matrix(std::string_view content)
         double stop = 0;
         double bins = 0;
         if (!read_next(at, end, index) || !read_next(at, end, start) ||
-            !read_next(at, end, stop) || !read_next(at, end, bins))
+            !read_next(at, end, stop) || !read_next(at, end, bins)) {
+            unread_row("holds fewer than four numbers");
             continue;
+        }
         const auto [made_at, made] = slices.try_emplace(truncate_index(index), block);
         if (!made)
             continue;
         pairs.clear();
         double bin = 0;
         double weight = 0;
-        while (read_next(at, end, bin) && read_next(at, end, weight))
+        while (read_next(at, end, bin)) {
+            if (!read_next(at, end, weight)) {
+                unread_row(at == end ? "ends with a bin without its weight"
+                                     : "holds a word that is no number");
+                break;
+            }
             pairs.emplace_back(truncate_index(bin), weight);
+        }
+        while (at < end && is_blank(*at))
+            ++at;
+        if (at != end)
+            unread_row("holds a word that is no number");
         histo1D& h = made_at->second;
         h.start = start;
         h.end = stop;
@@ -468,12 +493,31 @@ bool histo2D::grid_paintable() const
 
 std::int64_t histo2D::read(std::string_view text)
 {
-    left = string_to_double(tagged_value(text, "left"));
-    right = string_to_double(tagged_value(text, "right"));
-    top = string_to_double(tagged_value(text, "top"));
-    bottom = string_to_double(tagged_value(text, "bottom"));
-    num_slices = string_to_int(tagged_value(text, "num_slices"));
-    num_y_bins = string_to_int(tagged_value(text, "num_y_bins"));
+    unread_.clear();
+    const auto number = [&](std::string_view tag) {
+        double value = -1;
+        if (!try_string_to_double(tagged_value(text, tag), value)) {
+            if (unread_.empty())
+                unread_ = "its " + std::string(tag) + " is no number";
+            return -1.0;
+        }
+        return value;
+    };
+    const auto whole = [&](std::string_view tag) {
+        int value = 0;
+        if (!try_string_to_int(tagged_value(text, tag), value)) {
+            if (unread_.empty())
+                unread_ = "its " + std::string(tag) + " is no whole number";
+            return 0;
+        }
+        return value;
+    };
+    left = number("left");
+    right = number("right");
+    top = number("top");
+    bottom = number("bottom");
+    num_slices = whole("num_slices");
+    num_y_bins = whole("num_y_bins");
 
     const element_offsets slice_form = find_tagged_element(text, "slice");
     if (slice_form.found()) {

@@ -104,6 +104,11 @@ public:
     // 0 .. num_y_bins - 1 are left out; returns how many were, so that the owner of the record
     // can say so.
     std::int64_t read(std::string_view text);
+    // What the last read could not take whole, for the owner of the record to refuse it: the
+    // first of its six one-value lines whose value is no number, or the first row of the
+    // matrix that is not a whole row (a word that is no number, a bin without its weight,
+    // fewer than four numbers, a line too long). "" when every number was read.
+    const std::string& unread() const { return unread_; }
     // The density painters walk every cell of the grid, num_slices x num_y_bins, filling a
     // block each: past this many they keep the window thread for more than a second.
     static constexpr std::int64_t most_painted_cells = 1'000'000;
@@ -185,6 +190,8 @@ private:
     void read_slice_form(std::string_view content);
     void read_matrix(std::string_view content);
     std::int64_t drop_bins_outside_grid();
+
+    std::string unread_;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const histo2D& h)

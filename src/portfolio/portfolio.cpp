@@ -72,8 +72,16 @@ void portfolio::load_from_file(const std::string& path)
     if (!read_losses.empty()) {
         for (const auto& loss : read_losses)
             log_error("Portfolio : " + path + " : " + loss);
-        // The file as it was stays beside it; without that copy it is never rewritten.
-        const std::string copy = platform::keep_copy_aside(path, bytes);
+        // The file as it was stays beside it; without that copy it is never rewritten. A file
+        // that is just what a rewrite of what was read writes (a damaged file rewritten since
+        // its damage was first read, as each start's revaluation does) loses nothing at its
+        // next rewrite: when the last copy aside holds the same damaged records, that copy
+        // stays the one, and none piles up at each start.
+        std::string copy;
+        if (portfolio_file::to_text(*this) == bytes)
+            copy = copy_aside_with_the_same_damage(path);
+        if (copy.empty())
+            copy = platform::keep_copy_aside(path, bytes);
         if (!copy.empty()) {
             backup_path = copy;
             log_error("Portfolio : " + path + " read with losses, kept as " + copy);
@@ -83,6 +91,25 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
+}
+
+std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) const
+{
+    const std::string copy = platform::newest_copy_aside(path);
+    std::string bytes;
+    if (copy.empty() || !load_file_bytes(copy, bytes))
+        return {};
+    portfolio as_kept{context};
+    try {
+        portfolio_file::read(as_kept, bytes);
+    } catch (const portfolio_file_error&) {
+        return {};
+    }
+    const records_as_read& there = as_kept.kept_as_read;
+    const records_as_read& here = kept_as_read;
+    const bool same = there.trades == here.trades && there.broker_accounts == here.broker_accounts &&
+                      there.analysers == here.analysers && there.alarms == here.alarms;
+    return same ? copy : std::string();
 }
 
 bool portfolio::save()

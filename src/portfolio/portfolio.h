@@ -291,6 +291,9 @@ private:
         std::string alarms = "\n";
     };
     records_as_read kept_as_read;
+    // The last copy kept aside beside the file at `path` when reading it keeps the same
+    // records this reading kept; "" otherwise.
+    std::string copy_aside_with_the_same_damage(const std::string& path) const;
     // The damage for which the file is never rewritten, each named by its line; none for a
     // file that can be.
     std::vector<std::string> rewrite_refusals;

@@ -133,6 +133,16 @@ std::size_t past_line_end(std::string_view text, std::size_t from)
     return after == std::string_view::npos ? text.size() : from;
 }
 
+// Kept bytes end their line, to be written back before what follows them. Those that end in a
+// carriage return are written back as they are: with a line end after it, the next reading
+// would take the return for part of that line end and drop it, and the kept text would change
+// at every save.
+void end_kept_line(std::string& bytes)
+{
+    if (!bytes.ends_with('\n') && !bytes.ends_with('\r'))
+        bytes += '\n';
+}
+
 // Keeps text of a section that stands outside every record, when it is more than blanks: the
 // lines of a record whose opening line is lost, which no reader takes.
 void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
@@ -148,8 +158,7 @@ void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
     // From the start of the line where the text begins.
     const std::size_t line_start = gap.rfind('\n', first);
     std::string bytes(gap.substr(line_start == std::string_view::npos ? 0 : line_start + 1));
-    if (!bytes.ends_with('\n'))
-        bytes += '\n';
+    end_kept_line(bytes);
     kept.push_back(std::move(bytes));
 }
 
@@ -186,8 +195,7 @@ void scan_records(const section& in, std::string_view tag, std::string_view sect
         }
         if (!taken) {
             std::string bytes(content.substr(open, end - open));
-            if (!bytes.ends_with('\n'))
-                bytes += '\n';
+            end_kept_line(bytes);
             kept.push_back(std::move(bytes));
         }
         keep_stray_text(content, end, limit, in, lines, section_tag, losses, kept);
@@ -235,10 +243,19 @@ void write_header(std::ostream& out, const portfolio_header& header)
     text("unique_id", header.unique_id);
 }
 
-// Fills the portfolio's own fields from the lines before its sections; the names of the lines
-// that are cut short or whose opening is lost, which cannot be written back as they stood ("" when
-// none). A line the file never held (older and hand-made files) is left out again.
-std::string read_header_fields(const record_reader& header, portfolio_header& fields)
+// A damaged line of the portfolio's own: where it stands in the header's text (its start for a
+// line that is not there at all), and what is wrong there.
+struct header_damage {
+    std::size_t at;
+    std::string what;
+};
+
+// Fills the portfolio's own fields from the lines before its sections (one a line: a line that
+// is not closed ends there, and the lines after it are read); gives each line that is cut
+// short, not closed or without its opening tag, which cannot be written back as it stood. A
+// line the file never held (older and hand-made files) is left out again.
+std::vector<header_damage> read_header_fields(const record_reader& header,
+                                              portfolio_header& fields)
 {
     std::vector<std::string_view> damaged = header.missing({});
     std::vector<std::string>& absent = fields.lines_not_in_file;
@@ -246,11 +263,17 @@ std::string read_header_fields(const record_reader& header, portfolio_header& fi
     for (const std::string_view tag : {"user_name", "email", "email_account_host",
                                        "email_account_userid", "telephone_number",
                                        "creation_time", "unique_id"}) {
+        const auto named = [&] {
+            return std::find(damaged.begin(), damaged.end(), tag) != damaged.end();
+        };
         if (header.opens(tag) || tag == "user_name") {
-            if (!header.optional_whole(tag, damaged) && tag == "user_name")
+            if (!header.optional_whole(tag, damaged) && tag == "user_name" && !named())
                 damaged.push_back(tag);
             continue;
         }
+        // A line whose opening tag is lost is damaged, not absent.
+        if (named())
+            continue;
         absent.emplace_back(tag);
         log_error("Portfolio : " + header.text("user_name") + " : its file has no " +
                   std::string(tag) + " line; a rewrite leaves it out");
@@ -262,10 +285,20 @@ std::string read_header_fields(const record_reader& header, portfolio_header& fi
     fields.telephone_number = header.text("telephone_number");
     fields.unique_id = header.text("unique_id");
     fields.creation_time = header.number("creation_time");
-    std::string names;
-    for (const std::string_view tag : damaged)
-        names += (names.empty() ? "" : ", ") + std::string(tag);
-    return names;
+    std::vector<header_damage> found;
+    for (const std::string_view tag : damaged) {
+        const std::size_t at = header.offset_of(tag);
+        const std::string lack = "the portfolio's own lines lack " + std::string(tag);
+        if (at == std::string_view::npos)
+            found.push_back({0, lack + " (there is no " + std::string(tag) + " line)"});
+        else if (!header.opens(tag))
+            found.push_back({at, lack + " (its line has lost its opening tag)"});
+        else if (!header.has(tag))
+            found.push_back({at, lack + " (its line is not closed)"});
+        else
+            found.push_back({at, lack + " (its value holds a closing tag)"});
+    }
+    return found;
 }
 
 } // namespace
@@ -401,9 +434,10 @@ void portfolio_file::read_header(reading& r)
         end = std::min(end, find_text(text.substr(0, end), tag, r.root.open_pos));
     r.header_end = end;
     const std::size_t start = r.root.open_pos + std::string_view("<portfolio>").size();
-    const record_reader header(text.substr(start, end - start));
-    if (const std::string damaged = read_header_fields(header, r.item.header); !damaged.empty())
-        r.keep_file(r.root.open_pos, "the portfolio's own lines lack " + damaged);
+    const record_reader header(text.substr(start, end - start),
+                               record_reader::unclosed::ends_with_line);
+    for (const header_damage& d : read_header_fields(header, r.item.header))
+        r.keep_file(start + d.at, d.what);
 }
 
 void portfolio_file::read_accounts(reading& r)

@@ -27,7 +27,7 @@ std::size_t find_closing(std::string_view text, std::string_view tag, std::size_
 
 } // namespace
 
-record_reader::record_reader(std::string_view text) : text_(text)
+record_reader::record_reader(std::string_view text, unclosed form) : text_(text)
 {
     elements_.reserve(32);
     // Each element opened at the record's own level runs to the first closing tag of its name;
@@ -52,7 +52,7 @@ record_reader::record_reader(std::string_view text) : text_(text)
             continue;
         }
         if (name.starts_with('/')) {
-            stray_closings_.push_back(name.substr(1));
+            stray_closings_.emplace_back(name.substr(1), open);
             pos = end + 1;
             continue;
         }
@@ -66,9 +66,15 @@ record_reader::record_reader(std::string_view text) : text_(text)
                                         [&](const element& e) { return e.name == name; });
         seen |= bit;
         elements_.push_back({name, open, close});
-        // An element that is never closed runs to the end: nothing after it is at this level.
-        if (close == std::string_view::npos)
-            break;
+        if (close == std::string_view::npos) {
+            // Never closed: it runs to the end, and nothing after it is at this level; or
+            // it ends with its line.
+            const std::size_t line_end = text_.find('\n', end);
+            if (form == unclosed::runs_to_end || line_end == std::string_view::npos)
+                break;
+            pos = line_end + 1;
+            continue;
+        }
         pos = close + name.size() + 3;
     }
 }
@@ -159,10 +165,20 @@ std::vector<std::string_view> record_reader::missing(std::initializer_list<std::
     for (const std::string_view tag : tags)
         if (!whole(tag))
             absent.push_back(tag);
-    for (const std::string_view lost : stray_closings_)
+    for (const auto& [lost, at] : stray_closings_)
         if (std::find(absent.begin(), absent.end(), lost) == absent.end())
             absent.push_back(lost);
     return absent;
+}
+
+std::size_t record_reader::offset_of(std::string_view tag) const
+{
+    if (const element* at = find(tag))
+        return at->open_pos;
+    for (const auto& [lost, at] : stray_closings_)
+        if (lost == tag)
+            return at;
+    return std::string_view::npos;
 }
 
 bool record_reader::optional_whole(std::string_view tag, std::vector<std::string_view>& absent) const

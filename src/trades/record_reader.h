@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/tagged_text.h"
@@ -20,9 +21,15 @@ class transaction_cost;
 
 class record_reader {
 public:
+    // How an element that is never closed ends. In a nested record it runs to the end of the
+    // text, since what follows may be its own content. In a record of one-value lines (a
+    // portfolio's own lines) it ends with its line, and the lines after it are still the
+    // record's.
+    enum class unclosed { runs_to_end, ends_with_line };
+
     // The text must outlive the reader. The record's own level is indexed here, in one pass
     // over the text.
-    explicit record_reader(std::string_view text);
+    explicit record_reader(std::string_view text, unclosed form = unclosed::runs_to_end);
 
     std::string text(std::string_view tag) const;
     double number(std::string_view tag) const;
@@ -65,6 +72,9 @@ public:
     // Whether an element the record may lack is missing (false) or whole (true); one that is
     // there but not whole is named in `absent`.
     bool optional_whole(std::string_view tag, std::vector<std::string_view>& absent) const;
+    // Where the damage of a tag `missing` named stands in the text: the offset of its element's
+    // opening, else of its closing tag standing without one; npos when neither is there.
+    std::size_t offset_of(std::string_view tag) const;
 
 private:
     struct element {
@@ -79,8 +89,9 @@ private:
 
     std::string_view text_;
     std::vector<element> elements_;
-    // Closing tags met at the record's own level with no element open: an opening line lost.
-    std::vector<std::string_view> stray_closings_;
+    // Closing tags met at the record's own level with no element open (an opening line
+    // lost): the name and where its "<" stands.
+    std::vector<std::pair<std::string_view, std::size_t>> stray_closings_;
     // Fields are mostly asked for in the order they stand: a look-up starts at the element
     // found last. Only when no name stands twice, so that the first one still wins.
     mutable std::size_t last_found_ = 0;

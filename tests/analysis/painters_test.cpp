@@ -38,7 +38,7 @@ std::string fan_record()
         << " <type_name> STOCHASTIC </type_name> <target_index> ABC.LSE </target_index>"
         << " <creation_time> 45363.5 </creation_time> <start_pt> " << tuesday + 10 / 24.0
         << " 110 </start_pt> <interval> 0.0416666666667 </interval> <num_steps> 4 </num_steps>"
-        << " <num_bins> 10 </num_bins> <num_runs> 100 </num_runs> <output_> ";
+        << " <num_bins> 10 </num_bins> <num_runs> 1 </num_runs> <output_> ";
     fan.write(out);
     out << " </output_>";
     return out.str();

@@ -17,7 +17,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-// A finished analyser as a record would hold it.
+// A finished analyser as a record would hold it: one run, which counts in slice 0 twice and in
+// slice 2 once.
 std::string sample_record(const std::string& id = "ST45355.5123456789",
                           const std::string& start = "1.5 123.25",
                           const std::string& owner = "alice")
@@ -35,7 +36,7 @@ std::string sample_record(const std::string& id = "ST45355.5123456789",
         << " <interval> 0.0208333333333 </interval>\n"
         << " <num_steps> 29 </num_steps>\n"
         << " <num_bins> 35 </num_bins> \n"
-        << " <num_runs> 5000 </num_runs> \n"
+        << " <num_runs> 1 </num_runs> \n"
         << " <output_> \n";
     fan.write(out);
     out << " </output_> \n";
@@ -76,7 +77,7 @@ TEST_F(StochasticRecord, RoundTripKeepsEveryField)
     EXPECT_NEAR(second.get_interval(), 0.0208333333333, 1e-12);
     EXPECT_EQ(second.get_num_steps(), 29);
     EXPECT_EQ(second.get_num_bins(), 35);
-    EXPECT_EQ(second.get_num_runs(), 5000);
+    EXPECT_EQ(second.get_num_runs(), 1);
     EXPECT_EQ(second.get_state(), "DONE_OK");
     EXPECT_TRUE(second.is_finished());
     ASSERT_NE(second.get_output(), nullptr);
@@ -267,7 +268,7 @@ TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
           change{"first row lost", "1 110 130 4\n2 110 130 4 3 1\n", "row 0 is missing"},
           change{"last row lost", "0 110 130 4 1 2\n1 110 130 4\n", "row 2 is missing"},
           change{"row too short to read", "0 110 130 4 1 2\n1 110\n2 110 130 4 3 1\n",
-                 "row 1 is missing"},
+                 "its fan is not read whole: row 1 of its grid holds fewer than four numbers"},
           change{"row twice", "0 110 130 4 1 2\n1 110 130 4\n1 110 130 4 2 5\n2 110 130 4 3 1\n",
                  "its matrix holds 4 rows"},
           change{"row past the slices", "0 110 130 4 1 2\n1 110 130 4\n2 110 130 4 3 1\n3 110 130 4\n",
@@ -275,7 +276,10 @@ TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
         SCOPED_TRACE(c.what);
         std::string record = sample_record("ST45355.25");
         const auto at = record.find(rows);
-        ASSERT_NE(at, std::string::npos) << record;
+        if (at == std::string::npos) {
+            ADD_FAILURE() << record;
+            continue;
+        }
         record.replace(at, rows.size(), c.rows);
         stochastic_analyzer job;
         const std::string refused = job.read_record(record);
@@ -284,37 +288,45 @@ TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
             EXPECT_EQ(job.get_output()->slices.size(), 3u);
             continue;
         }
-        EXPECT_EQ(refused, std::string("its fan of 3 slices should hold rows 0 to 2: ") + c.said +
+        const std::string said = c.said;
+        EXPECT_EQ(refused, (said.starts_with("its fan is") ? said
+                                                            : "its fan of 3 slices should hold rows 0 to 2: " + said) +
                                " : ST45355.25");
         EXPECT_EQ(job.get_state(), "NOT_STARTED");
         EXPECT_EQ(job.get_output(), nullptr);
     }
 }
 
-// An analyser whose record has an empty fan is written with histo2D's own empty fan, which
-// reads back as it was written.
-TEST_F(StochasticRecord, AnEmptyFanIsWrittenSoThatItReadsBack)
+// Its writer always writes a whole fan: a record without one, or with an empty one, or with
+// one of no grid (as an earlier rewrite of an empty fan left it), is refused and named, never
+// read as a fan of -1 and 0 figures.
+TEST_F(StochasticRecord, AFanThatIsNotThereOrHoldsNoGridIsRefusedAndNamed)
 {
-    std::string record = sample_record("ST45355.25");
-    const auto open = record.find(" <output_> \n") + 12;
-    record.replace(open, record.find(" </output_>") - open, "\n");
-    stochastic_analyzer first;
-    ASSERT_EQ(first.read_record(record), "");
-    std::string written;
-    for (int round = 0; round < 2; ++round) {
-        std::ostringstream out;
-        out.precision(12);
-        first.write_tagged_text(out);
-        if (round == 1) {
-            EXPECT_EQ(out.str(), written);
-            break;
-        }
-        written = out.str();
-        const auto begin = written.find("<stochastic>") + 12;
-        const auto end = written.find("</stochastic>");
-        ASSERT_EQ(first.read_record(written.substr(begin, end - begin)), "") << written;
+    const std::string record = sample_record("ST45355.25");
+    const auto output = record.find(" <output_> \n");
+    const auto fan = output + 12;
+    const auto fan_end = record.find(" </output_>");
+    const std::string no_grid = "<histo2D>\n <left> -1 </left>\n <right> -1 </right>\n"
+                                " <num_slices> 0 </num_slices>\n <top> -1 </top>\n"
+                                " <bottom> -1 </bottom>\n <num_y_bins> 0 </num_y_bins>\n"
+                                " <matrix>\n </matrix>\n</histo2D>\n";
+    struct change {
+        const char* what;
+        std::string record;
+        const char* said;
+    };
+    for (const change& c :
+         {change{"no fan", record.substr(0, output), "cut short : it lacks output_ : ST45355.25"},
+          change{"an empty fan", record.substr(0, fan) + "\n" + record.substr(fan_end),
+                 "cut short : it lacks histo2D : ST45355.25"},
+          change{"a fan of no grid", record.substr(0, fan) + no_grid + record.substr(fan_end),
+                 "its fan of 0 slices by 0 bins holds no grid : ST45355.25"}}) {
+        SCOPED_TRACE(c.what);
+        stochastic_analyzer job;
+        EXPECT_EQ(job.read_record(c.record), c.said);
+        EXPECT_EQ(job.get_state(), "NOT_STARTED");
+        EXPECT_EQ(job.get_output(), nullptr);
     }
-    EXPECT_EQ(first.get_output()->num_slices, 0);
 }
 
 TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)

@@ -65,7 +65,7 @@ void check_built(FuzzedDataProvider& input)
     for (int i = 0; i < weights; ++i)
         fan.set_weight(input.ConsumeIntegralInRange(0, slices - 1),
                        input.ConsumeIntegralInRange(0, bins - 1),
-                       input.ConsumeFloatingPointInRange(0.0, 1e6));
+                       static_cast<double>(input.ConsumeIntegralInRange(0, 1000000)));
     const std::string fan_text = written(fan);
     const std::string record = "<stochastic>\n <unique_id> ST45355.5 </unique_id>\n"
                                " <owner_name> fuzz </owner_name>\n <type_name> STOCHASTIC </type_name>\n"
@@ -73,7 +73,7 @@ void check_built(FuzzedDataProvider& input)
                                " <creation_time> 45355.5 </creation_time>\n"
                                " <start_pt> 45355.5 120 </start_pt>\n <interval> 0.25 </interval>\n"
                                " <num_steps> 4 </num_steps>\n <num_bins> 10 </num_bins>\n"
-                               " <num_runs> 100 </num_runs>\n <output_> \n" +
+                               " <num_runs> 1 </num_runs>\n <output_> \n" +
                                fan_text + " </output_> \n</stochastic>\n";
     const auto read = read_stochastic_records(record);
     FUZZ_CHECK(read.size() == 1, fuzz::shown(record));

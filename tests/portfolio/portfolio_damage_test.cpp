@@ -1,8 +1,11 @@
 // Every record kind of a portfolio file, damaged one way at a time: each line taken out (an
-// analyser's grid rows among them), the file cut after each line, each element left unclosed and each value holding "</". After a
-// load, a change to one other trade and a save, each record is either read with exactly its own
-// values (a lost line with a default takes the default) or refused, named by its line and kept
-// byte for byte in the file and in the copy; every other record is rewritten byte-equal.
+// analyser's grid rows among them), the file cut after each line, each element left unclosed,
+// each value holding "</", and each grid row ending in a word that is no number or cut after
+// a bin. After a load, a change to one other trade and a save, each record is either read with
+// exactly its own values (a lost line with a default takes the default) or refused, named by
+// its line and kept byte for byte in the file and in the copy; every other record is rewritten
+// byte-equal. A damaged line of the portfolio's own is named at its own line, and the log
+// never says the file lacks a line it holds. Every damage is tried, whatever fails before it.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -70,6 +73,15 @@ std::vector<record_span> records_of(const std::vector<std::string>& lines)
     return spans;
 }
 
+// The line (from 0) of the file's first section: the portfolio's own lines stand before it.
+std::size_t first_section_line(const std::vector<std::string>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "<trades>" || lines[i] == "<broker_accounts> ")
+            return i;
+    return lines.size();
+}
+
 // The tag of a one-value line (" <tag> value </tag>"), else "".
 std::string value_tag(const std::string& line)
 {
@@ -97,7 +109,20 @@ std::optional<std::string> default_of(const record_span& r, std::size_t line, co
     return std::nullopt;
 }
 
-enum class damage { line_taken_out, cut_after, left_unclosed, value_holds_closing };
+enum class damage {
+    line_taken_out,
+    cut_after,
+    left_unclosed,
+    value_holds_closing,
+    row_ends_in_a_word,
+    row_cut_after_a_bin
+};
+
+// A row of an analyser's grid: its slice index, start, end and bin count, then its bins.
+bool grid_row(const std::string& line)
+{
+    return !line.empty() && line[0] >= '0' && line[0] <= '9' && line.find('<') == std::string::npos;
+}
 
 struct damaged_file {
     std::string text;
@@ -130,6 +155,21 @@ std::optional<damaged_file> damaged(const std::vector<std::string>& lines, std::
             return std::nullopt;
         out[i].insert(lines[i].find('>') + 2, "</");
         break;
+    case damage::row_ends_in_a_word:
+        if (!grid_row(lines[i]))
+            return std::nullopt;
+        out[i] += " x";
+        break;
+    case damage::row_cut_after_a_bin: {
+        // Past the four numbers that begin it, and one more: the first bin.
+        std::size_t at = 0;
+        for (int word = 0; word < 5 && at != std::string::npos; ++word)
+            at = lines[i].find(' ', at + 1);
+        if (!grid_row(lines[i]) || at == std::string::npos)
+            return std::nullopt;
+        out[i].resize(at);
+        break;
+    }
     }
     d.text = join_lines(out, 0, out.size());
     return d;
@@ -188,8 +228,8 @@ protected:
     }
 
     // Loads the damaged text, changes one trade that is no part of the damage, saves, and
-    // checks every record; false after the first fault found.
-    bool check(const std::string& whole, const damaged_file& d, damage how)
+    // checks every record.
+    void check(const std::string& whole, const damaged_file& d, damage how)
     {
         const std::vector<std::string> lines = split_lines(whole);
         const std::vector<record_span> spans = records_of(lines);
@@ -197,13 +237,39 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
             std::filesystem::remove(entry.path());
         test_support::write_bytes(file, d.text);
+        const std::size_t errors_before = error_lines().size();
 
         portfolio p(context());
         try {
             p.load_from_file(file);
         } catch (const portfolio_file_error&) {
             EXPECT_EQ(test_support::read_bytes(file), d.text) << "a file refused whole was changed";
-            return !HasFailure();
+            return;
+        }
+        // A damaged line of the portfolio's own is named where it stands, with what is wrong.
+        const std::string tag = value_tag(lines[d.line]);
+        if (d.line < first_section_line(lines) && !tag.empty() &&
+            (how == damage::left_unclosed || how == damage::value_holds_closing)) {
+            const std::string said = "line " + std::to_string(d.line + 1) +
+                                     ": the portfolio's own lines lack " + tag + " (" +
+                                     (how == damage::left_unclosed ? "its line is not closed"
+                                                                   : "its value holds a closing tag") +
+                                     "); the file is not rewritten";
+            const auto& losses = p.get_read_losses();
+            EXPECT_NE(std::find(losses.begin(), losses.end(), said), losses.end())
+                << "not named where it stands: " << p.damage_notice();
+        }
+        // The log says no line is missing that the file holds.
+        const std::string header = d.text.substr(0, d.text.find("<trades>"));
+        const std::vector<std::string> errors = error_lines();
+        for (std::size_t e = errors_before; e < errors.size(); ++e) {
+            const std::string& error = errors[e];
+            const std::size_t no = error.find("its file has no ");
+            if (no == std::string::npos)
+                continue;
+            const std::size_t from = no + 16;
+            const std::string missing = error.substr(from, error.find(' ', from) - from);
+            EXPECT_EQ(header.find("<" + missing + ">"), std::string::npos) << error;
         }
         // The damaged record, and the others that stand whole in the damaged file.
         const record_span* hit = nullptr;
@@ -237,7 +303,7 @@ protected:
         if (!p.file_rewritable()) {
             EXPECT_TRUE(losses);
             EXPECT_EQ(after, d.text) << "a file that may not be rewritten was";
-            return !HasFailure();
+            return;
         }
         // What the portfolio holds, as its writers write it.
         std::unordered_set<std::string> held;
@@ -276,7 +342,7 @@ protected:
         const std::size_t head = d.text.find("<trades>");
         EXPECT_EQ(after.substr(0, after.find("<trades>")), d.text.substr(0, head));
         if (hit == nullptr)
-            return !HasFailure();
+            return;
 
         const std::vector<std::string> damaged_lines = split_lines(d.text);
         const std::size_t last = how == damage::cut_after        ? d.line
@@ -295,7 +361,6 @@ protected:
             // Read: with exactly its own values, or a lost line's default.
             EXPECT_EQ(held_of_kind[hit->kind], whole_of_kind[hit->kind] + 1);
             std::vector<std::string> expected = lines;
-            const std::string tag = value_tag(lines[d.line]);
             if (const auto value = default_of(*hit, d.line, tag); value && how != damage::cut_after)
                 expected[d.line] = lines[d.line].substr(0, lines[d.line].find('>') + 2) + *value +
                                    " </" + tag + ">" +
@@ -304,22 +369,21 @@ protected:
             EXPECT_TRUE(held.contains(bytes) || bytes.find(" <id> " + changed_id + " </id>") != std::string::npos)
                 << "the damaged record was read with values not its own:\n" << bytes;
         }
-        return !HasFailure();
     }
 
     void every_damage(const std::string& whole)
     {
         const std::vector<std::string> lines = split_lines(whole);
         for (const damage how : {damage::line_taken_out, damage::cut_after, damage::left_unclosed,
-                                 damage::value_holds_closing})
+                                 damage::value_holds_closing, damage::row_ends_in_a_word,
+                                 damage::row_cut_after_a_bin})
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const auto d = damaged(lines, i, how);
                 if (!d)
                     continue;
                 SCOPED_TRACE("damage " + std::to_string(static_cast<int>(how)) + " at line " +
                              std::to_string(i + 1) + ": " + lines[i]);
-                if (!check(whole, *d, how))
-                    return;  // one fault at a time
+                check(whole, *d, how);
             }
     }
 };

@@ -321,22 +321,26 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     p.add_trade(make_composite("BP", "LSE", 1));
     EXPECT_FALSE(p.last_save_failed());
     EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
-    // The cut record stays in the file as it stood, named again at the next read, which finds
-    // the first copy taken and keeps its own beside it.
+    // The cut record stays in the file as it stood, named again at the next read. The file
+    // is now what a rewrite of what it gives writes: the copy taken first stays the one.
     const std::string rewritten = install.read_file("portfolio/carol.pfl");
     EXPECT_NE(rewritten.find(truncated.substr(truncated.rfind("<composite_trade>"))), std::string::npos);
     portfolio again(context());
     again.load_from_file(pfl("carol.pfl"));
     EXPECT_THAT(again.get_read_losses(), Contains(HasSubstr("a composite_trade record is not closed")));
     EXPECT_EQ(again.get_trades().size(), 2u);
-    EXPECT_EQ(again.get_backup_path(), pfl("carol.pfl") + ".1.bak");
+    EXPECT_EQ(again.get_backup_path(), pfl("carol.pfl") + ".bak");
+    EXPECT_FALSE(std::filesystem::exists(pfl("carol.pfl") + ".1.bak"));
 
-    // Read again as it stands, as every start reads it, it has its copy already.
+    // A file damaged again in another way is kept beside the first copy.
+    const std::string cut_again = rewritten.substr(0, rewritten.rfind("</trades>")) + "<composite_trade>\n" +
+                                  rewritten.substr(rewritten.rfind("</trades>"));
+    install.write_file("portfolio/carol.pfl", cut_again);
     portfolio third(context());
     third.load_from_file(pfl("carol.pfl"));
     EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
-    EXPECT_FALSE(std::filesystem::exists(pfl("carol.pfl") + ".2.bak"));
-    EXPECT_EQ(install.read_file("portfolio/carol.pfl.1.bak"), rewritten);
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.1.bak"), cut_again);
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
 }
 
 // A record its reader refuses is named by the line it starts on, the lines counted in the
@@ -500,6 +504,14 @@ TEST_F(PortfolioFile, WhatItWritesReadsBackToTheSameBytes)
         for (int slice = 0; slice < 40; ++slice)
             for (int bin = 60; bin < 140 && slice != 5; ++bin)
                 fan.set_weight(slice, bin, (slice * 7 + bin * 3) % 11 / (bin % 3 ? 1.0 : 3.0));
+        // Each of the 1000 runs counts once in each slice but the empty one.
+        for (int slice = 0; slice < 40; ++slice) {
+            double counted = 0;
+            for (int bin = 60; bin < 140 && slice != 5; ++bin)
+                counted += fan.cell_weight(slice, bin);
+            if (slice != 5)
+                fan.set_weight(slice, 59, 1000 - counted);
+        }
         std::ostringstream out;
         out.precision(12);
         out << " <unique_id> ST" << left << " </unique_id>\n <owner_name> gina </owner_name>\n"
@@ -613,6 +625,179 @@ TEST_F(PortfolioFile, AnAnalysersGridWithoutAnyOneRowIsRefusedNamedAndKept)
         EXPECT_NE(saved.find(kept), std::string::npos) << saved;
         EXPECT_EQ(install.read_file("portfolio/demo.pfl.bak"), damaged);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string bundled_demo()
+{
+    return test_support::read_bytes(std::string(VELMORA_SOURCE_DIR) +
+                                    "/default_install/portfolio/demo.pfl");
+}
+
+// The line (from 1) of an offset of the text.
+std::string line_of(const std::string& text, std::size_t offset)
+{
+    return "line " + std::to_string(1 + std::count(text.begin(),
+                                                   text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// Each of the portfolio's own lines damaged one way at a time is named at its own line with
+// what is wrong there, the file is not rewritten, and the log says no line is missing that
+// the file holds.
+TEST_F(PortfolioFile, EachDamagedLineOfThePortfoliosOwnIsNamedWhereItStands)
+{
+    const std::string demo = bundled_demo();
+    struct damage {
+        const char* name;
+        std::string (*apply)(const std::string& line, const std::string& tag);
+        const char* said;
+    };
+    const std::vector<damage> damages = {
+        {"closing tag lost",
+         [](const std::string& line, const std::string& tag) {
+             return line.substr(0, line.find("</" + tag + ">"));
+         },
+         "its line is not closed"},
+        {"opening tag lost",
+         [](const std::string& line, const std::string& tag) {
+             std::string out = line;
+             return out.erase(out.find("<" + tag + ">"), tag.size() + 2);
+         },
+         "its line has lost its opening tag"},
+        {"value holds a closing tag",
+         [](const std::string& line, const std::string& tag) {
+             std::string out = line;
+             return out.insert(out.find("<" + tag + ">") + tag.size() + 3, "</");
+         },
+         "its value holds a closing tag"},
+    };
+    for (const char* tag : {"user_name", "email", "email_account_host", "email_account_userid",
+                            "telephone_number", "creation_time", "unique_id"}) {
+        const std::size_t start = demo.find(" <" + std::string(tag) + ">");
+        const std::size_t end = demo.find('\n', start);
+        const std::string line = demo.substr(start, end - start);
+        for (const damage& d : damages) {
+            SCOPED_TRACE(std::string(tag) + ": " + d.name);
+            const std::string text = demo.substr(0, start) + d.apply(line, tag) + demo.substr(end);
+            const std::size_t errors_before = error_lines().size();
+            portfolio p(context());
+            const auto losses = portfolio_file::read(p, text);
+            EXPECT_THAT(losses, Contains(line_of(demo, start) + ": the portfolio's own lines lack " +
+                                         tag + " (" + d.said + "); the file is not rewritten"));
+            EXPECT_EQ(losses.size(), 1u) << ::testing::PrintToString(losses);
+            EXPECT_FALSE(p.file_rewritable());
+            const std::vector<std::string> errors = error_lines();
+            for (std::size_t i = errors_before; i < errors.size(); ++i)
+                EXPECT_THAT(errors[i], Not(HasSubstr("its file has no")));
+            EXPECT_EQ(p.get_trades().size(), 1u);
+            EXPECT_EQ(p.get_analyzers().size(), 1u);
+        }
+    }
+}
+
+// The bundled demonstration's analyser with its fan damaged one way at a time: every number of
+// the fan is read, or the analyser is refused, named by its line with what is wrong, and kept
+// byte for byte in the file at the next save; its trade is read.
+TEST_F(PortfolioFile, AnAnalysersFanIsReadWholeOrRefusedNamedAndKept)
+{
+    const std::string demo = bundled_demo();
+    const std::size_t record = demo.find("<stochastic>");
+    const std::string line = line_of(demo, record);
+    const std::size_t row_6 = demo.find("\n6 188 212 48 ") + 1;
+    const std::size_t row_6_end = demo.find('\n', row_6);
+    struct damage {
+        const char* name;
+        std::size_t from;
+        std::size_t to;
+        std::string put;
+        const char* said;
+    };
+    const std::size_t output = demo.find(" <output_> \n");
+    const std::size_t output_end = demo.find(" </output_> \n") + 13;
+    const std::size_t histo = demo.find("<histo2D>");
+    const std::size_t histo_end = demo.find("</histo2D>\n") + 11;
+    const std::size_t left = demo.find(" <left> ") + 8;
+    const std::vector<damage> damages = {
+        {"its fan's lines taken out", output, output_end, "", "cut short : it lacks output_"},
+        {"its fan emptied", histo, histo_end, "", "cut short : it lacks histo2D"},
+        {"a row ending in words that are no numbers", row_6_end, row_6_end, " x y",
+         "its fan is not read whole: row 6 of its grid holds a word that is no number"},
+        {"a row cut between two bins", row_6 + 20, row_6_end, "",
+         "row 6 of its grid counts 2, which is no whole multiple of its 500 runs"},
+        {"a row cut after a bin", row_6 + 18, row_6_end, "",
+         "its fan is not read whole: row 6 of its grid ends with a bin without its weight"},
+        {"a row of three numbers", row_6 + 9, row_6_end, "",
+         "its fan is not read whole: row 6 of its grid holds fewer than four numbers"},
+        {"a figure that is no number", left, left + 7, "noon",
+         "its fan is not read whole: its left is no number"},
+    };
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const std::string damaged = demo.substr(0, d.from) + d.put + demo.substr(d.to);
+        const std::size_t record_end = damaged.find("</stochastic>\n") + 14;
+        const std::string kept = damaged.substr(record, record_end - record);
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
+            std::filesystem::remove(entry.path());
+        install.write_file("portfolio/demo.pfl", damaged);
+
+        portfolio p(context());
+        p.load_from_file(pfl("demo.pfl"));
+        EXPECT_TRUE(p.get_analyzers().empty());
+        EXPECT_EQ(p.get_trades().size(), 1u);
+        EXPECT_THAT(p.get_read_losses(),
+                    Contains(::testing::AllOf(::testing::StartsWith(line + ": a stochastic record cannot be read: "),
+                                              HasSubstr(d.said))));
+        p.add_trade(make_composite("VOD", "LSE", 1));
+        const std::string saved = install.read_file("portfolio/demo.pfl");
+        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+    }
+}
+
+// Text kept as it stood round-trips byte for byte, a carriage return at its end as well: the
+// file written from a reading reads to the same losses and is written again to the same bytes.
+TEST_F(PortfolioFile, KeptTextEndingInACarriageReturnIsWrittenBackAsItWasRead)
+{
+    const std::string trade = make_composite("VOD", "LSE", 1)->to_tagged_text();
+    const std::vector<std::string> files = {
+        "<portfolio><user_name></user_name><trades>\r",
+        "<portfolio>\n <user_name> ann </user_name>\n<trades>\nnot a record\r</trades>\n</portfolio>\n",
+        whole_file(trade + trade.substr(0, trade.size() / 2) + "\r", "", ""),
+    };
+    for (const std::string& text : files) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        portfolio first(context());
+        const auto first_losses = portfolio_file::read(first, text);
+        EXPECT_FALSE(first_losses.empty());
+        const std::string written = portfolio_file::to_text(first);
+        portfolio second(context());
+        const auto second_losses = portfolio_file::read(second, written);
+        EXPECT_FALSE(second_losses.empty());
+        EXPECT_NE(written.find('\r'), std::string::npos) << "the return was not kept";
+        EXPECT_EQ(portfolio_file::to_text(second), written);
+    }
+}
+
+// Each start after a damaged file, with its open trades revalued and saved, finds the copy
+// aside taken when the damage was first read: copies aside do not grow with every start.
+TEST_F(PortfolioFile, RevaluedStartsOfADamagedFileKeepOneCopyAside)
+{
+    const std::string trade = make_composite("VOD", "LSE", 1)->to_tagged_text();
+    const std::string damaged = whole_file(trade + trade.substr(0, trade.size() / 2), "", "");
+    install.write_file("portfolio/carol.pfl", damaged);
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        portfolio p(context());
+        p.load_from_file(pfl("carol.pfl"));
+        EXPECT_TRUE(p.read_with_losses());
+        EXPECT_EQ(p.get_backup_path(), pfl("carol.pfl") + ".bak");
+        p.revalue_open_trades(price_of_share("VOD.LSE", 100.0 + start));
+        EXPECT_TRUE(p.save());
+    }
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(pfl("carol.pfl") + ".1.bak"));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ std::string stochastic_record(const std::string& id, const std::string& target,
         << " <interval> 0.0208333333333 </interval>\n"
         << " <num_steps> 48 </num_steps>\n"
         << " <num_bins> 4 </num_bins> \n"
-        << " <num_runs> 500 </num_runs> \n"
+        << " <num_runs> 1 </num_runs> \n"
         << " <output_> \n";
     fan.write(out);
     out << " </output_> \n";
