@@ -360,8 +360,6 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
 
 namespace {
 
-constexpr std::string_view record_blanks = " \t\r\n";
-
 void add_name(std::vector<std::string_view>& names, std::string_view name)
 {
     if (std::find(names.begin(), names.end(), name) == names.end())
@@ -430,30 +428,10 @@ std::string grid_counts_refusal(const histo2D& fan, std::int64_t runs)
     return {};
 }
 
-// The lines of the grid's matrix that hold more than blanks.
-std::int64_t matrix_rows(std::string_view grid)
-{
-    const record_reader fields(grid);
-    if (!fields.has("matrix"))
-        return -1;
-    const std::string_view matrix = fields.content("matrix");
-    std::int64_t rows = 0;
-    std::size_t pos = 0;
-    while (pos < matrix.size()) {
-        std::size_t end = matrix.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = matrix.size();
-        if (matrix.substr(pos, end - pos).find_first_not_of(record_blanks) != std::string_view::npos)
-            ++rows;
-        pos = end + 1;
-    }
-    return rows;
-}
-
 // Each row of a fan's grid carries its slice index: the rows run 0 to the slice count less
 // one, one row each, or a row has been lost (or added) and the fan would be read and rewritten
 // without it. "" when they do; otherwise what is wrong, for the user.
-std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
+std::string grid_rows_refusal(const histo2D& fan)
 {
     const std::int64_t slices = fan.num_slices;
     std::vector<std::int64_t> absent;
@@ -464,7 +442,7 @@ std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
     for (std::int64_t k = 0; k < slices && absent.size() < 5; ++k)
         if (fan.slices.count(k) == 0)
             absent.push_back(k);
-    const std::int64_t rows = matrix_rows(grid);
+    const std::int64_t rows = fan.matrix_rows();
     if (absent.empty() && outside == 0 && (rows < 0 || rows == slices))
         return {};
     std::string why = "its fan of " + std::to_string(slices) + " slices should hold rows 0 to " +
@@ -515,8 +493,7 @@ std::string stochastic_analyzer::read_record(std::string_view record)
     if (!fan->grid_paintable())
         return "its fan of " + std::to_string(fan->num_slices) + " slices by " +
                std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id;
-    if (const std::string rows = grid_rows_refusal(*fan, record_reader(output).content("histo2D"));
-        !rows.empty())
+    if (const std::string rows = grid_rows_refusal(*fan); !rows.empty())
         return rows + " : " + id;
     if (const std::string counts = grid_counts_refusal(*fan, fields.integer("num_runs"));
         !counts.empty())

@@ -465,6 +465,7 @@ void histo2D::read_matrix(std::string_view content)
         if (!std::is_sorted(h.bins.begin(), h.bins.end(), index_less))
             std::stable_sort(h.bins.begin(), h.bins.end(), index_less);
     }
+    matrix_rows_ = row + 1;
     store_.trim();
 }
 
@@ -519,11 +520,18 @@ std::int64_t histo2D::read(std::string_view text)
     num_slices = whole("num_slices");
     num_y_bins = whole("num_y_bins");
 
-    const element_offsets slice_form = find_tagged_element(text, "slice");
+    matrix_rows_ = -1;
+    // The older form is looked for outside the matrix only: a matrix holds numbers alone, and
+    // a large one is not searched through again.
+    const element_offsets matrix = find_tagged_element(text, "matrix");
+    element_offsets slice_form = find_tagged_element(text.substr(0, std::min(matrix.open_pos, text.size())), "slice");
+    if (!slice_form.found() && matrix.found()) {
+        const std::size_t after = matrix.close_pos;
+        slice_form = find_tagged_element(text, "slice", after);
+    }
     if (slice_form.found()) {
         read_slice_form(tagged_element_raw_view(text, slice_form, "slice"));
     } else {
-        const element_offsets matrix = find_tagged_element(text, "matrix");
         if (!matrix.found())
             return 0;
         read_matrix(tagged_element_raw_view(text, matrix, "matrix"));

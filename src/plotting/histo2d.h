@@ -109,6 +109,9 @@ public:
     // matrix that is not a whole row (a word that is no number, a bin without its weight,
     // fewer than four numbers, a line too long). "" when every number was read.
     const std::string& unread() const { return unread_; }
+    // The rows of the matrix the last read met (its lines that hold more than blanks); -1
+    // when it read no matrix.
+    std::int64_t matrix_rows() const { return matrix_rows_; }
     // The density painters walk every cell of the grid, num_slices x num_y_bins, filling a
     // block each: past this many they keep the window thread for more than a second.
     static constexpr std::int64_t most_painted_cells = 1'000'000;
@@ -192,6 +195,7 @@ private:
     std::int64_t drop_bins_outside_grid();
 
     std::string unread_;
+    std::int64_t matrix_rows_ = -1;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const histo2D& h)

@@ -162,6 +162,36 @@ void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
     kept.push_back(std::move(bytes));
 }
 
+// An opening or closing tag of a record's name, found by the name and its ">" that both end
+// with, so that a record is passed over once to find where it ends.
+struct record_tag {
+    std::size_t at = std::string_view::npos;  // of its "<"
+    bool closing = false;
+};
+
+// The first opening or closing tag whose name ends `name_end` (the name and ">") at or after
+// `from`.
+record_tag next_record_tag(std::string_view content, std::string_view name_end, std::size_t from)
+{
+    for (std::size_t h = find_text(content, name_end, from); h != std::string_view::npos;
+         h = find_text(content, name_end, h + 1)) {
+        if (h >= 2 && content[h - 2] == '<' && content[h - 1] == '/')
+            return {h - 2, true};
+        if (h >= 1 && content[h - 1] == '<')
+            return {h - 1, false};
+    }
+    return {};
+}
+
+// The first opening tag at or after `from`, closing tags before it passed.
+std::size_t next_record_opening(std::string_view content, std::string_view name_end, std::size_t from)
+{
+    record_tag t = next_record_tag(content, name_end, from);
+    while (t.closing)
+        t = next_record_tag(content, name_end, t.at + name_end.size() + 2);
+    return t.at;
+}
+
 // Calls read(content, where) for every record of that tag in the section, the content a view
 // into the text and `where` the record's place; read answers whether it took the record. A
 // record ends at its closing tag only when that stands before the next record's start: a
@@ -174,24 +204,28 @@ void scan_records(const section& in, std::string_view tag, std::string_view sect
                   std::vector<std::string>& kept)
 {
     const std::string_view content = in.content;
-    const std::string opening = "<" + std::string(tag) + ">";
-    const std::string closing = "</" + std::string(tag) + ">";
-    std::size_t open = find_text(content, opening);
+    const std::string name_end = std::string(tag) + ">";
+    const std::size_t opening_size = name_end.size() + 1;
+    const std::size_t closing_size = name_end.size() + 2;
+    std::size_t open = next_record_opening(content, name_end, 0);
     keep_stray_text(content, 0, std::min(open, content.size()), in, lines, section_tag, losses,
                     kept);
     while (open != std::string_view::npos) {
-        const std::size_t next = find_text(content, opening, open + opening.size());
+        // The record's closing tag, unless the next record opens first.
+        const record_tag first = next_record_tag(content, name_end, open + opening_size);
+        const std::size_t close = first.closing ? first.at : std::string_view::npos;
+        const std::size_t next =
+            first.closing ? next_record_opening(content, name_end, close + closing_size) : first.at;
         const std::size_t limit = next == std::string_view::npos ? content.size() : next;
-        const std::size_t close = find_text(content.substr(0, limit), closing, open);
         const record_place where(lines, in.offset + open);
         std::size_t end = limit;
         bool taken = false;
         if (close == std::string_view::npos) {
             losses.push_back(where.name() + ": a " + std::string(tag) + " record is not closed");
         } else {
-            const std::size_t body = open + opening.size();
+            const std::size_t body = open + opening_size;
             taken = read(content.substr(body, close - body), where);
-            end = past_line_end(content, close + closing.size());
+            end = past_line_end(content, close + closing_size);
         }
         if (!taken) {
             std::string bytes(content.substr(open, end - open));

@@ -18,6 +18,26 @@ namespace {
 // leg left out or its missing lines as figures.
 std::unique_ptr<trade> read_leg(std::string_view element)
 {
+    // As written: one leg's record of a kind this program knows, with blanks around it. Its
+    // content is read as it stands, the element not indexed first; a second record or a lost
+    // tag inside it is a closing tag standing alone in that content, which refuses the leg.
+    const std::size_t first = element.find_first_not_of(" \t\r\n");
+    const std::size_t last = element.find_last_not_of(" \t\r\n");
+    if (first != std::string_view::npos && element[first] == '<' && element[last] == '>') {
+        const std::string_view record = element.substr(first, last + 1 - first);
+        for (const trade_kind kind :
+             {trade_kind::stock, trade_kind::cfd, trade_kind::spread_bet, trade_kind::option}) {
+            const std::string_view tag = trade_kind_element(kind);
+            if (record.size() < 2 * tag.size() + 5 || record.compare(1, tag.size(), tag) != 0 ||
+                record[tag.size() + 1] != '>' || !record.ends_with('>') ||
+                record.compare(record.size() - tag.size() - 3, 2, "</") != 0 ||
+                record.compare(record.size() - tag.size() - 1, tag.size(), tag) != 0)
+                continue;
+            auto leg = new_leg_of_kind(kind);
+            leg->read_tagged_text(record.substr(tag.size() + 2, record.size() - 2 * tag.size() - 5));
+            return leg;
+        }
+    }
     const record_reader in(element);
     refuse_if_missing("a leg's element", in.missing({}));
     // An element whose closing tag is lost runs on to the next one's and holds it.
