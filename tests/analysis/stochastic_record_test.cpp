@@ -218,13 +218,16 @@ TEST_F(StochasticRecord, FanGridsTooLargeToDrawAreRefusedAndNamed)
         const std::string slices = " <num_slices> 3 </num_slices>";
         const std::string last_line = "2 110 130 4 3 1\n";
         const auto slices_at = record.find(slices);
-        ASSERT_NE(slices_at, std::string::npos) << record;
-        record.replace(slices_at, slices.size(),
-                       std::string(" <num_slices> ") + r.num_slices + " </num_slices>");
         const auto line_at = record.find(last_line);
-        ASSERT_NE(line_at, std::string::npos) << record;
+        if (slices_at == std::string::npos || line_at == std::string::npos) {
+            ADD_FAILURE() << record;
+            continue;
+        }
+        // The later line first, so that the earlier one's place holds.
         record.replace(line_at, last_line.size(),
                        std::string("2 110 130 ") + r.last_line_bins + " 3 1\n");
+        record.replace(slices_at, slices.size(),
+                       std::string(" <num_slices> ") + r.num_slices + " </num_slices>");
         // A fan that is read holds a row for each of its slices.
         if (r.read) {
             std::string rows;

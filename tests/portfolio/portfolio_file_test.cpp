@@ -30,6 +30,26 @@ class PortfolioFile : public test_support::installation_fixture {
 protected:
     portfolio_context context() const { return {install.install_dir(), {}}; }
     std::string pfl(const std::string& name) const { return install.path("portfolio/" + name); }
+
+    // The bundled demonstration with its analyser damaged, alone in the portfolio folder:
+    // the analyser is refused with a loss `said` matches, its trade is read, and the record
+    // stays in the file as `kept` at the next save. The portfolio, for more checks.
+    std::unique_ptr<portfolio> load_demo_refusing_its_analyser(
+        const std::string& damaged, const std::string& kept, const ::testing::Matcher<std::string>& said)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
+            std::filesystem::remove(entry.path());
+        install.write_file("portfolio/demo.pfl", damaged);
+        auto p = std::make_unique<portfolio>(context());
+        p->load_from_file(pfl("demo.pfl"));
+        EXPECT_TRUE(p->get_analyzers().empty());
+        EXPECT_EQ(p->get_trades().size(), 1u);
+        EXPECT_THAT(p->get_read_losses(), Contains(said));
+        p->add_trade(make_composite("VOD", "LSE", 1));
+        const std::string saved = install.read_file("portfolio/demo.pfl");
+        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+        return p;
+    }
 };
 
 std::unique_ptr<broker_account> account(const std::string& broker, double balance)
@@ -603,26 +623,16 @@ TEST_F(PortfolioFile, AnAnalysersGridWithoutAnyOneRowIsRefusedNamedAndKept)
     ASSERT_EQ(rows.size(), 13u);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE("row " + std::to_string(k));
-        ASSERT_TRUE(demo.substr(rows[k].start).starts_with(std::to_string(k) + " "));
+        EXPECT_TRUE(demo.substr(rows[k].start).starts_with(std::to_string(k) + " "));
         const std::string damaged = demo.substr(0, rows[k].start) + demo.substr(rows[k].end);
         std::string kept = record_bytes;
         kept.erase(rows[k].start - record, rows[k].end - rows[k].start);
-        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
-            std::filesystem::remove(entry.path());
-        install.write_file("portfolio/demo.pfl", damaged);
-
-        portfolio p(context());
-        p.load_from_file(pfl("demo.pfl"));
-        EXPECT_TRUE(p.get_analyzers().empty());
-        EXPECT_EQ(p.get_trades().size(), 1u);
-        EXPECT_THAT(p.get_read_losses(),
-                    Contains(line + ": a stochastic record cannot be read: its fan of 13 slices "
-                             "should hold rows 0 to 12: row " + std::to_string(k) +
-                             " is missing : ST46000.5"));
-        EXPECT_THAT(p.damage_notice(), HasSubstr(line));
-        p.add_trade(make_composite("VOD", "LSE", 1));
-        const std::string saved = install.read_file("portfolio/demo.pfl");
-        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+        const auto p = load_demo_refusing_its_analyser(
+            damaged, kept,
+            ::testing::Eq(line + ": a stochastic record cannot be read: its fan of 13 slices "
+                                 "should hold rows 0 to 12: row " + std::to_string(k) +
+                          " is missing : ST46000.5"));
+        EXPECT_THAT(p->damage_notice(), HasSubstr(line));
         EXPECT_EQ(install.read_file("portfolio/demo.pfl.bak"), damaged);
     }
 }
@@ -738,21 +748,10 @@ TEST_F(PortfolioFile, AnAnalysersFanIsReadWholeOrRefusedNamedAndKept)
         SCOPED_TRACE(d.name);
         const std::string damaged = demo.substr(0, d.from) + d.put + demo.substr(d.to);
         const std::size_t record_end = damaged.find("</stochastic>\n") + 14;
-        const std::string kept = damaged.substr(record, record_end - record);
-        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
-            std::filesystem::remove(entry.path());
-        install.write_file("portfolio/demo.pfl", damaged);
-
-        portfolio p(context());
-        p.load_from_file(pfl("demo.pfl"));
-        EXPECT_TRUE(p.get_analyzers().empty());
-        EXPECT_EQ(p.get_trades().size(), 1u);
-        EXPECT_THAT(p.get_read_losses(),
-                    Contains(::testing::AllOf(::testing::StartsWith(line + ": a stochastic record cannot be read: "),
-                                              HasSubstr(d.said))));
-        p.add_trade(make_composite("VOD", "LSE", 1));
-        const std::string saved = install.read_file("portfolio/demo.pfl");
-        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+        load_demo_refusing_its_analyser(
+            damaged, damaged.substr(record, record_end - record),
+            ::testing::AllOf(::testing::StartsWith(line + ": a stochastic record cannot be read: "),
+                             HasSubstr(d.said)));
     }
 }
 

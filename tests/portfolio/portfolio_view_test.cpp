@@ -298,7 +298,10 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
     owner.prices["BARC.LSE"] = 210;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(c.text, demo);
+        if (c.text == demo) {
+            ADD_FAILURE() << "the damage changed nothing";
+            continue;
+        }
         std::filesystem::remove_all(install.path("portfolio"));
         std::filesystem::create_directories(install.path("portfolio"));
         for (const char* file : {"ST46000.5.bmp", "tt_ST46000.5.bmp"})
