@@ -235,6 +235,7 @@ public:
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
     vector2D get_last_saved_point() const { return last_saved_point; }
+    // Ticks recorded since the last save; after a save, the ticks and marks it could not write.
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:

@@ -441,13 +441,6 @@ TEST_F(DemoBesideWeb, AfterARealPriceOfTheDayNoFigureComesFromTheDemo)
                   (std::vector<std::pair<std::string, std::string>>{
                       last_price_cells({bp_close_time, bp_close}, now),
                       last_price_cells({sse_close_time, 1912.5}, now)}));
-        // The movers: BP's fall from its close; SSE, one real price of the day, moved nothing.
-        services.update_market_movers();
-        const std::vector<mover> movers = services.news().movers().copy();
-        ASSERT_EQ(movers.size(), 1u);
-        EXPECT_EQ(movers[0].symbol, "BP");
-        EXPECT_DOUBLE_EQ(movers[0].last_price, bp_close);
-        EXPECT_NEAR(movers[0].day_change_percent, bp_move, 1e-9);
         // The portfolio timer's valuation, and the file it saves.
         services.run().set_data_capture_on();
         EXPECT_EQ(services.update_all_trade_positions(), 1);
@@ -456,6 +449,13 @@ TEST_F(DemoBesideWeb, AfterARealPriceOfTheDayNoFigureComesFromTheDemo)
         read_back->load_from_file(install.path("portfolio/" + user + ".pfl"));
         ASSERT_EQ(read_back->get_trades().size(), 1u);
         EXPECT_DOUBLE_EQ(read_back->get_trades().front()->get_last_price(), bp_close);
+        // The movers: BP's fall from its close; SSE, one real price of the day, moved nothing.
+        services.update_market_movers();
+        const std::vector<mover> movers = services.news().movers().copy();
+        ASSERT_EQ(movers.size(), 1u);
+        EXPECT_EQ(movers[0].symbol, "BP");
+        EXPECT_DOUBLE_EQ(movers[0].last_price, bp_close);
+        EXPECT_NEAR(movers[0].day_change_percent, bp_move, 1e-9);
     };
     check_figures("in the run that read the close");
 
