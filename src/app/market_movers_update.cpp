@@ -11,6 +11,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/share_files.h"
+#include "equity/share_prices.h"
 #include "platform/datetime.h"
 #include "runtime/logs.h"
 
@@ -38,29 +39,6 @@ private:
     bool held_;
 };
 
-// The moves of a day are measured from 07:12 (a fifth of the way into the day).
-constexpr double measured_from = 0.3;
-
-// The share's move on `day`, as the share gives it for today: its last price of the day
-// against its first at or after 07:12; 0 without two such prices. `last_price` is set to the
-// day's last price when the day has one.
-double day_change_percent(equity& share, platform::TDateTime day, double* last_price = nullptr)
-{
-    const time_series& prices = share.get_price_series();
-    const auto day_end = std::lower_bound(prices.begin(), prices.end(), vector2D(day + 1, 0.0));
-    if (day_end == prices.begin())
-        return 0.0;
-    const vector2D last = *(day_end - 1);
-    if (!(last.y > 0))
-        return 0.0;
-    if (last_price != nullptr && last.x >= day)
-        *last_price = last.y;
-    const auto first = std::lower_bound(prices.begin(), day_end, vector2D(day + measured_from, 0.0));
-    if (first == day_end || !(first->x < last.x) || first->y == 0)
-        return 0.0;
-    return 100.0 * (last.y - first->y) / first->y;
-}
-
 mover reading_of(equity& share, platform::TDateTime day)
 {
     // The list of an earlier day shows that day's prices, not the new day's first ticks.
@@ -71,16 +49,15 @@ mover reading_of(equity& share, platform::TDateTime day)
 }
 
 // The latest day, at or before `latest`, on which the share's move can be measured: two
-// prices at or after 07:12 of that day; -1 when there is none.
+// prices at or after 07:12 of that day, of those its figures are made of; -1 when there is
+// none.
 platform::TDateTime last_measured_day(equity& share, platform::TDateTime latest)
 {
     const time_series& prices = share.get_price_series();
     auto end = std::lower_bound(prices.begin(), prices.end(), vector2D(latest + 1, 0.0));
-    while (end - prices.begin() >= 2) {
-        const vector2D& last = *(end - 1);
-        const platform::TDateTime day = std::floor(last.x);
-        if (last.x >= day + measured_from && (end - 2)->x >= day + measured_from &&
-            (end - 2)->x < last.x)
+    while (end != prices.begin()) {
+        const platform::TDateTime day = std::floor((end - 1)->x);
+        if (day_move_measurable(share, day))
             return day;
         end = std::lower_bound(prices.begin(), end, vector2D(day, 0.0));
     }

@@ -172,7 +172,45 @@ void equity::note_series_changed()
 
 vector2D equity::get_last_price_point() const
 {
-    return latest_price_point(price_series.points(), platform::Now());
+    const platform::TDateTime now = platform::Now();
+    const time_series& prices = price_series.points();
+    const std::size_t latest = latest_price_index(prices, now);
+    if (latest >= prices.size())
+        return {};
+    const vector2D& point = prices[latest];
+    if (is_eod_price_time(point.x) ||
+        !origins.is_simulated(get_archive_folder(), symbol, point))
+        return point;
+    // The demo's tick: the newest price of its day that is a market's, when the day has one.
+    return latest_price_point(figure_prices_of(std::floor(point.x)), now);
+}
+
+std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
+{
+    const time_series& prices = price_series.points();
+    const auto first = std::lower_bound(prices.begin(), prices.end(), vector2D(day, 0.0),
+                                        [](const vector2D& a, const vector2D& b) {
+                                            return a.x < b.x;
+                                        });
+    const auto end = std::lower_bound(first, prices.end(), vector2D(day + 1, 0.0),
+                                      [](const vector2D& a, const vector2D& b) {
+                                          return a.x < b.x;
+                                      });
+    const std::string folder = get_archive_folder();
+    std::vector<bool> simulated;
+    simulated.reserve(static_cast<std::size_t>(end - first));
+    bool real = false;
+    for (auto point = first; point != end; ++point) {
+        const bool tick = !is_eod_price_time(point->x);
+        simulated.push_back(tick && origins.is_simulated(folder, symbol, *point));
+        real = real || (tick && !simulated.back());
+    }
+    std::vector<vector2D> kept;
+    kept.reserve(simulated.size());
+    for (auto point = first; point != end; ++point)
+        if (!real || !simulated[static_cast<std::size_t>(point - first)])
+            kept.push_back(*point);
+    return kept;
 }
 
 double equity::get_last_volume() const
@@ -336,19 +374,20 @@ vector2D equity::age_reference(double offered_time)
     return {};
 }
 
-void equity::note_prices(price_origin origin)
+void equity::note_origin(vector2D point, std::optional<price_origin> origin)
 {
-    if (origin == price_origin::real) {
+    if (!origin)
+        return;
+    if (*origin == price_origin::real) {
         real_prices = true;
-        origins.note_real(std::floor(last_recorded_point.x));
+        origins.note_real(get_archive_folder(), symbol, std::floor(point.x));
         return;
     }
     simulated_prices = true;
-    if (last_recorded_point.x > 0 &&
-        !origins.mark_simulated(get_archive_folder(), symbol, last_recorded_point))
-        log_error("Data Saving : Failed : " + log_identity() +
-                  " : the mark of a simulated price " +
-                  simulated_ticks_file_name(symbol, last_recorded_point.x));
+    // The mark goes to the archive with the tick's row, or before it (save_intraday); a tick
+    // its day file holds already (a repeat) has its mark written at the next save.
+    if (origins.note_simulated(get_archive_folder(), symbol, point))
+        ++unsaved_count;
 }
 
 bool equity::has_prices(price_origin origin)
@@ -359,9 +398,11 @@ bool equity::has_prices(price_origin origin)
     return simulated_prices || origins.any_simulated(get_archive_folder(), symbol, today);
 }
 
-equity::tick_outcome equity::record_tick(const price_record& offered)
+equity::tick_outcome equity::record_tick(const price_record& offered,
+                                         std::optional<price_origin> origin)
 {
-    const vector2D last = get_last_price_point();
+    // The newest point held, whoever gave it: a tick after it is in order.
+    const vector2D last = latest_price_point(price_series.points(), platform::Now());
     const bool offered_in_order = last.x < offered.time;
     // Kept as its day file gives it back (a time within a few milliseconds of a whole second
     // is that second), so that a rebuild or a merge that reads the file meanwhile finds the
@@ -376,7 +417,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
         // one the day file holds already is a repeat, not a stale tick lost.
         if (filed != filed_time::same_price)
             return tick_outcome::stale;
-        last_recorded_point = vector2D(tick.time, tick.price);
+        note_origin(vector2D(tick.time, tick.price), origin);
         return tick_outcome::repeat;
     }
     if (filed == filed_time::other_price) {
@@ -423,7 +464,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
         unsaved_ticks.push_back(tick);
         note_filed(tick);
     }
-    last_recorded_point = vector2D(tick.time, tick.price);
+    note_origin(vector2D(tick.time, tick.price), origin);
     announce_tick();
     return due ? tick_outcome::fresh : tick_outcome::repeat;
 }
@@ -471,24 +512,26 @@ equity::tick_outcome equity::refuse_tick(const std::string& update, const price_
     return tick_outcome::ahead;
 }
 
-equity::tick_outcome equity::offer_price_point(const price_record& tick)
+equity::tick_outcome equity::offer_price_point(const price_record& tick,
+                                               std::optional<price_origin> origin)
 {
     if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time))
         return refuse_tick("Price Update(1)", tick);
-    const tick_outcome outcome = record_tick(tick);
+    const tick_outcome outcome = record_tick(tick, origin);
     if (outcome == tick_outcome::stale)
         log_stale_tick("Price Update(1)", tick);
     log_activity("Price Update(1) : " + log_identity());
     return outcome;
 }
 
-equity::tick_outcome equity::offer_price(platform::TDateTime time, double price, double volume)
+equity::tick_outcome equity::offer_price(platform::TDateTime time, double price, double volume,
+                                         std::optional<price_origin> origin)
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
     if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time))
         return refuse_tick("Price Update(2)", tick);
-    const tick_outcome outcome = record_tick(tick);
+    const tick_outcome outcome = record_tick(tick, origin);
     if (outcome == tick_outcome::stale) {
         log_stale_tick("Price Update(2)", tick);
         log_activity("Price Update(2) : " + log_identity());
@@ -504,14 +547,14 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 
 bool equity::save_intraday()
 {
-    if (unsaved_ticks.empty()) {
+    if (unsaved_ticks.empty() && origins.due_count() == 0) {
         unsaved_count = 0;
         return true;
     }
 
     // Each tick goes to the file of its own date: a late tick from before midnight, saved
     // after it, still lands in yesterday's file.
-    std::vector<double> days;
+    std::vector<double> days = origins.due_days();
     for (const auto& tick : unsaved_ticks)
         days.push_back(std::floor(tick.time));
     std::sort(days.begin(), days.end());
@@ -528,13 +571,23 @@ bool equity::save_intraday()
         std::string rows;
         for (const double day : days) {
             const std::string path = folder + intraday_file_name(symbol, day);
+            // The day's simulated ticks are named before their rows are written: a row
+            // without its mark would count as a market's price after a restart.
+            if (!folder_ready || !origins.write_due(folder, symbol, day)) {
+                failed_days.push_back(day);
+                failed_paths.push_back(folder_ready
+                                           ? folder + simulated_ticks_file_name(symbol, day) +
+                                                 " : the mark of a simulated price"
+                                           : path);
+                continue;
+            }
             rows.clear();
             for (const auto& tick : unsaved_ticks)
                 if (std::floor(tick.time) == day)
                     append_day_file_row(rows, tick.time, tick.price, tick.volume);
-            const bool written =
-                folder_ready && append_day_file_rows(path, symbol, market, rows);
-            if (!written) {
+            if (rows.empty())
+                continue;
+            if (!append_day_file_rows(path, symbol, market, rows)) {
                 failed_days.push_back(day);
                 failed_paths.push_back(path);
             }
@@ -557,7 +610,7 @@ bool equity::save_intraday()
             last_saved_point = vector2D(newest_written->time, newest_written->price);
     }
     unsaved_ticks.swap(still_due);
-    unsaved_count = static_cast<std::int32_t>(unsaved_ticks.size());
+    unsaved_count = static_cast<std::int32_t>(unsaved_ticks.size() + origins.due_count());
 
     if (folder.empty()) {
         log_error("Data Saving : Failed : " + log_identity() + " : no archive folder");

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,10 +103,17 @@ public:
     // The same change made by putting `points` in the series' place.
     void replace_series(series_kind kind, time_series&& points);
     int get_price_count() const { return static_cast<int>(price_series.points().size()); }
-    // The newest stored price at or before now (equity/latest_price.h): never the point of
-    // an end-of-day row in the future or behind a tick of its day. (0, 0) when none.
+    // The share's last price, the one entry for every figure made of it (the grid, the
+    // portfolio's valuation and closes, the movers): the newest stored price at or before now
+    // (equity/latest_price.h: never the point of an end-of-day row in the future or behind a
+    // tick of its day), passing over the demo's simulated ticks of a day that holds a
+    // market's tick (figure_prices_of). (0, 0) when none.
     vector2D get_last_price_point() const;
     double get_last_price() const { return get_last_price_point().y; }
+    // The day's points of the price series that figures are made of, in time order: every
+    // point of the day, without the simulated ticks when a tick of the day is a market's. A
+    // day whose ticks the demo alone gave keeps them: they are all the share has.
+    std::vector<vector2D> figure_prices_of(platform::TDateTime day) const;
     // -1 when there is no volume.
     double get_last_volume() const;
     // Empties the six series; ticks not yet written stay due.
@@ -129,25 +137,30 @@ public:
     // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
     // once. Later than that, it is refused as ahead (a clock running fast), with a line in
     // the error log.
+    // `origin` says who gave the tick, a market or the demo's simulation (Real and simulated
+    // prices, below); none for a point the share held already, put back.
     // "Price Update(1)": records a tick not later than that; never saves. Stale when the tick
     // lies more than the late-tick tolerance behind the price its age is measured against
-    // (note_prices), which the activity log says; a tick that far behind which the day file
-    // holds already is a repeat, recorded nowhere again and logged as no fault.
-    tick_outcome offer_price_point(const price_record& tick);
+    // (Real and simulated prices), which the activity log says; a tick that far behind which
+    // the day file holds already is a repeat, recorded nowhere again and logged as no fault.
+    tick_outcome offer_price_point(const price_record& tick,
+                                   std::optional<price_origin> origin = std::nullopt);
     bool add_price_point(const price_record& tick)
     {
         return fate_of(offer_price_point(tick)).recorded;
     }
     // "Price Update(2)": records a tick of price >= 0 not later than that, then saves.
     // Refused as offer_price_point.
-    tick_outcome offer_price(platform::TDateTime time, double price, double volume);
+    tick_outcome offer_price(platform::TDateTime time, double price, double volume,
+                             std::optional<price_origin> origin = std::nullopt);
     void update_extra() override {}
 
     // --- Day files (caller holds the lock; their reading: equity/share_files.h) -------------
     // Appends every captured tick not yet written to the day file of its own date, creating
-    // the share's folder and the file with its header as needed. Ticks that cannot be written
-    // stay due for the next save and the failure goes to the error log. False when some
-    // ticks could not be written.
+    // the share's folder and the file with its header as needed, each simulated tick's mark
+    // first: a day's rows are written only once its due marks are, so a tick and its mark are
+    // kept together or neither. Ticks and marks that cannot be written stay due for the next
+    // save and the failure goes to the error log. False when some could not be written.
     bool save_intraday();
     // After a reload of part of the history (a chart's visible days, the last few days): the
     // newest day file that holds a tick, when the series holds nothing as late, and the ticks
@@ -206,22 +219,23 @@ public:
     void remove_tick_listener(std::uint64_t id);
 
     // --- Real and simulated prices (caller holds the lock) ---------------------------------
-    // Who gave the tick the share last recorded (offer_price_point, offer_price): a simulated
-    // tick is named in its day's marks beside the day file (equity/origin_marks.h), so every
-    // run knows it. The demo gives way to a real source share by share (the price road passes
-    // the share over for the demo once it has a real price: in this run, or today's day file
-    // holds one from an earlier run), and no filter run without the user's command judges the
-    // share's real prices against simulated ones among them. Nor does the age check of a
-    // tick: it measures against the newest price that is no simulated one, of this run or an
-    // earlier one, so a real close read in the evening is stored beside the demo's evening
-    // prices, after a restart too.
-    void note_prices(price_origin origin);
+    // A tick recorded with its origin (offer_price_point, offer_price) is known by it: a
+    // simulated tick is named in its day's marks beside the day file (equity/origin_marks.h),
+    // written with its row (save_intraday), so every run knows it. The demo gives way to a real
+    // source share by share (the price road passes the share over for the demo once it has a
+    // real price: in this run, or today's day file holds one from an earlier run), and no
+    // filter run without the user's command judges the share's real prices against simulated
+    // ones among them. Nor does the age check of a tick: it measures against the newest price
+    // that is no simulated one, of this run or an earlier one, so a real close read in the
+    // evening is stored beside the demo's evening prices, after a restart too. Nor does any
+    // figure: see get_last_price_point.
     // This run's prices of that origin, or today's in the archive.
     bool has_prices(price_origin origin);
 
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
     vector2D get_last_saved_point() const { return last_saved_point; }
+    // Ticks recorded since the last save; after a save, the ticks and marks it could not write.
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:
@@ -231,7 +245,9 @@ private:
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.
-    tick_outcome record_tick(const price_record& tick);
+    tick_outcome record_tick(const price_record& tick, std::optional<price_origin> origin);
+    // A tick recorded (now or before) at `point` is known by its origin.
+    void note_origin(vector2D point, std::optional<price_origin> origin);
     // What the day file of the tick's day holds at the tick's time (as written), counting the
     // ticks due for that file already: nothing, this very price, or another price.
     enum class filed_time { none, same_price, other_price };
@@ -248,7 +264,7 @@ private:
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
     tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
-    // The price the age of a tick of that time is measured against (note_prices).
+    // The price the age of a tick of that time is measured against.
     vector2D age_reference(double offered_time);
     void announce_tick();
 
@@ -294,13 +310,12 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
-    // What note_prices kept: whether each origin gave prices in this run, and the simulated
-    // ticks of the days met, as the archive marks them; the last tick recorded, as its day
-    // file holds it.
+    // What note_origin kept: whether each origin gave prices in this run, and the simulated
+    // ticks of the days met, as the archive marks them with those due for it. A cache of the
+    // archive's marks as well, filled by readings (the last price), under the share's lock.
     bool real_prices = false;
     bool simulated_prices = false;
-    origin_marks origins;
-    vector2D last_recorded_point;
+    mutable origin_marks origins;
 
     std::array<shared_series*, 6> all_series()
     {

@@ -29,30 +29,63 @@ origin_marks::day_marks& origin_marks::marks_of(const std::string& folder,
         std::lock_guard guard(instrument_folder_lock(folder));
         read.simulated = read_simulated_ticks(folder + simulated_ticks_file_name(symbol, day));
     }
-    if (days_.size() >= kept_mark_days)
-        days_.erase(std::min_element(days_.begin(), days_.end(),
-                                     [](const day_marks& a, const day_marks& b) {
-                                         return a.day < b.day;
-                                     }));
+    // The oldest day goes, unless marks of it are still due for the file.
+    if (days_.size() >= kept_mark_days) {
+        const auto oldest = std::min_element(days_.begin(), days_.end(),
+                                             [](const day_marks& a, const day_marks& b) {
+                                                 return a.due.empty() != b.due.empty()
+                                                            ? a.due.empty()
+                                                            : a.day < b.day;
+                                             });
+        if (oldest->due.empty())
+            days_.erase(oldest);
+    }
     days_.push_back(std::move(read));
     return days_.back();
 }
 
-bool origin_marks::mark_simulated(const std::string& folder, const std::string& symbol,
+bool origin_marks::note_simulated(const std::string& folder, const std::string& symbol,
                                   vector2D tick)
 {
     day_marks& marks = marks_of(folder, symbol, std::floor(tick.x));
     const auto at = std::lower_bound(marks.simulated.begin(), marks.simulated.end(), tick,
                                      simulated_tick_order);
     if (at != marks.simulated.end() && *at == tick)
-        return true;
+        return false;
     marks.simulated.insert(at, tick);
-    // A share without a folder keeps no day file either; its save says so.
-    if (folder.empty())
+    marks.due.push_back(tick);
+    return true;
+}
+
+bool origin_marks::write_due(const std::string& folder, const std::string& symbol, double day)
+{
+    const auto marks = std::find_if(days_.begin(), days_.end(),
+                                    [day](const day_marks& d) { return d.day == day; });
+    if (marks == days_.end() || marks->due.empty())
         return true;
-    std::lock_guard guard(instrument_folder_lock(folder));
-    return make_instrument_folder(folder) &&
-           append_simulated_ticks(folder + simulated_ticks_file_name(symbol, marks.day), {tick});
+    if (folder.empty() ||
+        !append_simulated_ticks(folder + simulated_ticks_file_name(symbol, day), marks->due))
+        return false;
+    marks->due.clear();
+    return true;
+}
+
+std::vector<double> origin_marks::due_days() const
+{
+    std::vector<double> days;
+    for (const day_marks& marks : days_)
+        if (!marks.due.empty())
+            days.push_back(marks.day);
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+std::size_t origin_marks::due_count() const
+{
+    std::size_t count = 0;
+    for (const day_marks& marks : days_)
+        count += marks.due.size();
+    return count;
 }
 
 bool origin_marks::is_simulated(const std::string& folder, const std::string& symbol,
@@ -86,9 +119,7 @@ bool origin_marks::any_real(const std::string& folder, const std::string& symbol
     return marks.real;
 }
 
-void origin_marks::note_real(double day)
+void origin_marks::note_real(const std::string& folder, const std::string& symbol, double day)
 {
-    for (day_marks& marks : days_)
-        if (marks.day == day)
-            marks.real = true;
+    marks_of(folder, symbol, day).real = true;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "equity/equity.h"
 #include "equity/latest_price.h"
@@ -81,20 +84,47 @@ std::pair<int, int> get_open_index_range(const equity& share, platform::TDateTim
     return index_range(share.series(equity::series_kind::open), start, end);
 }
 
+namespace {
+
+// The moves of a day are measured from 07:12 (a fifth of the way into the day).
+constexpr double measured_from = 0.3;
+
+// The first of the day's prices at or after 07:12 and the day's last, when they are two.
+std::optional<std::pair<vector2D, vector2D>> measured_pair(const std::vector<vector2D>& prices,
+                                                           platform::TDateTime day)
+{
+    if (prices.empty())
+        return std::nullopt;
+    const auto first = std::lower_bound(prices.begin(), prices.end(),
+                                        vector2D(day + measured_from, 0.0));
+    if (first == prices.end() || !(first->x < prices.back().x))
+        return std::nullopt;
+    return std::make_pair(*first, prices.back());
+}
+
+} // namespace
+
+double day_change_percent(const equity& share, platform::TDateTime day, double* last_price)
+{
+    const std::vector<vector2D> prices = share.figure_prices_of(day);
+    if (prices.empty() || !(prices.back().y > 0))
+        return 0.0;
+    if (last_price != nullptr)
+        *last_price = prices.back().y;
+    const auto pair = measured_pair(prices, day);
+    if (!pair || pair->first.y == 0)
+        return 0.0;
+    return 100.0 * (pair->second.y - pair->first.y) / pair->first.y;
+}
+
+bool day_move_measurable(const equity& share, platform::TDateTime day)
+{
+    return measured_pair(share.figure_prices_of(day), day).has_value();
+}
+
 double get_day_change_percent(const equity& share)
 {
-    const time_series& prices = share.series(equity::series_kind::price);
-    const platform::TDateTime reference = platform::Date() + 0.3;
-    const vector2D last = share.get_last_price_point();
-    if (!(last.y > 0))
-        return 0.0;
-    const auto first = std::lower_bound(prices.begin(), prices.end(), vector2D(reference, 0.0));
-    if (first == prices.end() || !(first->x < last.x))
-        return 0.0;
-    const double base = first->y;
-    if (base == 0)
-        return 0.0;
-    return 100.0 * (last.y - base) / base;
+    return day_change_percent(share, platform::Date());
 }
 
 bool has_sudden_jump(const equity& share)

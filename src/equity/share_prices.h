@@ -23,8 +23,15 @@ std::pair<int, int> get_price_index_range(const equity& share, platform::TDateTi
                                           platform::TDateTime end);
 std::pair<int, int> get_open_index_range(const equity& share, platform::TDateTime start,
                                          platform::TDateTime end);
-// The change in percent of the last price against the first price at or after 07:12 today; 0
-// when there is no such earlier price.
+// The share's move on `day` in percent, made of the day's prices that figures are made of
+// (equity::figure_prices_of): the last against the first at or after 07:12; 0 without two
+// such prices at different times or without a positive last. `last_price`, when given, is set
+// to the day's last price when the day has one.
+double day_change_percent(const equity& share, platform::TDateTime day,
+                          double* last_price = nullptr);
+// Whether the share's move on `day` can be measured: two such prices at or after 07:12.
+bool day_move_measurable(const equity& share, platform::TDateTime day);
+// The move of today.
 double get_day_change_percent(const equity& share);
 // True when the last price and the one before it, of at least three, lie less than 42 minutes
 // apart and differ by more than 1 %.

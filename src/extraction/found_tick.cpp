@@ -5,7 +5,8 @@
 #include "equity/equity.h"
 #include "runtime/logs.h"
 
-share_tick record_found_tick(equity& share, const price_search_result& result, page_route route)
+share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
+                             price_origin origin)
 {
     const bool plain = route == page_route::plain;
     const std::string label = plain ? "Price Update(3)" : "Price Update(5)";
@@ -17,7 +18,7 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
                      price_log_number(result.record.price) + " ");
         return {};
     }
-    share_tick entry{share.offer_price_point(result.record)};
+    share_tick entry{share.offer_price_point(result.record, origin)};
     if (share.get_unsaved_count() > 0)
         entry.save_failed = !share.save_intraday();
     log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +

@@ -4,6 +4,7 @@
 // and one line names the route. The caller holds the share's lock.
 #include <optional>
 
+#include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/tick_outcome.h"
 
@@ -29,4 +30,6 @@ struct share_tick {
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
 // "<route> : dropped : <symbol> <market>".
-share_tick record_found_tick(equity& share, const price_search_result& result, page_route route);
+// `origin` says who gave the page: the share keeps it with the tick.
+share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
+                             price_origin origin);

@@ -73,15 +73,12 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
                 share = nullptr;
             if (share != nullptr) {
                 const bool gives_way = demo_gives_way(*share, origin);
+                // The share records each tick with its origin. After a share's first real
+                // price the demo passes the share over.
                 const share_tick entry = update(*share);
-                if (entry.outcome && fate_of(*entry.outcome).recorded) {
-                    // Who gave the tick the share just recorded. After a share's first real
-                    // price the demo passes the share over.
-                    share->note_prices(origin);
-                    if (gives_way)
-                        log_activity("Price Update : a real source gives prices : the demo's "
-                                     "simulated prices give way : " + share->log_identity());
-                }
+                if (entry.outcome && fate_of(*entry.outcome).recorded && gives_way)
+                    log_activity("Price Update : a real source gives prices : the demo's "
+                                 "simulated prices give way : " + share->log_identity());
                 if (entry.outcome)
                     tally.ticks.add(*entry.outcome);
                 tally.unsaved += entry.save_failed ? 1 : 0;
@@ -106,7 +103,7 @@ capture_yield price_extraction::plain_route(const std::vector<std::string>& keys
     const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, origin, [&](equity& share) {
         return record_found_tick(share, locator_.find_price(share, text, source, tables),
-                                 page_route::plain);
+                                 page_route::plain, origin);
     });
 }
 
@@ -119,7 +116,7 @@ capture_yield price_extraction::hint_route(const std::vector<std::string>& keys,
         // A hint that asks for no volume has found none.
         if (hint.volume_pattern.empty())
             result.record.volume = -1.0;
-        return record_found_tick(share, result, page_route::hint);
+        return record_found_tick(share, result, page_route::hint, origin);
     });
 }
 
@@ -199,7 +196,7 @@ capture_yield price_extraction::table_route(const std::string& text, const price
             return share_tick{};
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        share_tick entry{share.offer_price(row->time, row->price, row->volume)};
+        share_tick entry{share.offer_price(row->time, row->price, row->volume, origin)};
         // A recorded tick is saved at once: ticks still due afterwards could not be written.
         entry.save_failed = fate_of(*entry.outcome).recorded && share.get_unsaved_count() > 0;
         return entry;

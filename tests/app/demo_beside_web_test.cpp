@@ -16,6 +16,7 @@
 
 #include "app/main_services.h"
 #include "app/market_movers_update.h"
+#include "app/stocks_grid.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "capture/data_reader.h"
@@ -27,6 +28,13 @@
 #include "equity/share_files.h"
 #include "platform/datetime.h"
 #include "platform/thread.h"
+#include "portfolio/new_portfolio.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_form_owner.h"
+#include "portfolio/portfolio_trading_dialogs.h"
+#include "portfolio/portfolio_view.h"
+#include "trades/composite_trade.h"
+#include "trades/stock_trade.h"
 #include "support/http_server.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
@@ -36,6 +44,55 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<double> demo_web_clock{0.0};
+
+// The portfolio window's core over the main window's services, as the window's owner gives it
+// their portfolios and the shares' last prices; Close Trade is answered "at estimated prices".
+class services_portfolio_owner : public portfolio_form_owner, public portfolio_trading_dialogs {
+public:
+    explicit services_portfolio_owner(main_services& services) : services_(services) {}
+
+    portfolio_list list_portfolios() override
+    {
+        return services_.portfolios().with_map([](held_portfolio_map& map) {
+            return portfolio_list{map.names(), map.load_notices(), map.loaded()};
+        });
+    }
+    portfolio* make_current(const std::string& user_name) override
+    {
+        return services_.portfolios().with_map([&](held_portfolio_map& map) {
+            portfolio* entry = map.find(user_name);
+            if (entry != nullptr)
+                map.set_current(entry);
+            return entry;
+        });
+    }
+    void save_layout(const std::string&) override {}
+    void load_layout(const std::string&) override {}
+    double get_last_price(const std::string& share_key) override
+    {
+        return services_.shares().last_price(share_key);
+    }
+    void reload_prices(const std::vector<std::string>& share_keys) override
+    {
+        services_.shares().reload_prices(share_keys);
+    }
+    bool save_chart_image(const std::string&, platform::TDateTime, platform::TDateTime,
+                          const std::string&, const std::string&) override
+    {
+        return false;
+    }
+    std::function<void()> prepare_email(const alert_email&) override { return {}; }
+    void open_trade_creator(portfolio&) override {}
+    void inspect_trade(portfolio&, std::unique_ptr<composite_trade>) override {}
+    close_trade_choice close_trade(const std::string&, const std::vector<std::string>&) override
+    {
+        return {true, true, 0, 0, {}};
+    }
+    std::unique_ptr<broker_account> new_account() override { return nullptr; }
+
+private:
+    main_services& services_;
+};
 
 class DemoBesideWeb : public test_support::installation_fixture {
 protected:
@@ -319,6 +376,107 @@ TEST_F(DemoBesideWeb, AClosePageReadAfterAnEveningRestartBesideTheDemoIsStored)
     EXPECT_EQ(row_of_close(at), "OK: 2 prices, 0 new, " + platform::FormatDateTime("hh:nn:ss", at));
     again.end_capture();
     EXPECT_EQ(day_file("BP"), bp_before);
+}
+
+// README steps 2 and 6 in the evening: the demo alone from 18:30, then the demo beside a quote
+// page frozen at the day's close (4:30 PM, then an after-hours print of 4:35 PM), in one run
+// and after a restart. Once a share has a real price of the day, every figure is made of the
+// real prices alone, never of the demo's later ticks: the grid's Last Price and Last Update,
+// the portfolio's valuation of a BP trade (and the file that keeps it), Close Trade at
+// estimated prices, and the market movers (BP fell 1.4 % from its close; the demo's ticks,
+// near 2944, would show it up some 580 %).
+TEST_F(DemoBesideWeb, AfterARealPriceOfTheDayNoFigureComesFromTheDemo)
+{
+    const std::string user = "Ann";
+    {
+        new_portfolio_details details;
+        details.name = user;
+        ASSERT_TRUE(services.portfolios().add_new_portfolio(
+            create_new_portfolio_file(install.install_dir(), details, today - 30),
+            install.install_dir()));
+        auto leg = std::make_unique<stock_trade>();
+        leg->set_symbol("BP");
+        leg->set_market("LSE");
+        leg->set_action(trade_action::buy);
+        leg->set_bid_price(429);
+        leg->set_offer_price(430);
+        leg->set_num_shares(100);
+        auto trade = std::make_unique<composite_trade>();
+        trade->set_symbol("BP");
+        trade->set_market("LSE");
+        trade->add_leg(std::move(leg));
+        services.portfolios().with_map(
+            [&](held_portfolio_map& map) { map.find(user)->add_trade(std::move(trade)); });
+    }
+    const auto bp_trade = [&]() -> const trade& {
+        return services.portfolios().with_map([&](held_portfolio_map& map) -> const trade& {
+            return *map.find(user)->get_trades().front();
+        });
+    };
+
+    const double evening = today + 18.5 / 24;  // 18:30
+    data_reader& reader = start_demo(evening);
+    {
+        std::lock_guard hold(*shares.at("BP"));
+        ASSERT_GT(shares.at("BP")->get_last_price(), 2000) << "the demo's BP";
+    }
+    server.set_page("/close", "BP.L   431.20   4:30 PM   1000\nSSE.L  1912.50   4:30 PM   1000\n");
+    const data_source* close = add_web_page("/close");
+    read_at(reader, close, evening + 4 * minute + 30.0 / 86400);
+    demo_minute(evening + 5 * minute);
+    server.set_page("/close", "BP.L   425.00   4:35 PM   1000\nSSE.L  1912.50   4:30 PM   1000\n");
+    read_at(reader, close, evening + 6 * minute + 30.0 / 86400);
+    demo_minute(evening + 7 * minute);
+
+    const double bp_close = 425.0;
+    const double bp_close_time = today + (16 + 35.0 / 60) / 24;
+    const double sse_close_time = today + 16.5 / 24;
+    const double bp_move = 100.0 * (425.0 - 431.2) / 431.2;
+    services_portfolio_owner owner(services);
+    const auto check_figures = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const platform::TDateTime now = platform::Now();
+        // The grid.
+        EXPECT_EQ(grid_price_cells(services.shares(), {"BP.LSE", "SSE.LSE"}, now),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      last_price_cells({bp_close_time, bp_close}, now),
+                      last_price_cells({sse_close_time, 1912.5}, now)}));
+        // The portfolio timer's valuation, and the file it saves.
+        services.run().set_data_capture_on();
+        EXPECT_EQ(services.update_all_trade_positions(), 1);
+        EXPECT_DOUBLE_EQ(bp_trade().get_last_price(), bp_close);
+        auto read_back = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        read_back->load_from_file(install.path("portfolio/" + user + ".pfl"));
+        ASSERT_EQ(read_back->get_trades().size(), 1u);
+        EXPECT_DOUBLE_EQ(read_back->get_trades().front()->get_last_price(), bp_close);
+        // The movers: BP's fall from its close; SSE, one real price of the day, moved nothing.
+        services.update_market_movers();
+        const std::vector<mover> movers = services.news().movers().copy();
+        ASSERT_EQ(movers.size(), 1u);
+        EXPECT_EQ(movers[0].symbol, "BP");
+        EXPECT_DOUBLE_EQ(movers[0].last_price, bp_close);
+        EXPECT_NEAR(movers[0].day_change_percent, bp_move, 1e-9);
+    };
+    check_figures("in the run that read the close");
+
+    restart(evening + 15 * minute);  // 18:45
+    data_reader& again = start_demo(evening + 15 * minute);
+    check_figures("after a restart, the demo running again");
+
+    // Close Trade at estimated prices closes at the real close.
+    portfolio_view view(owner, owner, context().jobs(), install.install_dir(),
+                        install.install_dir() + "/temp/");
+    view.load_user(user);
+    ASSERT_EQ(view.cell(4, 1), "BP.LSE");
+    view.mouse_up(0, 1);
+    const std::string estimate = view.estimate_position();
+    EXPECT_NE(estimate.find("the last price of BP.LSE, 425.00"), std::string::npos) << estimate;
+    const double at_close = bp_trade().get_profit_at_price(bp_close, 0);
+    view.mouse_up(0, 1);
+    view.close_trade();
+    ASSERT_FALSE(bp_trade().get_is_open());
+    EXPECT_NEAR(bp_trade().get_profit_made(), at_close, 0.01);
+    again.end_capture();
 }
 
 } // namespace

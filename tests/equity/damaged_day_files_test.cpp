@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/day_file.h"
+#include "archive/simulated_ticks_file.h"
 #include "equity_fixture.h"
 #include "equity/share_files.h"
 #include "platform/files.h"
@@ -141,11 +142,11 @@ TEST_F(DamagedDayFiles, AppendAfterACutDropsTheCutPart)
 // page the day file ends in: a tmpfs of a few pages mounted over the folder and filled up, or,
 // where no tmpfs can be mounted, a file size limit. The scenario gets a function that takes
 // the bound away again (the filler removed, the limit lifted). Returns what the child wrote
-// to its pipe.
+// to its pipe. `size` is the tmpfs's, room for what the scenario writes once freed.
 class full_disk {
 public:
-    full_disk(std::string folder, std::string day_path)
-        : folder_(std::move(folder)), day_path_(std::move(day_path))
+    full_disk(std::string folder, std::string day_path, std::string size = "size=16k")
+        : folder_(std::move(folder)), day_path_(std::move(day_path)), size_(std::move(size))
     {
     }
 
@@ -155,7 +156,7 @@ public:
         std::filesystem::create_directories(folder_);
         if (::geteuid() == 0 ? ::unshare(CLONE_NEWNS) == 0 : enter_user_namespace()) {
             tmpfs_ = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                     ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=16k") == 0;
+                     ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, size_.c_str()) == 0;
         }
     }
 
@@ -209,6 +210,7 @@ private:
 
     std::string folder_;
     std::string day_path_;
+    std::string size_;
     bool tmpfs_ = false;
 };
 
@@ -318,6 +320,75 @@ TEST_F(DamagedDayFiles, AFullDiskLosesNoTickAndStoresNoneTwice)
     for (std::size_t at; (at = text.find(plain_row)) != std::string::npos;)
         text.erase(at, plain_row.size());
     EXPECT_EQ(text, expected);
+}
+
+// The demo's ticks captured while the disk is full keep their marks: each tick's mark is
+// written with its row or before it, the failed ones together once there is room again, so
+// after a restart every row of the day file is known as the demo's, the share has no real
+// price of the day and the demo goes on giving it prices.
+TEST_F(DamagedDayFiles, TheDemosTicksKeepTheirMarksThroughAFullDisk)
+{
+    const std::string path = install.path(day_file(today));
+    full_disk disk(share_folder(), path, "size=64k");
+    now = today + clock_of(19, 0);
+    // More ticks than the last pages of the day file and of its marks hold.
+    std::vector<double> times;
+    for (int i = 0; i < 400; ++i)
+        times.push_back(today + clock_of(18, 0) + i / 86400.0 * 7);
+    const std::string report = run_in_child([&] {
+        disk.prepare();
+        auto share = make_share();
+        const auto offer = [&share](double time, double price) {
+            return share->offer_price(time, price, 1000, price_origin::simulated);
+        };
+        offer(times[0], 244.22);
+        disk.fill();
+        std::size_t failed = 0;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            offer(times[i], 244 + static_cast<double>(i) / 100);
+            failed += share->get_unsaved_count() > 0 ? 1 : 0;
+        }
+        disk.free_space();
+        offer(times.back() + 7 / 86400.0, 249.5);
+        std::string out = "tmpfs\t" + std::to_string(disk.on_tmpfs()) + "\n";
+        out += "failed saves\t" + std::to_string(failed) + "\n";
+        out += "due\t" + std::to_string(share->get_unsaved_count()) + "\n";
+        for (const auto& line : errors())
+            out += "log\t" + line + "\n";
+
+        // Started again: the new share knows the day's ticks from the archive alone.
+        share = make_share();
+        out += "real\t" + std::to_string(share->has_prices(price_origin::real)) + "\n";
+        out += "simulated\t" + std::to_string(share->has_prices(price_origin::simulated)) + "\n";
+        const std::vector<vector2D> marks =
+            read_simulated_ticks(share_folder() + simulated_ticks_file_name("ABC", today));
+        const auto rows = read_day_file_rows(path);
+        std::size_t unmarked = 0;
+        for (const auto& row : rows)
+            if (!std::binary_search(marks.begin(), marks.end(),
+                                    vector2D(whole_second_time(row[0]), day_file_number(row[1])),
+                                    simulated_tick_order))
+                ++unmarked;
+        out += "rows\t" + std::to_string(rows.size()) + "\n";
+        out += "unmarked\t" + std::to_string(unmarked) + "\n";
+        out += "demo after the restart\t" +
+               std::to_string(static_cast<int>(share->offer_price(
+                   today + clock_of(18, 59), 250, 1000, price_origin::simulated))) +
+               "\n";
+        return out;
+    });
+    SCOPED_TRACE(report);
+    EXPECT_THAT(report, Not(HasSubstr("child failed")));
+    EXPECT_THAT(report, Not(HasSubstr("failed saves\t0\n"))) << "the disk never filled";
+    EXPECT_THAT(report, HasSubstr("the mark of a simulated price"));
+    EXPECT_THAT(report, HasSubstr("due\t0\n"));
+    EXPECT_THAT(report, HasSubstr("rows\t401\n"));
+    EXPECT_THAT(report, HasSubstr("unmarked\t0\n"));
+    EXPECT_THAT(report, HasSubstr("real\t0\nsimulated\t1\n"));
+    EXPECT_THAT(report, HasSubstr("demo after the restart\t" +
+                                  std::to_string(static_cast<int>(tick_outcome::fresh)) + "\n"));
+    if (report.find("tmpfs\t0") != std::string::npos)
+        std::cout << "no tmpfs could be mounted: the disk was bounded by a file size limit\n";
 }
 
 } // namespace

@@ -539,7 +539,7 @@ TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
     enum class held_by { this_run, this_run_reloaded, an_earlier_run };
     const struct {
         const char* what;
-        std::vector<tick> held;  // recorded in this order, each noted with its origin
+        std::vector<tick> held;  // recorded in this order, each with its origin
         held_by run;
         tick_outcome close;      // a real tick at 16:30
     } cases[] = {
@@ -577,8 +577,8 @@ TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
             std::filesystem::remove(install.path(file));
         auto share = make_share();
         for (const tick& t : c.held) {
-            ASSERT_EQ(share->offer_price(today + t.hour / 24, 400, 10), tick_outcome::fresh);
-            share->note_prices(t.origin);
+            ASSERT_EQ(share->offer_price(today + t.hour / 24, 400, 10, t.origin),
+                      tick_outcome::fresh);
         }
         if (c.run == held_by::this_run_reloaded) {
             const share_turn_held turn(*share);
@@ -622,9 +622,9 @@ TEST_F(DayFiles, ARealPriceOfTheDayIsKnownAfterARestart)
             std::filesystem::remove(install.path(file));
         auto share = make_share();
         for (std::size_t i = 0; i < c.held.size(); ++i) {
-            ASSERT_EQ(share->offer_price(today + clock_of(18, static_cast<int>(i)), 400 + i, 10),
+            ASSERT_EQ(share->offer_price(today + clock_of(18, static_cast<int>(i)), 400 + i, 10,
+                                         c.held[i]),
                       tick_outcome::fresh);
-            share->note_prices(c.held[i]);
         }
         share = make_share();
         EXPECT_EQ(share->has_prices(price_origin::real), c.real);
@@ -634,8 +634,8 @@ TEST_F(DayFiles, ARealPriceOfTheDayIsKnownAfterARestart)
     for (const std::string& file : {day_file(today), marks})
         std::filesystem::remove(install.path(file));
     auto share = make_share();
-    ASSERT_EQ(share->offer_price(today + clock_of(18, 0), 400, 10), tick_outcome::fresh);
-    share->note_prices(price_origin::simulated);
+    ASSERT_EQ(share->offer_price(today + clock_of(18, 0), 400, 10, price_origin::simulated),
+              tick_outcome::fresh);
     std::filesystem::remove(install.path(marks));
     EXPECT_TRUE(make_share()->has_prices(price_origin::real));
 }

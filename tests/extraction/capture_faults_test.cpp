@@ -82,7 +82,7 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
         }));
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
-        EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain).outcome).recorded,
+        EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain, price_origin::real).outcome).recorded,
                   r.recorded);
         EXPECT_EQ(activity().back(), r.line);
         EXPECT_EQ(errors().size(), before);

@@ -92,7 +92,7 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
         // A clock running fast gives a time the share refuses, with that reason.
         if (c.fast) {
             std::lock_guard hold(bp);
-            EXPECT_EQ(record_found_tick(bp, web, page_route::plain).outcome, tick_outcome::ahead);
+            EXPECT_EQ(record_found_tick(bp, web, page_route::plain, price_origin::real).outcome, tick_outcome::ahead);
         }
 
         // A teletext page shows hours and minutes.

@@ -31,7 +31,7 @@ protected:
     void record(const price_search_result& result, page_route route)
     {
         std::lock_guard hold(*share);
-        record_found_tick(*share, result, route);
+        record_found_tick(*share, result, route, price_origin::real);
     }
     std::string today_file() const
     {
