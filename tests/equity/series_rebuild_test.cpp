@@ -266,6 +266,38 @@ TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
     EXPECT_EQ(faults, 0);
 }
 
+// A reader that lets its view go without the share's lock (as Export does, after writing its
+// file): what it read stays its own until it let go, whatever capture then does with the block
+// in place (a late tick sorted into it, a block grown and freed). The thread sanitizer build
+// reports a reading that the share's change is not ordered after.
+TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNextChange)
+{
+    auto share = make_share();
+    fill(*share, 2000);
+    std::atomic<bool> done{false};
+    std::atomic<int> readings{0};
+    std::thread reader([&] {
+        while (!done) {
+            series_views taken;
+            {
+                std::lock_guard guard(*share);
+                taken = share->views();
+            }
+            const std::vector<vector2D> written = time_series_points(taken.price.points());
+            EXPECT_FALSE(written.empty());
+            taken = {};
+            ++readings;
+        }
+    });
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    for (int i = 0; i < 2000 || readings < 20; ++i) {
+        const double late = i % 4 == 3 ? clock_of(0, 1) : 0.0;
+        tick(*share, nine + i / 86400.0 - late, 100.0 + i % 5);
+    }
+    done = true;
+    reader.join();
+}
+
 // The one entry for an edit in place waits for no rebuild: while one has the turn it leaves the
 // series alone.
 TEST_F(SeriesRebuild, AnEditInPlaceLeavesTheSeriesToARebuildThatHasTheTurn)
