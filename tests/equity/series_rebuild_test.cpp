@@ -267,15 +267,17 @@ TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
 }
 
 // A reader that lets its view go without the share's lock (as Export does, after writing its
-// file): what it read stays its own until it let go, whatever capture then does with the block
-// in place (a late tick sorted into it, a block grown and freed). The thread sanitizer build
-// reports a reading that the share's change is not ordered after.
+// file) and takes no lock for a while after: what it read stays its own until it let go,
+// whatever capture then does with the block in place (a late tick sorted into it, a block grown
+// and freed). The thread sanitizer build reports a reading that such a change is not ordered
+// after.
 TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNextChange)
 {
     auto share = make_share();
     fill(*share, 2000);
     std::atomic<bool> done{false};
     std::atomic<int> readings{0};
+    std::atomic<int> recorded{0};
     std::thread reader([&] {
         while (!done) {
             series_views taken;
@@ -286,13 +288,19 @@ TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNex
             const std::vector<vector2D> written = time_series_points(taken.price.points());
             EXPECT_FALSE(written.empty());
             taken = {};
+            // Capture goes on before this reader takes the lock again.
+            const int seen = recorded;
+            while (!done && recorded < seen + 3)
+                std::this_thread::yield();
             ++readings;
         }
     });
     const platform::TDateTime nine = today + clock_of(9, 0);
+    // A tick every two seconds; every fourth a late one, in a free second a minute back.
     for (int i = 0; i < 2000 || readings < 20; ++i) {
-        const double late = i % 4 == 3 ? clock_of(0, 1) : 0.0;
-        tick(*share, nine + i / 86400.0 - late, 100.0 + i % 5);
+        const double late = i % 4 == 3 ? clock_of(0, 1, 1) : 0.0;
+        tick(*share, nine + 2 * i / 86400.0 - late, 100.0 + i % 5);
+        ++recorded;
     }
     done = true;
     reader.join();
