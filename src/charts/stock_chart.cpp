@@ -278,9 +278,9 @@ bool stock_chart::paint(platform::canvas& canvas, int client_width, int client_h
     if (!share_) {
         paint_background_and_frame(canvas);
     } else {
-        // Drawn from the chart's own copy, without the share's lock, which capture and the
-        // share's commands would otherwise wait for as long as a long history takes to draw.
-        // While a job holds the share the copy stays as the chart last read it.
+        // Drawn from the chart's views, without the share's lock, which capture and the share's
+        // commands would otherwise wait for as long as a long history takes to draw. While a
+        // job holds the share the views stay as the chart last took them.
         current = read_share(false);
         render(canvas);
         canvas.set_brush_colour(colours_.frame_colour);

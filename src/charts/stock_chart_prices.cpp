@@ -104,7 +104,7 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
             std::vector<vector2D> points;
             bool read_stopped = false;
             {
-                std::lock_guard folder(archive_file_lock(ts_file));
+                std::lock_guard folder(instrument_folder_lock(file_folder(ts_file)));
                 count = read_time_series_file(
                     ts_file, points,
                     [&] {

@@ -173,7 +173,6 @@ void equity::replace_series(series_kind kind, time_series&& points)
 void equity::note_series_changed()
 {
     ++version_;
-    journal.note_changed();
     announce_tick();
 }
 

@@ -167,10 +167,10 @@ public:
     // the share's series alone; the caller holds no lock.
     void with_aside(const std::function<void(series_editor& aside)>& use);
     // The turn rebuild_series holds: the turn of the share's folder (archive/share_turn.h),
-    // which every command rewriting the share's files holds too (equity/share_commands.h). An
+    // which every command rewriting the share's files holds too (run_in_share_turn). An
     // edit made in place (a chart's close, a reload of a few days) takes it through
     // edit_series; with the share's lock held only a try may be made.
-    series_turn& rebuild_turn();
+    share_turn& rebuild_turn();
     // The one entry for a change of the series in place: `edit` runs holding the rebuild turn
     // (its own thread's already, as a command rewriting the share's files holds it; else
     // tried, never waited for: while another thread has it the series are left alone and the
@@ -317,7 +317,7 @@ private:
     // The turn rebuild_turn gives, found once: the share's folder never changes, and finding
     // its turn builds the folder's path and searches the run's turns under their lock.
     std::once_flag turn_found;
-    series_turn* found_turn = nullptr;
+    share_turn* found_turn = nullptr;
     bool aside = false;  // a rebuild's share: no log of its making and end
     // A rebuild's build runs (read and written by the turn's holder only).
     bool rebuilding_ = false;

@@ -36,7 +36,7 @@ bool equity::rebuild_series(series_start start,
         aside_share.reset(new equity(*this));
         if (start == series_start::current)
             taken = views();
-        journal.hold_from(journal.now());
+        journal.hold();
     }
     // The series as they stood are copied without the share's lock (a long history takes a
     // while): the views keep them as they were taken while the share goes on recording, and
@@ -93,7 +93,7 @@ bool equity::rebuild_series(series_start start,
     return true;
 }
 
-series_turn& equity::rebuild_turn()
+share_turn& equity::rebuild_turn()
 {
     std::call_once(turn_found, [this] {
         const std::string folder = get_archive_folder();

@@ -22,13 +22,6 @@
 
 namespace {
 
-// The folder of a file in a share's folder, whose lock its writers take.
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Ticks read from day files, handed to the share being built in batches: a batch is one merge
 // into the series, where a merge per file would make a long load quadratic.
 class tick_batch {
@@ -39,7 +32,7 @@ public:
     // half-written. The prices the file added.
     int read(const std::string& path)
     {
-        std::lock_guard guard(instrument_folder_lock(folder_of(path)));
+        std::lock_guard guard(instrument_folder_lock(file_folder(path)));
         return read_day_file_ticks(path, prices_, volumes_);
     }
     bool full() const { return prices_.size() >= 50000; }
@@ -143,7 +136,8 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         bool file_stopped = false;
         if (!folder.empty() && with_time_series) {
             const std::string path =
-                folder + time_series_file_name(aside.share().get_symbol(), aside.share().get_market());
+                folder + time_series_file_name(aside.share().get_symbol(),
+                                               aside.share().get_market());
             std::lock_guard folder_guard(instrument_folder_lock(folder));
             file_stopped = stop_in(load_phase::time_series_file);
             if (!file_stopped)

@@ -27,8 +27,8 @@
 
 namespace {
 
-int read_intraday_days(series_editor& edited, const std::string& folder, platform::TDateTime first_day,
-                       int days)
+int read_intraday_days(series_editor& edited, const std::string& folder,
+                       platform::TDateTime first_day, int days)
 {
     time_series& prices = edited.changing(equity::series_kind::price);
     time_series& volumes = edited.changing(equity::series_kind::volume);
@@ -42,7 +42,8 @@ int read_intraday_days(series_editor& edited, const std::string& folder, platfor
     for (int from = 0; from < days; from += days_per_batch) {
         std::vector<std::string> paths;
         for (int i = from; i < std::min(days, from + days_per_batch); ++i)
-            paths.push_back(folder + intraday_file_name(edited.share().get_symbol(), first_day + i));
+            paths.push_back(folder +
+                            intraday_file_name(edited.share().get_symbol(), first_day + i));
         const day_file_batch files(std::move(paths));
         files.make_room(prices, volumes);
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -144,7 +145,9 @@ int load_end_of_day(series_editor& edited)
         series->reserve(1000);
     const std::string folder = edited.share().get_archive_folder();
     const int count =
-        folder.empty() ? 0 : read_eod_file(edited, folder + eod_file_name(edited.share().get_symbol()));
+        folder.empty()
+            ? 0
+            : read_eod_file(edited, folder + eod_file_name(edited.share().get_symbol()));
     for (auto* series : all_series(edited))
         time_series::sort_by_time(*series);
     return count;
@@ -300,6 +303,7 @@ int load_time_series(series_editor& edited)
     const std::string folder = edited.share().get_archive_folder();
     if (folder.empty())
         return 0;
+    const equity& share = edited.share();
     return import_prices(edited,
-                         folder + time_series_file_name(edited.share().get_symbol(), edited.share().get_market()));
+                         folder + time_series_file_name(share.get_symbol(), share.get_market()));
 }

@@ -3,8 +3,9 @@
 // files, the end-of-day file and the time-series file of its folder (archive/archive_folder.h),
 // in the formats of the archive folder's files. A function that changes the series takes the
 // share's editor (equity.h: inside an edit of the share, or on a share set aside for a
-// rebuild); the caller holds the share's lock, unless a function says otherwise. Ticks captured but not yet written are the share's own business
-// (equity::save_intraday, equity::restore_latest_prices).
+// rebuild); the caller holds the share's lock, unless a function says otherwise. Ticks
+// captured but not yet written are the share's own business (equity::save_intraday,
+// series_editor::restore_latest_prices).
 #include <functional>
 #include <span>
 #include <string>

@@ -613,9 +613,9 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
                         {today + clock_of(11, 0), 13.0}};
     const time_series live_volume = {{today + clock_of(9, 0), 100}};
     {
-        series_edit turn(*share);
-        turn->changing(equity::series_kind::price) = live;
-        turn->changing(equity::series_kind::volume) = live_volume;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = live;
+        edit->changing(equity::series_kind::volume) = live_volume;
     }
 
     const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);
@@ -703,8 +703,8 @@ TEST_F(CtaChartFiles, TicksCapturedAfterTodaysRowJoinTheChartWhichEndsAtTheLates
     live.push_back(captured);
     live.emplace_back(today + eod_price_offset, 2448.5);
     {
-        series_edit turn(*share);
-        turn->changing(equity::series_kind::price) = live;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = live;
     }
     now = today + clock_of(0, 19);
 

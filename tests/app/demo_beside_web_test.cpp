@@ -79,7 +79,9 @@ protected:
             ASSERT_TRUE(services.shares().with_equity_alone(
                 symbol + ".LSE", [](equity& s) {
                     EXPECT_TRUE(s.edit_series(
-                        [](series_editor& edited) { EXPECT_GT(load_recent_intraday(edited, 3), 0); }));
+                        [](series_editor& edited) {
+                            EXPECT_GT(load_recent_intraday(edited, 3), 0);
+                        }));
                 }));
     }
 

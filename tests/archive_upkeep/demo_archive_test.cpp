@@ -100,8 +100,8 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
 
     equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "A",
                  "A", "A");
-    series_edit turn(share);
-    const chart_load_result loaded = load_chart_prices_locked(*turn);
+    series_edit edit(share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_TRUE(has_chart_extent(loaded));
     EXPECT_GT(share.get_open_series().size(), 250u);  // a year of weekdays
     EXPECT_LT(loaded.extent.left(), day0 - 365);

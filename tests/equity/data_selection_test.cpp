@@ -110,9 +110,9 @@ TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
     {
-        series_edit turn(*share);
-        load_end_of_day(*turn);
-        turn->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
+        series_edit edit(*share);
+        load_end_of_day(*edit);
+        edit->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
     }
     const six_series before = series_of_share();
     ASSERT_FALSE(before[1].empty());
@@ -128,9 +128,9 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 {
     const time_series before = {{monday + clock_of(9, 0), 1}, {monday + clock_of(9, 1), 2}};
     {
-        series_edit turn(*share);
-        turn->changing(equity::series_kind::price) = before;
-        turn->changing(equity::series_kind::volume) = before;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = before;
+        edit->changing(equity::series_kind::volume) = before;
     }
     const six_series kept = series_of_share();
 
