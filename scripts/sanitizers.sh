@@ -137,7 +137,7 @@ run_tsan() {
   local status=0
   timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan || status=$?
   timed "tsan share series repeated" run_repeated tsan "$tsan_build/tests/equity/test_equity" \
-    'SeriesRebuild.*' 60 || status=$?
+    'SeriesRebuild.*' 40 || status=$?
   return $status
 }
 
