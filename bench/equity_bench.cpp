@@ -135,7 +135,7 @@ bool same_as_file_by_file(equity& loaded, const std::vector<std::string>& paths)
                      "", "", "");
     std::vector<std::string> order = paths;
     std::sort(order.begin(), order.end());
-    reference.edit_series([&order](equity& edited) {
+    reference.edit_series([&order](series_editor& edited) {
         for (const auto& path : order)
             read_intraday_file(edited, path);
     });
@@ -155,7 +155,7 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
     auto& data = archive();
     {
         auto& first = *data.shares.front();
-        first.edit_series([](equity& edited) {
+        first.edit_series([](series_editor& edited) {
             edited.clear_prices();
             load_recent_intraday(edited, recent_days);
         });
@@ -173,7 +173,7 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         int loaded = 0;
         for (auto& share : data.shares)
-            share->edit_series([&loaded](equity& edited) {
+            share->edit_series([&loaded](series_editor& edited) {
                 edited.clear_prices();
                 loaded += load_recent_intraday(edited, recent_days);
             });
@@ -196,7 +196,7 @@ void BM_LoadAllIntraday(benchmark::State& state)
 {
     auto& data = archive();
     auto& share = *data.long_history;
-    share.edit_series([](equity& edited) {
+    share.edit_series([](series_editor& edited) {
         edited.clear_prices();
         load_all_intraday(edited);
     });
@@ -209,7 +209,7 @@ void BM_LoadAllIntraday(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        share.edit_series([](equity& edited) {
+        share.edit_series([](series_editor& edited) {
             edited.clear_prices();
             benchmark::DoNotOptimize(load_all_intraday(edited));
         });

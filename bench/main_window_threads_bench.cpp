@@ -215,8 +215,8 @@ void BM_StockInitialisationWithCapture(benchmark::State& state)
         data.services.shares().with_entities([](const traded_entity_map& entities) {
             for (auto& [key, entity] : entities) {
                 std::lock_guard hold(*entity);
-                dynamic_cast<equity&>(*entity).edit_locked_series(
-                    [](equity& edited) { edited.clear_prices(); });
+                dynamic_cast<equity&>(*entity).edit_series(
+                    [](series_editor& edited) { edited.clear_prices(); });
             }
         });
         const auto start = clock_type::now();

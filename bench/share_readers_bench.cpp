@@ -64,7 +64,7 @@ std::unique_ptr<equity> make_share(const archive_location& archive)
 // The whole history put in place, as Load All does.
 void rebuild_whole(equity& share, double shift)
 {
-    share.rebuild_series(equity::series_start::empty, [shift](equity& aside) {
+    share.rebuild_series(equity::series_start::empty, [shift](series_editor& aside) {
         time_series& prices = aside.changing(equity::series_kind::price);
         time_series& volumes = aside.changing(equity::series_kind::volume);
         // As Load All's merge makes it: with room for the ticks recorded after it.

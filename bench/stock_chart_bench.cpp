@@ -268,7 +268,7 @@ int open_chart_prices(equity& share)
 {
     std::lock_guard guard(share);
     chart_load_result loaded;
-    share.edit_locked_series([&loaded](equity& edited) {
+    share.edit_series([&loaded](series_editor& edited) {
         edited.clear_prices();
         loaded = load_chart_prices_locked(edited);
     });

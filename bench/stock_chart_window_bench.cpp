@@ -70,8 +70,8 @@ void BM_OpenStockChartWindow(benchmark::State& state)
     for (auto _ : state) {
         // Every opening starts from a share without prices, as the first one does. Builds with
         // the share's one edit entry change its series through it; earlier builds had none.
-#if __has_include("equity/share_commands.h")
-        share->edit_series([](equity& shown) { shown.clear_prices(); });
+#if __has_include("equity/shared_series.h")
+        share->edit_series([](series_editor& shown) { shown.clear_prices(); });
 #else
         {
             std::lock_guard guard(*share);

@@ -480,7 +480,7 @@ void BM_LoadAll(benchmark::State& state)
         fs::remove(time_series_path(busiest));
         {
             std::lock_guard hold(*share);
-            share->edit_locked_series([](equity& edited) { edited.clear_prices(); });
+            share->edit_series([](series_editor& edited) { edited.clear_prices(); });
         }
         const auto start = clock_type::now();
         const load_all_outcome outcome = load_all_prices(*share);
@@ -591,7 +591,7 @@ constexpr int chart_height = 1080;
 // The busiest share's time-series file, as a refresh leaves it.
 void ensure_time_series(equity& share)
 {
-    share.edit_series([](equity& edited) {
+    share.edit_series([](series_editor& edited) {
         load_end_of_day(edited);
         load_all_intraday(edited);
         load_time_series(edited);
@@ -637,7 +637,7 @@ void BM_OpenStockChart(benchmark::State& state)
         const auto start = clock_type::now();
         std::lock_guard hold(*share);
         chart_load_result loaded;
-        share->edit_locked_series([&loaded](equity& edited) {
+        share->edit_series([&loaded](series_editor& edited) {
             edited.clear_prices();
             loaded = load_chart_prices_locked(edited);
         });

@@ -7,7 +7,9 @@
 #                              the built program under X and on a tmpfs), the window suites included,
 #                              and every fuzz target over its seed corpus (build-asan/)
 #   sanitizers.sh tsan         ThreadSanitizer: the suites that start threads, those of
-#                              VELMORA_THREADED_SUITES in cmake/velmora.cmake (build-tsan/)
+#                              VELMORA_THREADED_SUITES in cmake/velmora.cmake, then the cases
+#                              of a share's series read on other threads while it changes,
+#                              repeated (build-tsan/)
 #   sanitizers.sh fuzz [SECS]  every fuzz target of build-asan/ from its corpus for SECS
 #                              seconds (default 15); an input that runs over 5 s is a hang
 #
@@ -88,10 +90,12 @@ run_suites() {
   parallel_finish
 }
 
-# run_shard <what> <name> <program> <shards> <index>: one shard of a suite's program; prints one
-# line, and the program's whole output when it fails.
+# run_shard <what> <name> <program> <shards> <index> [options...]: one shard of a suite's
+# program, given the options after the index; prints one line, and the program's whole output
+# when it fails.
 run_shard() {
   local what="$1" name="$2" program="$3" shards="$4" index="$5"
+  shift 5
   local log="$parallel_dir/$name.log" options="$ASAN_OPTIONS" start status=0
   # Full stacks through Qt at every allocation, which the suppressions of Qt's own leaks need
   # (scripts/sanitizers/lsan.supp), only for the suite whose cases throw through Qt's event
@@ -102,7 +106,7 @@ run_shard() {
   (
     cd "$(dirname "$program")"
     ASAN_OPTIONS="$options" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-      timeout 900 "$program" --gtest_brief=1
+      timeout 900 "$program" --gtest_brief=1 "$@"
   ) >"$log" 2>&1 || status=$?
   if [ $status -eq 0 ]; then
     echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
@@ -130,7 +134,27 @@ run_asan() {
 run_tsan() {
   configure "$tsan_build" -DVELMORA_SANITIZE=thread
   timed "tsan build" cmake --build "$tsan_build" -j "$jobs" --target velmora_threaded_suites
-  timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan
+  local status=0
+  timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan || status=$?
+  timed "tsan share series repeated" run_repeated tsan "$tsan_build/tests/equity/test_equity" \
+    'SeriesRebuild.*' 40 || status=$?
+  return $status
+}
+
+# run_repeated <what> <program> <filter> <times>: the cases of the filter run <times> times
+# over, in as many processes at a time as there are test jobs. A reading on one thread that is
+# not ordered before a write on another is reported only in the runs where the two meet (a few
+# runs in ten for a share's readers and its capture), so one run of them proves little.
+run_repeated() {
+  local what="$1" program="$2" filter="$3" times="$4" index name
+  local processes=$(( test_jobs < times ? test_jobs : times ))
+  parallel_init "$(dirname "$program")/repeat-logs" "$processes"
+  for (( index = 0; index < processes; index++ )); do
+    name="${program##*/}-repeat-$((index + 1))-of-$processes"
+    parallel_run "$name" run_shard "$what" "$name" "$program" 1 0 \
+      --gtest_filter="$filter" --gtest_repeat=$(( (times + processes - 1) / processes ))
+  done
+  parallel_finish
 }
 
 # fuzz_one <program> <seconds> <work folder>: fuzzes from a fresh folder and the seed corpus;

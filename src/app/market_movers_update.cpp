@@ -139,7 +139,8 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         // The files' filter and the reload below are made in place: not while a command
         // rebuilds the share or rewrites its files.
         mover cleaned = reading;
-        share.edit_locked_series([&](equity& edited) {
+        share.edit_series([&](series_editor& editor) {
+            equity& edited = editor.share();
             // A share whose prices mix the demo's simulation with a real source's moves by the
             // gap between the two, not by a bad tick: a real price between simulated ones far
             // from it would be taken for one and deleted.
@@ -161,9 +162,9 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                 log_activity("Market Movers : bad ticks removed from the day files : " +
                              edited.log_identity() + " : " + std::to_string(count) + " : " +
                              removed_times_text(removed));
-            edited.clear_prices();
-            load_recent_intraday(edited, days_checked);
-            edited.restore_latest_prices();
+            editor.clear_prices();
+            load_recent_intraday(editor, days_checked);
+            editor.restore_latest_prices();
             cleaned = reading_of(edited, day);
             if (kept != nullptr)
                 (*kept)[edited.get_key()] = cleaned;

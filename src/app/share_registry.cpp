@@ -138,7 +138,7 @@ void share_registry::reload_prices(const std::vector<std::string>& keys)
     for (const auto& key : keys) {
         with_equity_alone(key, [](equity& share) {
             // Made in place: not while a command rebuilds the share, whose series then come.
-            share.edit_locked_series([](equity& edited) {
+            share.edit_series([](series_editor& edited) {
                 load_end_of_day(edited);
                 load_all_intraday(edited);
             });

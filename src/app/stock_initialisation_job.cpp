@@ -20,7 +20,7 @@ void stock_initialisation_job::load_share(const std::string& key)
 {
     shares_.with_equity_alone(key, [this](equity& share) {
         // Made in place: a command that rebuilds the share meanwhile reads these days too.
-        share.edit_locked_series([this](equity& edited) {
+        share.edit_series([this](series_editor& edited) {
             load_recent_intraday(edited, days_);
             ++loaded_;
         });

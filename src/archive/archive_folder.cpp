@@ -99,6 +99,12 @@ std::string intraday_header(const std::string& symbol, const std::string& market
            " </market>\n</intra_day>\n";
 }
 
+std::string file_folder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 platform::critical_section& instrument_folder_lock(const std::string& folder)
 {
     static std::mutex registry_mutex;

@@ -42,6 +42,10 @@ std::string instrument_archive_folder(const archive_location& archive, const std
 std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,
                                       const std::string& market);
 
+// The folder of a file of an instrument folder, as instrument_archive_folder gives it: the
+// path up to and with its last "/"; "" for a bare name.
+std::string file_folder(const std::string& path);
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool make_instrument_folder(const std::string& folder);
 

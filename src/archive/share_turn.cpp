@@ -49,9 +49,3 @@ bool run_in_share_turn(const std::string& folder, const std::function<bool()>& s
 {
     return run_in_share_turn(share_files_turn(folder), stop_asked, work);
 }
-
-std::string file_folder(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}

@@ -102,6 +102,3 @@ bool run_in_share_turn(share_turn& turn, const std::function<bool()>& stop_asked
                        const std::function<void()>& work);
 bool run_in_share_turn(const std::string& folder, const std::function<bool()>& stop_asked,
                        const std::function<void()>& work);
-// The folder of a file of an instrument folder, as instrument_archive_folder gives it: the
-// path up to and with its last "/".
-std::string file_folder(const std::string& path);

@@ -52,13 +52,6 @@ bool same_day(const dated_row& a, const dated_row& b)
 
 } // namespace
 
-platform::critical_section& archive_file_lock(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return instrument_folder_lock(slash == std::string::npos ? std::string()
-                                                             : path.substr(0, slash + 1));
-}
-
 day_span covered_days(platform::TDateTime first, platform::TDateTime last)
 {
     day_span span;

@@ -14,10 +14,6 @@
 #include "archive/archive_folder.h"
 #include "market/market_tables.h"
 
-// The lock of the instrument folder that holds `path`: the same object that the equity's saves
-// take for that folder, so that a rewrite never runs while a tick is being appended.
-platform::critical_section& archive_file_lock(const std::string& path);
-
 // The calendar days from the day of `first` to the day of `last`, both included, so that every
 // day the range touches is visited (from Monday 15:00 to Tuesday 10:00: Monday and Tuesday).
 // No day when last is before first or either is no finite date.

@@ -711,7 +711,7 @@ history_write write_rows(const csv_history& history, const std::string& path,
                          const std::string& header, const csv_progress& progress,
                          listed_days* repeated)
 {
-    std::lock_guard guard(archive_file_lock(path));
+    std::lock_guard guard(instrument_folder_lock(file_folder(path)));
     platform::replacement_file file(path);
     if (!file.ok())
         return history_write::failed;
@@ -854,7 +854,7 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
                                      eod_merge_report& report, const csv_progress& progress)
 {
     report = eod_merge_report();
-    std::lock_guard guard(archive_file_lock(eod_path));
+    std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
     std::string stored_text;
     errno = 0;
     if (!load_file_bytes(eod_path, stored_text)) {

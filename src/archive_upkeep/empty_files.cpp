@@ -22,7 +22,7 @@ enum class removal { kept, deleted, failed };
 
 removal remove_if_empty(const std::string& path, int* error_number = nullptr)
 {
-    std::lock_guard guard(archive_file_lock(path));
+    std::lock_guard guard(instrument_folder_lock(file_folder(path)));
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return removal::kept;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "archive/share_turn.h"
 #include "archive_upkeep/archive_windows_owner.h"

@@ -122,7 +122,8 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 {
     // Both files may lie in one folder: the folder locks are re-entrant, so taking one twice
     // is harmless, and taking the two together keeps their order from mattering.
-    std::scoped_lock guard(archive_file_lock(day_path), archive_file_lock(eod_path));
+    std::scoped_lock guard(instrument_folder_lock(file_folder(day_path)),
+                           instrument_folder_lock(file_folder(eod_path)));
 
     string_matrix rebuilt(1);
     if (!condense_day_file(day_path, rebuilt.front()))

@@ -20,7 +20,7 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
                 platform::TDateTime start, platform::TDateTime end, unwritten_files* unwritten,
                 const std::function<bool()>& keep_going = {})
 {
-    std::lock_guard guard(archive_file_lock(path));
+    std::lock_guard guard(instrument_folder_lock(file_folder(path)));
     std::string content;
     int deleted = 0;
     bool stopped = false;

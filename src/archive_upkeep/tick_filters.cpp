@@ -116,7 +116,7 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
                 const std::function<bool()>& keep_going = {},
                 std::vector<double>* removed_times = nullptr)
 {
-    std::lock_guard guard(archive_file_lock(path));
+    std::lock_guard guard(instrument_folder_lock(file_folder(path)));
     std::string content;
     int count = 0;
     bool stopped = false;

@@ -8,6 +8,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/share_turn.h"
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/eod_rebuild.h"
@@ -15,7 +16,6 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
-#include "equity/share_commands.h"
 #include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -78,25 +78,26 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series, const std::function<bool()>& stop_asked)
 {
-    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+    share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         load_end_of_day(aside);
-        const std::string folder = aside.get_archive_folder();
+        const std::string folder = aside.share().get_archive_folder();
         if (folder.empty())
             return true;
         time_series& prices = aside.changing(equity::series_kind::price);
         time_series& volumes = aside.changing(equity::series_kind::volume);
         const std::size_t price_end = prices.size();
         const std::size_t volume_end = volumes.size();
-        for (const auto& path : visible_day_files(folder, aside.get_symbol(), left, right))
+        for (const auto& path : visible_day_files(folder, aside.share().get_symbol(), left, right))
             read_day_file_ticks(path, prices, volumes);
         time_series::sort_appended(prices, price_end);
         time_series::sort_appended(volumes, volume_end);
         if (with_time_series) {
             const std::string path =
-                folder + time_series_file_name(aside.get_symbol(), aside.get_market());
+                folder + time_series_file_name(aside.share().get_symbol(),
+                                               aside.share().get_market());
             std::vector<vector2D> file_points;
             {
-                std::lock_guard folder_guard(archive_file_lock(path));
+                std::lock_guard folder_guard(instrument_folder_lock(file_folder(path)));
                 read_time_series_file(path, file_points);
             }
             merge_price_points(aside, file_points);
@@ -114,14 +115,15 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
     if (!(right >= left))
         return 0;
     int points = 0;
-    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+    share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         load_end_of_day(aside);
-        const std::string folder = aside.get_archive_folder();
+        const std::string folder = aside.share().get_archive_folder();
         if (folder.empty())
             return false;
         bool stopped = false;
-        points = read_day_files_into(aside, visible_day_files(folder, aside.get_symbol(), left, right),
-                                progress, stopped);
+        points = read_day_files_into(
+            aside, visible_day_files(folder, aside.share().get_symbol(), left, right), progress,
+            stopped);
         aside.restore_latest_prices();
         return !stopped;
     }, stop_asked);
@@ -150,7 +152,7 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
     bool stopped = true;
-    rewrite_share_files(share, stop_asked, [&] {
+    run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
         unwritten_files ts_unwritten;
         time_series_files(ts_unwritten, keep_going);
         if (stop_asked && stop_asked()) {
@@ -238,7 +240,7 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     const std::string market = share.get_market();
     int count = 0;
     bool stopped = false;
-    if (!rewrite_share_files(share, stop_asked, [&] {
+    if (!run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
             try {
                 // Asked after each day read, with the folder's lock held: it must not wait.
                 count = update_eod_from_intraday(share.get_archive(), symbol, market, left,
@@ -290,7 +292,7 @@ reset_outcome reset_time_series_file(equity& share, const load_progress& progres
     reset_outcome outcome;
     // Stopped while another command had the turn: nothing was read.
     outcome.load.stopped = true;
-    rewrite_share_files(share, stop_asked, [&] {
+    run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
         outcome = reset_time_series_prices(share, progress, stop_asked, file_read);
     });
     if (outcome.load.written && !outcome.kept_path.empty())

@@ -3,7 +3,8 @@
 // a job: loading more of the history into the share, loading all of it and rewriting the
 // time-series file, cleaning and deleting prices of the visible days, rebuilding their
 // end-of-day rows, exporting the series, and resetting the time-series file. Every command
-// that rewrites the share's files does so in the share's turn (equity/share_commands.h).
+// that rewrites the share's files does so in the share's turn (run_in_share_turn,
+// archive/share_turn.h).
 //
 // The visible days of a view from L to R are every calendar day it touches: floor(R) -
 // floor(L) + 1 days from floor(L), so a view from 16:00 on one day to 10:00 two days later

@@ -135,7 +135,7 @@ price_download_outcome download_time_series(
         // Once the file is in place the command is done: a stop asked after that puts its
         // points in the series all the same.
         bool renamed = false;
-        fetched = share.rebuild_series(equity::series_start::current, [&](equity& aside) {
+        fetched = share.rebuild_series(equity::series_start::current, [&](series_editor& aside) {
             std::vector<vector2D> points;
             {
                 std::lock_guard guard(instrument_folder_lock(folder));

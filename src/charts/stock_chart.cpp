@@ -48,7 +48,7 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     chart_load_result loaded;
     load_waiting_ = (load == chart_price_load::by_size &&
                      chart_time_series_bytes(*share_) >= chart_background_load_bytes) ||
-                    !share_->edit_series([&loaded](equity& edited) {
+                    !share_->edit_series([&loaded](series_editor& edited) {
                         loaded = load_chart_prices_locked(edited);
                     });
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), get_price_extent(*share_)}
@@ -153,7 +153,7 @@ void stock_chart::close()
     if (share_) {
         // While another command rebuilds the share, its history stays: that command puts its
         // own series in place when it ends.
-        share_->edit_series([](equity& edited) { trim_prices_after_chart(edited); });
+        share_->edit_series([](series_editor& edited) { trim_prices_after_chart(edited); });
     }
     share_ = nullptr;
     selection_.reset();
@@ -278,9 +278,9 @@ bool stock_chart::paint(platform::canvas& canvas, int client_width, int client_h
     if (!share_) {
         paint_background_and_frame(canvas);
     } else {
-        // Drawn from the chart's own copy, without the share's lock, which capture and the
-        // share's commands would otherwise wait for as long as a long history takes to draw.
-        // While a job holds the share the copy stays as the chart last read it.
+        // Drawn from the chart's views, without the share's lock, which capture and the share's
+        // commands would otherwise wait for as long as a long history takes to draw. While a
+        // job holds the share the views stay as the chart last took them.
         current = read_share(false);
         render(canvas);
         canvas.set_brush_colour(colours_.frame_colour);

@@ -5,9 +5,10 @@
 // the chart's owner. The window (TStockChart) forwards its input here, paints what the scene
 // says and shows the status texts and marks this object keeps.
 //
-// The chart works on the shared equity, not a copy, and holds the equity's lock around every
-// read of its data. Window thread only: so it never waits for that lock, which a data job may
-// hold for seconds, but tries it, and works on what it last read when the share is busy.
+// The chart reads the share's series through views (equity::views), taken under the share's
+// lock in a moment and read without it, shared with every other reader. Window thread only: so
+// it never waits for that lock, which a data job may hold for seconds, but tries it, and works
+// on the views it last took when the share is busy.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -140,8 +141,8 @@ public:
     stock_chart_scene scene(platform::TDateTime now) const;
     // The chart (or only the background without a share), the frame of the plotting area, and
     // the point count for the second status panel; the client area has the size given.
-    // Drawn from the chart's own copy of the series, never holding the share's lock: while a
-    // job holds the share the copy is the one last read, and the answer is false, so the window
+    // Drawn from the chart's views of the series, never holding the share's lock: while a job
+    // holds the share the views are the ones last taken, and the answer is false, so the window
     // paints again a little later.
     bool paint(platform::canvas& canvas, int client_width, int client_height);
     // The plotting area as a picture, painted afresh, with picture_title over its top left
@@ -279,10 +280,10 @@ private:
     // What every handled release ends with: back to zooming, the overlays as their marks say.
     void end_release();
     void make_data_selection(double end_time);
-    // Draws from the chart's copy of the series; needs no lock.
+    // Draws from the chart's views of the series; needs no lock.
     void render(platform::canvas& canvas);
-    // Brings the chart's copy of the share's series up to date; without `wait`, only when the
-    // share is free at once. False when it was not.
+    // Takes the share's views afresh; without `wait`, only when the share is free at once.
+    // False when it was not.
     bool read_share(bool wait);
     void paint_background_and_frame(platform::canvas& canvas);
     // Analysis windows of the selection; false (with the message) without one.

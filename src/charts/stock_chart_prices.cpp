@@ -32,21 +32,21 @@ bool is_chart_file(const std::string& path)
 
 // After the first loads gave `count` points: the last 1000 days of day files as well when the
 // chart has too little to fit.
-chart_load_result widened_when_too_few(equity& share, int count)
+chart_load_result widened_when_too_few(series_editor& share, int count)
 {
-    chart_load_result result{count, get_price_extent(share)};
+    chart_load_result result{count, get_price_extent(share.share())};
     if (!has_chart_extent(result)) {
         result.count += load_recent_intraday(share, 1000);
-        result.extent = get_price_extent(share);
+        result.extent = get_price_extent(share.share());
     }
     return result;
 }
 
 } // namespace
 
-chart_load_result load_chart_prices_locked(equity& share)
+chart_load_result load_chart_prices_locked(series_editor& share)
 {
-    const std::string ts_file = chart_time_series_file(share);
+    const std::string ts_file = chart_time_series_file(share.share());
     int n = 0;
     if (is_chart_file(ts_file)) {
         n += load_recent_intraday(share, 3);
@@ -81,7 +81,7 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
     if (!is_chart_file(ts_file)) {
         stopped = !share.rebuild_series(
             equity::series_start::current,
-            [&result](equity& aside) {
+            [&result](series_editor& aside) {
                 result = load_chart_prices_locked(aside);
                 return true;
             },
@@ -100,11 +100,11 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
     };
     stopped = !share.rebuild_series(
         equity::series_start::current,
-        [&](equity& aside) {
+        [&](series_editor& aside) {
             std::vector<vector2D> points;
             bool read_stopped = false;
             {
-                std::lock_guard folder(archive_file_lock(ts_file));
+                std::lock_guard folder(instrument_folder_lock(file_folder(ts_file)));
                 count = read_time_series_file(
                     ts_file, points,
                     [&] {
@@ -144,13 +144,14 @@ bool has_chart_extent(const chart_load_result& loaded)
     return loaded.count >= 10 && e.left() != e.right() && e.top() != e.bottom();
 }
 
-void trim_prices_after_chart(equity& share)
+void trim_prices_after_chart(series_editor& edited)
 {
+    equity& share = edited.share();
     const bool had_prices = share.get_price_count() > 0;
     const vector2D last = share.get_last_price_point();
     const double volume = share.get_last_volume();
-    share.clear_prices();
+    edited.clear_prices();
     if (had_prices)
         share.add_price_point(price_record{last.x, last.y, volume});
-    load_recent_intraday(share, 3);
+    load_recent_intraday(edited, 3);
 }

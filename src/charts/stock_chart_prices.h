@@ -8,6 +8,7 @@
 #include "geometry/geometry.h"
 
 class equity;
+class series_editor;
 
 struct chart_load_result {
     int count = 0;     // points the loads reported
@@ -18,7 +19,7 @@ struct chart_load_result {
 // end-of-day file and 90 days of day files, or every day file when the end-of-day file gave
 // nothing. When that leaves fewer than 10 points, or all at one time or one price, the last
 // 1000 days of day files as well. The caller holds the share's lock.
-chart_load_result load_chart_prices_locked(equity& share);
+chart_load_result load_chart_prices_locked(series_editor& share);
 
 // A time-series file of this size or more takes about a second or longer to read and merge
 // (some 20 bytes a point): a chart opening on it loads its prices as a job rather than on the
@@ -49,4 +50,4 @@ bool has_chart_extent(const chart_load_result& loaded);
 // Empties the series and keeps only the latest price and the last 3 days of day files, so
 // that the history a chart loaded is not held in memory. A share that had no price gets no
 // point put back.
-void trim_prices_after_chart(equity& share);
+void trim_prices_after_chart(series_editor& share);

@@ -18,13 +18,13 @@ data_selection::data_selection(platform::TDateTime start_, platform::TDateTime e
 
 std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
                                                 platform::TDateTime end,
-                                                const std::function<void(::equity&)>& reload)
+                                                const std::function<void(series_editor&)>& reload)
 {
     auto result = std::make_unique<time_series>();
     // Loaded aside: the share's own series, which a chart shows and capture adds to, stay.
-    share.with_aside([&](::equity& aside) {
+    share.with_aside([&](series_editor& aside) {
         reload(aside);
-        const time_series& loaded = aside.get_price_series();
+        const time_series& loaded = aside.share().get_price_series();
         const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
         // Searching from `first` keeps a reversed period (start after end) empty.
         const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));
@@ -39,7 +39,7 @@ std::unique_ptr<time_series> data_selection::load_series() const
         return std::make_unique<time_series>();
     const platform::TDateTime from = start;
     const platform::TDateTime to = end;
-    return load_period_points(*equity, start, end, [from, to](::equity& share) {
+    return load_period_points(*equity, start, end, [from, to](series_editor& share) {
         load_end_of_day(share);
         load_intraday(share, from, to);
         load_time_series(share);

@@ -11,6 +11,7 @@
 
 class equity;
 class time_series;
+class series_editor;
 
 // The detail levels a user can pick, coarsest first.
 inline constexpr std::array<const char*, 14> detail_level_names = {
@@ -47,4 +48,4 @@ public:
 // lock.
 std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
                                                 platform::TDateTime end,
-                                                const std::function<void(::equity&)>& reload);
+                                                const std::function<void(series_editor&)>& reload);

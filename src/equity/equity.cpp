@@ -3,6 +3,7 @@
 #include "runtime/logs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -142,23 +143,29 @@ equity::series_views equity::views() const
             close_series.view(), volume_series.view(), version_};
 }
 
-void equity::check_change_in_turn()
+void equity::assert_editable() const
 {
-    if (!aside && !rebuild_turn().held_here())
-        throw std::logic_error("series of " + log_identity() +
-                               " changed outside the share's turn (equity::edit_series)");
+    assert(aside || (const_cast<equity&>(*this).rebuild_turn().held_here() && !rebuilding_));
+}
+
+void equity::refuse_within_rebuild(const char* what) const
+{
+    if (rebuilding_)
+        throw std::logic_error(std::string(what) + " of " + log_identity() +
+                               " within its rebuild, whose series take their place "
+                               "(equity::rebuild_series)");
 }
 
 time_series& equity::changing(series_kind kind)
 {
-    check_change_in_turn();
+    assert_editable();
     note_series_changed();
     return stored(kind).change();
 }
 
 void equity::replace_series(series_kind kind, time_series&& points)
 {
-    check_change_in_turn();
+    assert_editable();
     note_series_changed();
     stored(kind).assign(std::move(points));
 }
@@ -166,7 +173,6 @@ void equity::replace_series(series_kind kind, time_series&& points)
 void equity::note_series_changed()
 {
     ++version_;
-    journal.note_changed();
     announce_tick();
 }
 
@@ -221,7 +227,7 @@ double equity::get_last_volume() const
 
 void equity::clear_prices()
 {
-    check_change_in_turn();
+    assert_editable();
     const time_series& prices = price_series.points();
     if (const std::size_t last = latest_price_index(prices, platform::Now());
         last < prices.size()) {
@@ -623,7 +629,7 @@ bool equity::save_intraday()
 
 int equity::restore_latest_prices()
 {
-    check_change_in_turn();
+    assert_editable();
     std::vector<vector2D> prices;
     std::vector<vector2D> volumes;
     for (const price_record& tick : unsaved_ticks) {

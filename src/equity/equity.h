@@ -38,6 +38,7 @@
 #include "platform/locks.h"
 
 class news_holdings;  // equity/news_holdings.h
+class series_editor;
 
 class equity : public traded_entity {
 public:
@@ -93,15 +94,8 @@ public:
     // new points in the series' place, equity/shared_series.h).
     using series_views = ::series_views;  // equity/shared_series.h
     series_views views() const;
-    // A series open to change, for the share's series loads (equity/share_files.h): on a share
-    // set aside for a rebuild (rebuild_series, with_aside), or on the share itself within
-    // edit_series. Readers that hold views keep theirs; the change notice goes out. On the
-    // share itself by a thread that does not hold its turn (rebuild_turn) it is a fault of the
-    // caller: std::logic_error naming the share, and nothing changed. The same holds for
-    // replace_series, clear_prices and restore_latest_prices; a tick recorded needs no turn.
-    time_series& changing(series_kind kind);
-    // The same change made by putting `points` in the series' place.
-    void replace_series(series_kind kind, time_series&& points);
+    // The series are changed through a series_editor (below), held only inside edit_series,
+    // rebuild_series and with_aside.
     int get_price_count() const { return static_cast<int>(price_series.points().size()); }
     // The share's last price, the one entry for every figure made of it (the grid, the
     // portfolio's valuation and closes, the movers): the newest stored price at or before now
@@ -116,8 +110,6 @@ public:
     std::vector<vector2D> figure_prices_of(platform::TDateTime day) const;
     // -1 when there is no volume.
     double get_last_volume() const;
-    // Empties the six series; ticks not yet written stay due.
-    void clear_prices();
 
     // --- Price updates (caller holds the lock) --------------------------------------------
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
@@ -162,12 +154,6 @@ public:
     // kept together or neither. Ticks and marks that cannot be written stay due for the next
     // save and the failure goes to the error log. False when some could not be written.
     bool save_intraday();
-    // After a reload of part of the history (a chart's visible days, the last few days): the
-    // newest day file that holds a tick, when the series holds nothing as late, and the ticks
-    // recorded but not yet written, so that the latest price is again the latest one stored,
-    // not an end-of-day row's open. Points the series holds already are not added twice.
-    // The prices added.
-    int restore_latest_prices();
 
     // --- Rebuilds and copies ----------------------------------------------------------------
     // A command that rebuilds or merges into the series (Load All, a chart's load, a download,
@@ -182,26 +168,28 @@ public:
     // While another rebuild has the turn, `stop_asked` is asked every few milliseconds: a
     // stop then ends the wait and builds nothing. It is asked once more when the build is
     // whole: a stop then puts nothing in place. A thread that holds the turn already (a
-    // command rewriting the share's files, run_in_share_turn) rebuilds in it.
+    // command rewriting the share's files, run_in_share_turn) rebuilds in it. `build` is given
+    // the aside's editor, never the share's: an edit of the share itself (edit_series,
+    // series_edit) or a second rebuild of it within the build is refused (std::logic_error
+    // naming the share), as the build's series would take their place.
     enum class series_start { empty, current };
-    bool rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+    bool rebuild_series(series_start start,
+                        const std::function<bool(series_editor& aside)>& build,
                         const std::function<bool()>& stop_asked = {});
     // `use` on a share set aside with empty series, for a reading of the archive that leaves
     // the share's series alone; the caller holds no lock.
-    void with_aside(const std::function<void(equity& aside)>& use);
+    void with_aside(const std::function<void(series_editor& aside)>& use);
     // The turn rebuild_series holds: the turn of the share's folder (archive/share_turn.h),
-    // which every command rewriting the share's files holds too (equity/share_commands.h). An
+    // which every command rewriting the share's files holds too (run_in_share_turn). An
     // edit made in place (a chart's close, a reload of a few days) takes it through
     // edit_series; with the share's lock held only a try may be made.
-    series_turn& rebuild_turn();
+    share_turn& rebuild_turn();
     // The one entry for a change of the series in place: `edit` runs holding the rebuild turn
-    // (tried, never waited for: while a rebuild has it the series are left alone and the answer
-    // is false) and the share's lock, and may change the series (changing). A caller that
-    // holds the lock already uses edit_locked_series; one that holds the turn (a rebuild's
-    // build) edits nothing in place, as its rebuild puts the series in place whole.
-    bool edit_series(const std::function<void(equity& share)>& edit);
-    // The same for a caller that holds the share's lock: the turn is tried with it held.
-    bool edit_locked_series(const std::function<void(equity& share)>& edit);
+    // (its own thread's already, as a command rewriting the share's files holds it; else
+    // tried, never waited for: while another thread has it the series are left alone and the
+    // answer is false) and the share's lock, which the caller may hold already. Refused within
+    // a rebuild of the share (rebuild_series).
+    bool edit_series(const std::function<void(series_editor& share)>& edit);
 
     // What the share's recent news files hold (equity/news_holdings.h), for the news it stores
     // (equity/equity_news.h).
@@ -239,6 +227,15 @@ public:
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:
+    friend class series_editor;
+    friend class series_edit;
+
+    // The changes a series_editor makes (below).
+    time_series& changing(series_kind kind);
+    void replace_series(series_kind kind, time_series&& points);
+    void clear_prices();
+    int restore_latest_prices();
+
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
     // series empty (caller holds of's lock). Writes no log line.
     explicit equity(equity& of);
@@ -323,21 +320,88 @@ private:
                 &volume_series};
     }
     shared_series& stored(series_kind kind);
-    // Throws std::logic_error unless this is an aside share or the calling thread holds the
-    // share's turn: the series of a share change only in its turn.
-    void check_change_in_turn();
+    // A change through an editor: on an aside share, or on the share in its turn and outside
+    // its rebuild (held by the editor's making; asserted).
+    void assert_editable() const;
+    // Refuses (std::logic_error) a change of the share itself within its rebuild, which the
+    // thread holding the turn runs.
+    void refuse_within_rebuild(const char* what) const;
     // A change of the series: the version moves on and the listeners are told.
     void note_series_changed();
     series_journal journal;
     // The turn rebuild_turn gives, found once: the share's folder never changes, and finding
     // its turn builds the folder's path and searches the run's turns under their lock.
     std::once_flag turn_found;
-    series_turn* found_turn = nullptr;
+    share_turn* found_turn = nullptr;
     bool aside = false;  // a rebuild's share: no log of its making and end
+    // A rebuild's build runs (read and written by the turn's holder only).
+    bool rebuilding_ = false;
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
     std::uint64_t next_listener_id = 1;
+};
+
+// The right to change a share's series, which only its holder has: made by equity::edit_series
+// and series_edit on the share itself, its turn and lock held, and by equity::rebuild_series
+// and equity::with_aside on a share set aside, which no other thread knows. The share's loads
+// (equity/share_files.h) take one where they change series. Readers that hold views keep
+// theirs; every change tells the share's listeners.
+class series_editor {
+public:
+    series_editor(const series_editor&) = delete;
+    series_editor& operator=(const series_editor&) = delete;
+
+    // The share edited, for what it reads and its lock.
+    equity& share() const { return share_; }
+    // A series open to change.
+    time_series& changing(equity::series_kind kind) { return share_.changing(kind); }
+    // The same change made by putting `points` in the series' place.
+    void replace_series(equity::series_kind kind, time_series&& points)
+    {
+        share_.replace_series(kind, std::move(points));
+    }
+    // Empties the six series; ticks not yet written stay due.
+    void clear_prices() { share_.clear_prices(); }
+    // After a reload of part of the history (a chart's visible days, the last few days): the
+    // newest day file that holds a tick, when the series holds nothing as late, and the ticks
+    // recorded but not yet written, so that the latest price is again the latest one stored,
+    // not an end-of-day row's open. Points the series holds already are not added twice.
+    // The prices added.
+    int restore_latest_prices() { return share_.restore_latest_prices(); }
+
+private:
+    friend class equity;
+    friend class series_edit;
+    explicit series_editor(equity& share) : share_(share) {}
+
+    equity& share_;
+};
+
+// The right to change a share's series in place for a scope (what edit_series holds while its
+// edit runs): the share's turn, found held by this thread already or else waited for (the
+// caller holds no lock of the share) or only tried, then its lock. Refused within a rebuild of
+// the share (std::logic_error naming the share).
+class series_edit {
+public:
+    explicit series_edit(equity& share);
+    series_edit(equity& share, std::try_to_lock_t);
+    ~series_edit();
+    series_edit(const series_edit&) = delete;
+    series_edit& operator=(const series_edit&) = delete;
+
+    // False when the tried turn was another thread's: no editor.
+    bool held() const { return held_; }
+    series_editor& operator*() { return editor_; }
+    series_editor* operator->() { return &editor_; }
+
+private:
+    void hold();
+
+    equity& share_;
+    series_editor editor_;
+    bool own_turn_ = false;
+    bool held_ = false;
 };
 
 // A number in a price-update log line: six significant digits, as a text stream's default

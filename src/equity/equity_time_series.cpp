@@ -13,12 +13,22 @@
 #include "equity/price_record.h"
 #include "equity/series_journal.h"
 
-bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+bool equity::rebuild_series(series_start start,
+                            const std::function<bool(series_editor& aside)>& build,
                             const std::function<bool()>& stop_asked)
 {
     const share_turn_hold turn(rebuild_turn(), stop_asked);
     if (!turn.held())
         return false;
+    refuse_within_rebuild("a rebuild");
+    // Until it ends, an edit of the share itself on this thread (the build's) is refused.
+    struct rebuilding {
+        bool& flag;
+        explicit rebuilding(bool& f) : flag(f) { flag = true; }
+        ~rebuilding() { flag = false; }
+        rebuilding(const rebuilding&) = delete;
+        rebuilding& operator=(const rebuilding&) = delete;
+    } building(rebuilding_);
     std::unique_ptr<equity> aside_share;
     series_views taken;
     {
@@ -26,7 +36,7 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
         aside_share.reset(new equity(*this));
         if (start == series_start::current)
             taken = views();
-        journal.hold_from(journal.now());
+        journal.hold();
     }
     // The series as they stood are copied without the share's lock (a long history takes a
     // while): the views keep them as they were taken while the share goes on recording, and
@@ -52,7 +62,8 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
             }
         }
     } release{*this};
-    if (!build(*aside_share))
+    series_editor aside_editor(*aside_share);
+    if (!build(aside_editor))
         return false;
     // A stop asked while the build worked: what it built goes with it.
     if (stop_asked && stop_asked())
@@ -82,7 +93,7 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
     return true;
 }
 
-series_turn& equity::rebuild_turn()
+share_turn& equity::rebuild_turn()
 {
     std::call_once(turn_found, [this] {
         const std::string folder = get_archive_folder();
@@ -91,31 +102,59 @@ series_turn& equity::rebuild_turn()
     return *found_turn;
 }
 
-void equity::with_aside(const std::function<void(equity& aside)>& use)
+void equity::with_aside(const std::function<void(series_editor& aside)>& use)
 {
     std::unique_ptr<equity> aside_share;
     {
         std::lock_guard guard(*this);
         aside_share.reset(new equity(*this));
     }
-    use(*aside_share);
+    series_editor editor(*aside_share);
+    use(editor);
 }
 
-bool equity::edit_series(const std::function<void(equity& share)>& edit)
+bool equity::edit_series(const std::function<void(series_editor& share)>& edit)
 {
-    std::unique_lock turn(rebuild_turn(), std::try_to_lock);
-    if (!turn.owns_lock())
+    series_edit held(*this, std::try_to_lock);
+    if (!held.held())
         return false;
-    std::lock_guard guard(*this);
-    edit(*this);
+    edit(*held);
     return true;
 }
 
-bool equity::edit_locked_series(const std::function<void(equity& share)>& edit)
+series_edit::series_edit(equity& share) : share_(share), editor_(share)
 {
-    std::unique_lock turn(rebuild_turn(), std::try_to_lock);
-    if (!turn.owns_lock())
-        return false;
-    edit(*this);
-    return true;
+    share_turn& turn = share_.rebuild_turn();
+    if (!turn.held_here()) {
+        turn.lock();
+        own_turn_ = true;
+    }
+    hold();
+}
+
+series_edit::series_edit(equity& share, std::try_to_lock_t) : share_(share), editor_(share)
+{
+    share_turn& turn = share_.rebuild_turn();
+    if (!turn.held_here()) {
+        if (!turn.try_lock())
+            return;
+        own_turn_ = true;
+    }
+    hold();
+}
+
+void series_edit::hold()
+{
+    // A rebuild holds the turn: found running only when this thread holds it already.
+    share_.refuse_within_rebuild("an edit");
+    share_.lock();
+    held_ = true;
+}
+
+series_edit::~series_edit()
+{
+    if (held_)
+        share_.unlock();
+    if (own_turn_)
+        share_.rebuild_turn().unlock();
 }

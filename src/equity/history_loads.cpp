@@ -22,24 +22,17 @@
 
 namespace {
 
-// The folder of a file in a share's folder, whose lock its writers take.
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Ticks read from day files, handed to the share being built in batches: a batch is one merge
 // into the series, where a merge per file would make a long load quadratic.
 class tick_batch {
 public:
-    explicit tick_batch(equity& share) : share_(share) {}
+    explicit tick_batch(series_editor& share) : share_(share) {}
 
     // Reads the file under its folder's lock, so a tick being appended is never read
     // half-written. The prices the file added.
     int read(const std::string& path)
     {
-        std::lock_guard guard(instrument_folder_lock(folder_of(path)));
+        std::lock_guard guard(instrument_folder_lock(file_folder(path)));
         return read_day_file_ticks(path, prices_, volumes_);
     }
     bool full() const { return prices_.size() >= 50000; }
@@ -48,7 +41,7 @@ public:
     {
         if (prices_.empty() && volumes_.empty())
             return;
-        std::lock_guard guard(share_);
+        std::lock_guard guard(share_.share());
         append(share_.changing(equity::series_kind::price), prices_);
         append(share_.changing(equity::series_kind::volume), volumes_);
         prices_.clear();
@@ -63,14 +56,14 @@ private:
         time_series::sort_appended(series, first_new);
     }
 
-    equity& share_;
+    series_editor& share_;
     std::vector<vector2D> prices_;
     std::vector<vector2D> volumes_;
 };
 
 } // namespace
 
-int read_day_files_into(equity& share, const std::vector<std::string>& paths,
+int read_day_files_into(series_editor& share, const std::vector<std::string>& paths,
                         const load_progress& progress, bool& stopped)
 {
     tick_batch batch(share);
@@ -81,7 +74,7 @@ int read_day_files_into(equity& share, const std::vector<std::string>& paths,
         try {
             points += batch.read(paths[static_cast<std::size_t>(i)]);
         } catch (const std::exception&) {
-            log_error("Data Loading : Failed : " + share.log_identity());
+            log_error("Data Loading : Failed : " + share.share().log_identity());
         }
         if (batch.full())
             batch.flush();
@@ -121,10 +114,10 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
     // read and written: the chart, capture and an export meanwhile see the series as it was,
     // and a stop leaves it so.
     bool ran = false;
-    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+    share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         ran = true;
         load_end_of_day(aside);
-        const std::string folder = aside.get_archive_folder();
+        const std::string folder = aside.share().get_archive_folder();
         // Newest first, as the day files of the days on view matter most to a user waiting.
         auto paths =
             folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
@@ -143,7 +136,8 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         bool file_stopped = false;
         if (!folder.empty() && with_time_series) {
             const std::string path =
-                folder + time_series_file_name(aside.get_symbol(), aside.get_market());
+                folder + time_series_file_name(aside.share().get_symbol(),
+                                               aside.share().get_market());
             std::lock_guard folder_guard(instrument_folder_lock(folder));
             file_stopped = stop_in(load_phase::time_series_file);
             if (!file_stopped)
@@ -167,7 +161,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         const std::vector<vector2D> points = time_series_points(aside);
         outcome.file_points = static_cast<int>(points.size());
         outcome.written = write_time_series(
-            aside, points,
+            aside.share(), points,
             [&] {
                 if (stop_in(copy_whole ? load_phase::copy_written : load_phase::write))
                     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class equity;
+class series_editor;
 
 // Told after each file a load has read; false asks the load to stop there.
 using load_progress = std::function<bool(int files_done, int files, int points)>;
@@ -14,7 +15,7 @@ using load_progress = std::function<bool(int files_done, int files, int points)>
 // The day files, in the order given, into `share` in batches (one merge of many files, where a
 // merge per file would make a long load quadratic), telling `progress` after each; `stopped`
 // when it asked to stop. The prices the files added.
-int read_day_files_into(equity& share, const std::vector<std::string>& paths,
+int read_day_files_into(series_editor& share, const std::vector<std::string>& paths,
                         const load_progress& progress, bool& stopped);
 
 struct load_all_outcome {

@@ -1,53 +1,23 @@
 #include "equity/series_journal.h"
 
-namespace {
-
-// Ticks kept when no rebuild holds them: a few, for a rebuild that starts now.
-constexpr std::size_t kept_ticks = 4096;
-
-} // namespace
+#include <utility>
 
 void series_journal::note_tick(const price_record& tick)
 {
-    recent_.push_back(tick);
-    ++ticks_;
-    forget_old();
+    if (holding_)
+        held_.push_back(tick);
 }
 
-void series_journal::note_changed()
+void series_journal::hold()
 {
-    ++generation_;
-    if (!holding_) {
-        recent_.clear();
-        first_ = ticks_;
-    }
-}
-
-void series_journal::hold_from(const mark& from)
-{
+    held_.clear();
     holding_ = true;
-    held_from_ = from.ticks;
 }
 
 std::vector<price_record> series_journal::release()
 {
-    std::vector<price_record> held;
-    if (holding_ && held_from_ >= first_)
-        held.assign(recent_.begin() + static_cast<std::ptrdiff_t>(held_from_ - first_),
-                    recent_.end());
     holding_ = false;
-    forget_old();
-    return held;
-}
-
-void series_journal::forget_old()
-{
-    if (holding_)
-        return;
-    while (recent_.size() > kept_ticks) {
-        recent_.pop_front();
-        ++first_;
-    }
+    return std::exchange(held_, {});
 }
 
 void add_recorded_tick(time_series& prices, time_series* volumes, const price_record& tick)

@@ -27,11 +27,11 @@
 
 namespace {
 
-int read_intraday_days(equity& share, const std::string& folder, platform::TDateTime first_day,
-                       int days)
+int read_intraday_days(series_editor& edited, const std::string& folder,
+                       platform::TDateTime first_day, int days)
 {
-    time_series& prices = share.changing(equity::series_kind::price);
-    time_series& volumes = share.changing(equity::series_kind::volume);
+    time_series& prices = edited.changing(equity::series_kind::price);
+    time_series& volumes = edited.changing(equity::series_kind::volume);
     // One sort for the whole load rather than one per file. The series get room for the rows
     // of several files at once, before the first of them is parsed (the start-up's few days
     // in one step); a long period goes by groups, so its bytes are not all held together.
@@ -42,14 +42,15 @@ int read_intraday_days(equity& share, const std::string& folder, platform::TDate
     for (int from = 0; from < days; from += days_per_batch) {
         std::vector<std::string> paths;
         for (int i = from; i < std::min(days, from + days_per_batch); ++i)
-            paths.push_back(folder + intraday_file_name(share.get_symbol(), first_day + i));
+            paths.push_back(folder +
+                            intraday_file_name(edited.share().get_symbol(), first_day + i));
         const day_file_batch files(std::move(paths));
         files.make_room(prices, volumes);
         for (std::size_t i = 0; i < files.size(); ++i) {
             try {
                 total += files.append_ticks(i, prices, volumes);
             } catch (...) {
-                log_error("Data Loading : Failed : " + share.log_identity());
+                log_error("Data Loading : Failed : " + edited.share().log_identity());
             }
         }
     }
@@ -62,10 +63,10 @@ int read_intraday_days(equity& share, const std::string& folder, platform::TDate
 
 // --- Day files ---------------------------------------------------------------------------
 
-int read_intraday_file(equity& share, const std::string& path)
+int read_intraday_file(series_editor& edited, const std::string& path)
 {
-    time_series& prices = share.changing(equity::series_kind::price);
-    time_series& volumes = share.changing(equity::series_kind::volume);
+    time_series& prices = edited.changing(equity::series_kind::price);
+    time_series& volumes = edited.changing(equity::series_kind::volume);
     const std::size_t price_end = prices.size();
     const std::size_t volume_end = volumes.size();
     const int count = read_day_file_ticks(path, prices, volumes);
@@ -74,22 +75,22 @@ int read_intraday_file(equity& share, const std::string& path)
     return count;
 }
 
-int load_intraday(equity& share, platform::TDateTime start, platform::TDateTime end)
+int load_intraday(series_editor& edited, platform::TDateTime start, platform::TDateTime end)
 {
     if (!(end >= start))
         return 0;
-    const std::string folder = share.get_archive_folder();
+    const std::string folder = edited.share().get_archive_folder();
     if (folder.empty())
         return 0;
     const double span = std::trunc(end - start);
     if (!(span < 1e6))
         return 0;
-    return read_intraday_days(share, folder, std::floor(start), static_cast<int>(span) + 1);
+    return read_intraday_days(edited, folder, std::floor(start), static_cast<int>(span) + 1);
 }
 
-int load_all_intraday(equity& share)
+int load_all_intraday(series_editor& edited)
 {
-    const std::string folder = share.get_archive_folder();
+    const std::string folder = edited.share().get_archive_folder();
     if (folder.empty())
         return 0;
     // In date order the files append their ticks already sorted, and the one sort at the end
@@ -100,9 +101,9 @@ int load_all_intraday(equity& share)
     scratch_series prices;
     scratch_series volumes;
     int total = 0;
-    const auto append = [&share, &prices, &volumes] {
-        time_series::append_sorted(share.changing(equity::series_kind::price), prices.points);
-        time_series::append_sorted(share.changing(equity::series_kind::volume), volumes.points);
+    const auto append = [&edited, &prices, &volumes] {
+        time_series::append_sorted(edited.changing(equity::series_kind::price), prices.points);
+        time_series::append_sorted(edited.changing(equity::series_kind::volume), volumes.points);
     };
     try {
         for (const auto& path : paths)
@@ -115,44 +116,46 @@ int load_all_intraday(equity& share)
     return total;
 }
 
-int load_recent_intraday(equity& share, int days)
+int load_recent_intraday(series_editor& edited, int days)
 {
     const platform::TDateTime today = platform::Date();
-    return load_intraday(share, today - days, today);
+    return load_intraday(edited, today - days, today);
 }
 
 // --- End-of-day file ---------------------------------------------------------------------
 
 namespace {
 
-std::vector<time_series*> all_series(equity& share)
+std::vector<time_series*> all_series(series_editor& edited)
 {
     std::vector<time_series*> all;
     for (const auto kind : {equity::series_kind::price, equity::series_kind::open,
                             equity::series_kind::high, equity::series_kind::low,
                             equity::series_kind::close, equity::series_kind::volume})
-        all.push_back(&share.changing(kind));
+        all.push_back(&edited.changing(kind));
     return all;
 }
 
 } // namespace
 
-int load_end_of_day(equity& share)
+int load_end_of_day(series_editor& edited)
 {
-    share.clear_prices();
-    for (auto* series : all_series(share))
+    edited.clear_prices();
+    for (auto* series : all_series(edited))
         series->reserve(1000);
-    const std::string folder = share.get_archive_folder();
+    const std::string folder = edited.share().get_archive_folder();
     const int count =
-        folder.empty() ? 0 : read_eod_file(share, folder + eod_file_name(share.get_symbol()));
-    for (auto* series : all_series(share))
+        folder.empty()
+            ? 0
+            : read_eod_file(edited, folder + eod_file_name(edited.share().get_symbol()));
+    for (auto* series : all_series(edited))
         time_series::sort_by_time(*series);
     return count;
 }
 
-int read_eod_file(equity& share, const std::string& path)
+int read_eod_file(series_editor& edited, const std::string& path)
 {
-    const std::vector<time_series*> all = all_series(share);
+    const std::vector<time_series*> all = all_series(edited);
     time_series& prices = *all[0];
     const std::size_t price_end = prices.size();
     const int count = read_eod_rows(path, {prices, *all[1], *all[2], *all[3], *all[4], *all[5]});
@@ -160,37 +163,37 @@ int read_eod_file(equity& share, const std::string& path)
     return count;
 }
 
-int load_period(equity& share, platform::TDateTime start, platform::TDateTime end)
+int load_period(series_editor& edited, platform::TDateTime start, platform::TDateTime end)
 {
-    load_end_of_day(share);
-    return load_intraday(share, start, end);
+    load_end_of_day(edited);
+    return load_intraday(edited, start, end);
 }
 
 // --- Time-series file --------------------------------------------------------------------
 
-bool export_prices(equity& share, const std::string& path)
+bool export_prices(series_editor& edited, const std::string& path)
 {
-    return write_time_series_file(path, time_series_points(share));
+    return write_time_series_file(path, time_series_points(edited));
 }
 
-bool save_time_series(equity& share)
+bool save_time_series(series_editor& edited)
 {
     bool stopped = false;
-    return write_time_series(share, time_series_points(share), {}, stopped);
+    return write_time_series(edited.share(), time_series_points(edited), {}, stopped);
 }
 
-std::vector<vector2D> time_series_points(equity& share)
+std::vector<vector2D> time_series_points(series_editor& edited)
 {
     // Sorted and without repeats as the share holds it; only a series that is not is changed
     // (which the readers are told of).
-    const time_series& held = share.get_price_series();
+    const time_series& held = edited.share().get_price_series();
     if (!std::is_sorted(held.begin(), held.end()) ||
         std::adjacent_find(held.begin(), held.end()) != held.end()) {
-        time_series& changed = share.changing(equity::series_kind::price);
+        time_series& changed = edited.changing(equity::series_kind::price);
         time_series::sort_by_time(changed);
         time_series::remove_repeats(changed);
     }
-    const time_series& price_series = share.get_price_series();
+    const time_series& price_series = edited.share().get_price_series();
     // Up to the last price: points after it are of end-of-day rows, in the future or behind
     // their day's ticks.
     const std::size_t last = latest_price_index(price_series, platform::Now());
@@ -244,20 +247,20 @@ std::string time_series_write_failure(const equity& share, int error)
            platform::system_reason(error);
 }
 
-int import_prices(equity& share, const std::string& path)
+int import_prices(series_editor& edited, const std::string& path)
 {
     scratch_series prices;
     const int count = read_time_series_file(path, prices.points);
-    merge_price_points(share, prices.points);
+    merge_price_points(edited, prices.points);
     return count;
 }
 
-void merge_price_points(equity& share, std::vector<vector2D>& prices)
+void merge_price_points(series_editor& edited, std::vector<vector2D>& prices)
 {
-    if (const time_series& held = share.get_price_series();
+    if (const time_series& held = edited.share().get_price_series();
         !std::is_sorted(held.begin(), held.end()))
-        time_series::sort_by_time(share.changing(equity::series_kind::price));
-    const time_series& series = share.get_price_series();
+        time_series::sort_by_time(edited.changing(equity::series_kind::price));
+    const time_series& series = edited.share().get_price_series();
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -279,7 +282,7 @@ void merge_price_points(equity& share, std::vector<vector2D>& prices)
     if (other_price > 0)
         log_activity("Price Merge : " + int_to_string(other_price) +
                      " prices of the file left out : their times hold other prices : " +
-                     share.log_identity());
+                     edited.share().log_identity());
     // The file's own first price of a time is its only one.
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
@@ -292,14 +295,15 @@ void merge_price_points(equity& share, std::vector<vector2D>& prices)
     std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
                std::back_inserter(merged));
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    share.replace_series(equity::series_kind::price, std::move(merged));
+    edited.replace_series(equity::series_kind::price, std::move(merged));
 }
 
-int load_time_series(equity& share)
+int load_time_series(series_editor& edited)
 {
-    const std::string folder = share.get_archive_folder();
+    const std::string folder = edited.share().get_archive_folder();
     if (folder.empty())
         return 0;
-    return import_prices(share,
+    const equity& share = edited.share();
+    return import_prices(edited,
                          folder + time_series_file_name(share.get_symbol(), share.get_market()));
 }

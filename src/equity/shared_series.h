@@ -6,6 +6,12 @@
 // (in place while the block has room, else into a new block with room to spare); any other
 // change is made on a block no view holds (a copy, when one does); a series rebuilt aside is
 // put in place whole. The share holds its lock around every call.
+//
+// A block counts the views that hold it. A view may be let go on any thread, without the
+// share's lock (a chart swapping its reading, an export done with its file): letting it go
+// releases what it read, and the share acquires the count before it writes a block in place,
+// so every reading of a view let go is over before the write.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,10 +19,23 @@
 
 #include "equity/time_series.h"
 
+// A block of points and the views that read it.
+struct series_block {
+    time_series points;
+    // Taken only under the share's lock (or copied from a view that holds the block); let go
+    // anywhere.
+    mutable std::atomic<std::size_t> readers{0};
+};
+
 // What a reader holds of a series: the points as they were when it was taken.
 class series_view {
 public:
     series_view() = default;
+    series_view(const series_view& other);
+    series_view(series_view&& other) noexcept;
+    series_view& operator=(series_view other) noexcept;
+    ~series_view();
+
     std::span<const vector2D> points() const { return points_; }
     bool empty() const { return points_.empty(); }
     std::size_t size() const { return points_.size(); }
@@ -30,7 +49,7 @@ public:
 private:
     friend class shared_series;
     // Kept alive for the reader; never read through, since the share may append past the end.
-    std::shared_ptr<const void> held_;
+    std::shared_ptr<const series_block> held_;
     std::span<const vector2D> points_;
 };
 
@@ -48,13 +67,13 @@ struct series_views {
 
 class shared_series {
 public:
-    shared_series() : points_(std::make_shared<time_series>()) {}
+    shared_series() : block_(std::make_shared<series_block>()) {}
     // Blocks are never shared between two series: an append to one would change the other's
     // reading.
     shared_series(const shared_series&) = delete;
     shared_series& operator=(const shared_series&) = delete;
 
-    const time_series& points() const { return *points_; }
+    const time_series& points() const { return block_->points; }
     series_view view() const;
 
     // The series open to any change: when a view holds the block, a copy of it, which takes the
@@ -71,12 +90,13 @@ public:
     // The capacity a block of `size` points is given: a sixteenth more, and at least a day's
     // ticks of a busy share.
     static std::size_t room_for(std::size_t size);
-    void swap(shared_series& other) noexcept { points_.swap(other.points_); }
-    // Whether a view holds the block (tests measure sharing with it).
-    bool shared() const { return points_.use_count() > 1; }
+    void swap(shared_series& other) noexcept { block_.swap(other.block_); }
+    // Whether a view holds the block; when not, every reading of a view let go is over
+    // (acquired), and the block may be written in place.
+    bool shared() const { return block_->readers.load(std::memory_order_acquire) > 0; }
 
 private:
-    static std::shared_ptr<time_series> copy_with_room(const time_series& points);
+    static std::shared_ptr<series_block> copy_with_room(const time_series& points);
 
-    std::shared_ptr<time_series> points_;
+    std::shared_ptr<series_block> block_;
 };

@@ -23,7 +23,6 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "support/pixel_count.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -614,9 +613,9 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
                         {today + clock_of(11, 0), 13.0}};
     const time_series live_volume = {{today + clock_of(9, 0), 100}};
     {
-        const share_turn_held turn(*share);
-        share->changing(equity::series_kind::price) = live;
-        share->changing(equity::series_kind::volume) = live_volume;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = live;
+        edit->changing(equity::series_kind::volume) = live_volume;
     }
 
     const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);
@@ -704,8 +703,8 @@ TEST_F(CtaChartFiles, TicksCapturedAfterTodaysRowJoinTheChartWhichEndsAtTheLates
     live.push_back(captured);
     live.emplace_back(today + eod_price_offset, 2448.5);
     {
-        const share_turn_held turn(*share);
-        share->changing(equity::series_kind::price) = live;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = live;
     }
     now = today + clock_of(0, 19);
 

@@ -135,8 +135,10 @@ protected:
         for (const auto& [symbol, share] : shares)
             ASSERT_TRUE(services.shares().with_equity_alone(
                 symbol + ".LSE", [](equity& s) {
-                    EXPECT_TRUE(s.edit_locked_series(
-                        [](equity& edited) { EXPECT_GT(load_recent_intraday(edited, 3), 0); }));
+                    EXPECT_TRUE(s.edit_series(
+                        [](series_editor& edited) {
+                            EXPECT_GT(load_recent_intraday(edited, 3), 0);
+                        }));
                 }));
     }
 

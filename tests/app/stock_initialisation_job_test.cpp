@@ -319,7 +319,7 @@ TEST_F(StockInitialisationThreadTest, ReloadsInPlaceLeaveAShareInAnotherCommands
         SCOPED_TRACE(reload.what);
         {
             std::lock_guard hold(share);
-            ASSERT_TRUE(share.edit_locked_series([](equity& edited) { edited.clear_prices(); }));
+            ASSERT_TRUE(share.edit_series([](series_editor& edited) { edited.clear_prices(); }));
         }
         const std::size_t errors_before = error_lines().size();
         {

@@ -9,7 +9,6 @@
 #include "market/market_info.h"
 #include "platform/folders.h"
 #include "support/installation_fixture.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -85,8 +84,8 @@ TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
               install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"));
     equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.L", "", "",
                  "");
-    const share_turn_held turn(share);
-    EXPECT_EQ(load_end_of_day(share), 2);
+    series_edit edit(share);
+    EXPECT_EQ(load_end_of_day(*edit), 2);
     EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
 }
 

@@ -16,7 +16,6 @@
 #include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -101,9 +100,8 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
 
     equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "A",
                  "A", "A");
-    const share_turn_held turn(share);
-    std::lock_guard guard(share);
-    const chart_load_result loaded = load_chart_prices_locked(share);
+    series_edit edit(share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_TRUE(has_chart_extent(loaded));
     EXPECT_GT(share.get_open_series().size(), 250u);  // a year of weekdays
     EXPECT_LT(loaded.extent.left(), day0 - 365);

@@ -24,7 +24,6 @@
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/unwritable_folder.h"
-#include "support/share_turn_held.h"
 
 #include <unistd.h>
 
@@ -156,9 +155,9 @@ TEST_F(ChartData, LoadMoreReadsTheLastDayOfTheViewAndDropsEarlierLoads)
     write_day(wednesday, {{9.5, 103}});
     auto share = make_share();
     {
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        read_intraday_file(*share, install.path(day_file(monday - 3)));
+        read_intraday_file(*edit, install.path(day_file(monday - 3)));
     }
 
     std::vector<int> points_told;
@@ -235,10 +234,10 @@ TEST_F(ChartData, AStoppedLoadAllLeavesTheSeriesAsTheyWere)
     write_ts({{at(monday - 5, 12), 70}});
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
     {
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        load_end_of_day(*share);
-        load_intraday(*share, tuesday, tuesday + 1);
+        load_end_of_day(*edit);
+        load_intraday(*edit, tuesday, tuesday + 1);
     }
     const auto shown = prices_of(*share);
     ASSERT_THAT(shown, ElementsAre(50, 102, 103));
@@ -528,9 +527,9 @@ TEST_F(ChartData, AShareOpenedWithTodaysRowShowsTheDaysLastTick)
         now = today + clock;
         created_at = today + clock;
         auto share = make_share();
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        ASSERT_GT(load_chart_prices_locked(*share).count, 0);
+        ASSERT_GT(load_chart_prices_locked(*edit).count, 0);
         EXPECT_EQ(share->get_last_price_point(), last_tick);
     }
 }
@@ -547,9 +546,9 @@ TEST_F(ChartData, ARowWithoutTicksIsTheLatestPriceOnceItsTimeHasCome)
     for (const auto& r : rows) {
         now = today + r.clock;
         auto share = make_share();
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        load_end_of_day(*share);
+        load_end_of_day(*edit);
         EXPECT_EQ(share->get_last_price_point(), r.latest) << r.clock;
     }
 }
@@ -558,9 +557,10 @@ TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
 {
     auto share = make_share();
     {
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        share->changing(equity::series_kind::price) = {{at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
+        edit->changing(equity::series_kind::price) = {
+            {at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
     }
     const std::string path = install.path("export.ts");
     EXPECT_TRUE(export_chart_prices(*share, path));
@@ -585,9 +585,9 @@ TEST_F(ChartData, AnExportIntoTheArchiveIsRefusedAndLeavesItsFilesAlone)
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
     auto share = make_share();
     {
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        share->changing(equity::series_kind::price) = {{at(tuesday, 9), 5}};
+        edit->changing(equity::series_kind::price) = {{at(tuesday, 9), 5}};
     }
     const std::string ts = install.path(share_dir() + "ABC_LSE.ts");
     EXPECT_FALSE(export_chart_prices(*share, ts));

@@ -16,7 +16,6 @@
 #include "runtime/program_settings.h"
 #include "support/event_wait.h"
 #include "support/ftp_server.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -78,9 +77,9 @@ TEST_F(PriceDownload, ReplacesTheSharesFileAndMergesItIntoTheSeries)
     install.write_file(share_dir() + "ABC_LSE.ts", time_series_text({{monday - 3, 90}}));
     auto share = make_share();
     {
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         std::lock_guard guard(*share);
-        share->changing(equity::series_kind::price) = {{monday + 0.5, 102}, {monday + 0.6, 103}};
+        edit->changing(equity::series_kind::price) = {{monday + 0.5, 102}, {monday + 0.6, 103}};
     }
 
     const auto outcome = download_time_series(*share, server, client);

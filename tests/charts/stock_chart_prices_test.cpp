@@ -14,7 +14,6 @@
 #include "equity/equity_fixture.h"
 #include "equity/share_prices.h"
 #include "platform/number_text.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -57,9 +56,9 @@ TEST_F(StockChartPrices, TimeSeriesFileWithTheLastThreeDays)
     write_day(today - 5, 7);  // older than three days: not read
     write_ts(20);
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices_locked(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_EQ(loaded.count, 5 + 4 + 20);
     EXPECT_TRUE(has_chart_extent(loaded));
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 200);
@@ -92,9 +91,9 @@ TEST_F(StockChartPrices, TheLoadOfAJobGivesWhatTheLoadUnderTheLockGives)
         r.write();
         auto by_window = make_share();
         auto by_job = make_share();
-        const share_turn_held turn(*by_window);
+        series_edit edit(*by_window);
         std::lock_guard guard(*by_window);
-        const chart_load_result expected = load_chart_prices_locked(*by_window);
+        const chart_load_result expected = load_chart_prices_locked(*edit);
         bool stopped = true;
         const chart_load_result loaded = load_chart_prices_taking_lock(*by_job, {}, stopped);
         EXPECT_FALSE(stopped) << r.what;
@@ -132,9 +131,9 @@ TEST_F(StockChartPrices, TooFewPointsLoadAThousandDays)
     write_ts(3);
     write_day(today - 500, 12, 10);
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices_locked(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_EQ(loaded.count, 3 + 12);
     EXPECT_DOUBLE_EQ(loaded.extent.bottom(), 10);
     EXPECT_TRUE(has_chart_extent(loaded));
@@ -146,9 +145,9 @@ TEST_F(StockChartPrices, EndOfDayHistoryWithNinetyDaysOfTicks)
     write_day(today - 80, 6);
     write_day(today - 95, 6);  // outside the 90 days
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices_locked(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_EQ(loaded.count, 30 + 6);
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 130 + 0.334);
     EXPECT_EQ(share->get_open_series().size(), 30u);
@@ -159,9 +158,9 @@ TEST_F(StockChartPrices, WithoutEndOfDayEveryDayFile)
     write_day(today - 2000, 6);
     write_day(today - 3, 6, 200);
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices_locked(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_EQ(loaded.count, 12);
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 2000 + clock_of(9, 0));
 }
@@ -169,9 +168,9 @@ TEST_F(StockChartPrices, WithoutEndOfDayEveryDayFile)
 TEST_F(StockChartPrices, NoPricesGiveNoExtent)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices_locked(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*edit);
     EXPECT_EQ(loaded.count, 0);
     EXPECT_FALSE(has_chart_extent(loaded));
     // The frame of no prices is all zero, not read from a first point that is not there.
@@ -191,11 +190,11 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
     write_day(today - 1, 5, 120);
     write_day(today - 10, 5, 80);
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    load_chart_prices_locked(*share);
+    load_chart_prices_locked(*edit);
     share->add_price_point({today + clock_of(12, 0), 130, 7});
-    trim_prices_after_chart(*share);
+    trim_prices_after_chart(*edit);
     ASSERT_EQ(share->get_price_count(), 6);
     EXPECT_DOUBLE_EQ(share->get_last_price(), 130);
     EXPECT_DOUBLE_EQ(get_price_at(*share, 0).y, 120);
@@ -205,10 +204,10 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
 TEST_F(StockChartPrices, ClosingTheChartOfAShareWithoutPricesAddsNoPoint)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
+    series_edit edit(*share);
     std::lock_guard guard(*share);
-    load_chart_prices_locked(*share);
-    trim_prices_after_chart(*share);
+    load_chart_prices_locked(*edit);
+    trim_prices_after_chart(*edit);
     EXPECT_EQ(share->get_price_count(), 0);
     // Nothing dated 30 Dec 1899 is waiting to be written to a day file either.
     EXPECT_EQ(share->get_unsaved_count(), 0);

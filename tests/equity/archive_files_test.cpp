@@ -11,7 +11,6 @@
 #include "news/news_article.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -34,9 +33,9 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "45002 1 2 3 4 \n"                      // five numbers: dropped
                        "45003 0 -1 0 7 -5 \n");  // no price is tested; a volume below 0 is unknown
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price).emplace_back(1, 1);
-    EXPECT_EQ(load_end_of_day(*share), 3);
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price).emplace_back(1, 1);
+    EXPECT_EQ(load_end_of_day(*edit), 3);
     EXPECT_THAT(share->get_open_series(),
                 ElementsAre(vector2D(45000, 99), vector2D(45001, 100), vector2D(45003, 0)));
     EXPECT_THAT(share->get_high_series(),
@@ -57,21 +56,21 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
 TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::close).emplace_back(1, 1);
-    EXPECT_EQ(load_end_of_day(*share), 0);
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::close).emplace_back(1, 1);
+    EXPECT_EQ(load_end_of_day(*edit), 0);
     EXPECT_TRUE(share->get_close_series().empty());
 
     install.write_file(share_dir() + "ABC.eod",
                        "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
                        "</end_of_day>\n");
-    EXPECT_EQ(load_end_of_day(*share), 0);
+    EXPECT_EQ(load_end_of_day(*edit), 0);
     EXPECT_EQ(share->get_price_count(), 0);
 
     // A first line that is a day row is no header line, whatever follows it.
     install.write_file(share_dir() + "ABC.eod",
                        "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
-    EXPECT_EQ(load_end_of_day(*share), 1);
+    EXPECT_EQ(load_end_of_day(*edit), 1);
     EXPECT_EQ(share->get_price_count(), 1);
 }
 
@@ -90,8 +89,8 @@ TEST_F(EndOfDay, JunkRowsAreSkippedAndNamed)
                        "45003 99 100 98 99\n"                    // line 9: five cells
                        "45004 99 100 98 99 8000 n/a\n");         // an unread cell after six
     auto share = make_share();
-    const share_turn_held turn(*share);
-    EXPECT_EQ(load_end_of_day(*share), 2);
+    series_edit edit(*share);
+    EXPECT_EQ(load_end_of_day(*edit), 2);
     EXPECT_THAT(share->get_close_series(), ElementsAre(vector2D(45001, 105), vector2D(45004, 99)));
     const std::string path = "Data Loading : " + install.path(share_dir() + "ABC.eod");
     EXPECT_THAT(errors(), ElementsAre(path + " line 5 skipped : a cell that is no number",
@@ -106,9 +105,9 @@ TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)
     install.write_file(day_file(today),
                        "h\nh\nh\nh\n45364.5 100 10\n45364.6 101 10\n");
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price).emplace_back(1, 1);
-    EXPECT_EQ(load_period(*share, today, today + 0.9), 2);
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price).emplace_back(1, 1);
+    EXPECT_EQ(load_period(*edit, today, today + 0.9), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 1), vector2D(45364.5, 100),
                             vector2D(45364.6, 101)));
@@ -121,11 +120,11 @@ using TimeSeriesFiles = archive_fixture;
 TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    auto& prices = share->changing(equity::series_kind::price);
+    series_edit edit(*share);
+    auto& prices = edit->changing(equity::series_kind::price);
     prices = {{45001.5, 6}, {45000.25, 5}, {45000.25, 5}};
     const std::string path = install.path("export.txt");
-    ASSERT_TRUE(export_prices(*share, path));
+    ASSERT_TRUE(export_prices(*edit, path));
     EXPECT_EQ(install.read_file("export.txt"), "45000.25  5\n45001.5  6\n");
     EXPECT_THAT(prices, ElementsAre(vector2D(45000.25, 5), vector2D(45001.5, 6)));
 }
@@ -133,16 +132,16 @@ TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price) = {{45364.123456789012, 412.123456789012},
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price) = {{45364.123456789012, 412.123456789012},
                                  {45364.5, 1e-7},
                                  {45365.987654321, 123456789012345.0}};
-    ASSERT_TRUE(save_time_series(*share));
+    ASSERT_TRUE(save_time_series(*edit));
     EXPECT_TRUE(platform::file_exists(share_folder() + "ABC_LSE.ts"));
 
     auto reader = make_share();
-    const share_turn_held turn_2(*reader);
-    EXPECT_EQ(load_time_series(*reader), 3);
+    series_edit edit_2(*reader);
+    EXPECT_EQ(load_time_series(*edit_2), 3);
     const auto& read = reader->get_price_series();
     ASSERT_EQ(read.size(), 3u);
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -154,7 +153,7 @@ TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
     }
 
     // Loading the file again adds nothing that was not there.
-    EXPECT_EQ(load_time_series(*reader), 3);
+    EXPECT_EQ(load_time_series(*edit_2), 3);
     EXPECT_EQ(reader->get_price_series().size(), 3u);
 }
 
@@ -176,15 +175,15 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
         SCOPED_TRACE(r.content);
         install.write_file("in.ts", r.content);
         auto share = make_share();
-        const share_turn_held turn(*share);
-        EXPECT_EQ(import_prices(*share, install.path("in.ts")), r.count);
+        series_edit edit(*share);
+        EXPECT_EQ(import_prices(*edit, install.path("in.ts")), r.count);
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.points);
     }
     auto share = make_share();
-    const share_turn_held turn_2(*share);
-    EXPECT_EQ(import_prices(*share, install.path("missing.ts")), 0);
+    series_edit edit_2(*share);
+    EXPECT_EQ(import_prices(*edit_2, install.path("missing.ts")), 0);
 }
 
 // An import adds what is new to the series, sorted and once each: a time the series holds
@@ -225,8 +224,8 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
                 ++pairs;
         }
         auto share = make_share();
-        const share_turn_held turn(*share);
-        share->changing(equity::series_kind::price).assign(r.series.begin(), r.series.end());
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price).assign(r.series.begin(), r.series.end());
         const auto merge_lines = [&] {
             const std::vector<std::string> lines = activity();
             return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -234,7 +233,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
             });
         };
         const auto lines_before = merge_lines();
-        EXPECT_EQ(import_prices(*share, install.path("in.ts")), static_cast<int>(pairs));
+        EXPECT_EQ(import_prices(*edit, install.path("in.ts")), static_cast<int>(pairs));
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.expected);
@@ -250,12 +249,12 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
 TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price) = {{1, 2}};
-    EXPECT_FALSE(export_prices(*share, install.path("no/such/folder/x.ts")));
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price) = {{1, 2}};
+    EXPECT_FALSE(export_prices(*edit, install.path("no/such/folder/x.ts")));
 
     install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
-    EXPECT_FALSE(save_time_series(*share));
+    EXPECT_FALSE(save_time_series(*edit));
     EXPECT_THAT(errors().back(), HasSubstr("Data Saving : Failed : ABC LSE"));
 }
 

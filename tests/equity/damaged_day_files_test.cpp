@@ -27,7 +27,6 @@
 #include "equity/share_files.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -75,8 +74,8 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
         install.write_file(day_file(today), day_file_header + tick_row(today + 0.375, 243, 10) + bad + "\n" +
                                                 tick_row(today + 0.5, 244, 20));
         auto share = make_share();
-        const share_turn_held turn(*share);
-        EXPECT_EQ(read_intraday_file(*share, path), 2);
+        series_edit edit(*share);
+        EXPECT_EQ(read_intraday_file(*edit, path), 2);
         EXPECT_THAT(share->get_price_series(),
                     ElementsAre(vector2D(today + 0.375, 243), vector2D(today + 0.5, 244)));
         EXPECT_THAT(errors(), Contains("Data Loading : " + path + " line 6 skipped : " + why));
@@ -85,8 +84,8 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
     // A tick saved just after midnight may stand in the next day's file.
     install.write_file(day_file(today), day_file_header + tick_row(today - 0.01, 242, -1));
     auto share = make_share();
-    const share_turn_held turn_2(*share);
-    EXPECT_EQ(read_intraday_file(*share, path), 1);
+    series_edit edit_2(*share);
+    EXPECT_EQ(read_intraday_file(*edit_2, path), 1);
 }
 
 // A damaged file logs its first rows one by one and the rest as a count.
@@ -97,8 +96,8 @@ TEST_F(DamagedDayFiles, ManySkippedRowsAreCountedNotEachLogged)
         text += "garbage row\n";
     install.write_file(day_file(today), text);
     auto share = make_share();
-    const share_turn_held turn(*share);
-    EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 0);
+    series_edit edit(*share);
+    EXPECT_EQ(read_intraday_file(*edit, install.path(day_file(today))), 0);
     const auto log = errors();
     EXPECT_EQ(log.size(), 6u);
     EXPECT_THAT(log.back(), HasSubstr(": 995 more rows skipped"));

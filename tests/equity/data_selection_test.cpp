@@ -14,7 +14,6 @@
 #include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "equity_fixture.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -111,9 +110,9 @@ TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
     {
-        const share_turn_held turn(*share);
-        load_end_of_day(*share);
-        share->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
+        series_edit edit(*share);
+        load_end_of_day(*edit);
+        edit->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
     }
     const six_series before = series_of_share();
     ASSERT_FALSE(before[1].empty());
@@ -129,14 +128,14 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 {
     const time_series before = {{monday + clock_of(9, 0), 1}, {monday + clock_of(9, 1), 2}};
     {
-        const share_turn_held turn(*share);
-        share->changing(equity::series_kind::price) = before;
-        share->changing(equity::series_kind::volume) = before;
+        series_edit edit(*share);
+        edit->changing(equity::series_kind::price) = before;
+        edit->changing(equity::series_kind::volume) = before;
     }
     const six_series kept = series_of_share();
 
     EXPECT_THROW(load_period_points(*share, monday, tuesday,
-                                    [](equity& s) {
+                                    [](series_editor& s) {
                                         load_end_of_day(s);
                                         throw std::runtime_error("disk gone");
                                     }),

@@ -10,7 +10,6 @@
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 #include "platform/folders.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -81,10 +80,10 @@ TEST_F(Equity, IdentityThatCannotNameAFolderWritesNothing)
         EXPECT_EQ(share->get_unsaved_count(), 1) << "the tick stays due";
         ASSERT_FALSE(errors().empty());
         EXPECT_EQ(errors().back().rfind("Data Saving : Failed : ", 0), 0u);
-        const share_turn_held turn(*share);
-        EXPECT_EQ(load_intraday(*share, today, today), 0);
-        EXPECT_EQ(load_all_intraday(*share), 0);
-        EXPECT_FALSE(save_time_series(*share));
+        series_edit edit(*share);
+        EXPECT_EQ(load_intraday(*edit, today, today), 0);
+        EXPECT_EQ(load_all_intraday(*edit), 0);
+        EXPECT_FALSE(save_time_series(*edit));
     }
     // Nothing landed beside or above the archive.
     EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE")));
@@ -110,8 +109,8 @@ TEST_F(Equity, AccessorsOnEmptySeries)
 TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    auto& prices = share->changing(equity::series_kind::price);
+    series_edit edit(*share);
+    auto& prices = edit->changing(equity::series_kind::price);
     for (int hour : {10, 11, 12})
         prices.emplace_back(today + clock_of(hour, 0), hour);
     struct row {
@@ -134,8 +133,8 @@ TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    auto& prices = share->changing(equity::series_kind::price);
+    series_edit edit(*share);
+    auto& prices = edit->changing(equity::series_kind::price);
     prices.emplace_back(today + clock_of(7, 0), 100);
     prices.emplace_back(today + clock_of(8, 0), 102);
     EXPECT_EQ(get_day_change_percent(*share), 0) << "the first price after 07:12 is the last";
@@ -185,9 +184,9 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         std::filesystem::remove_all(share_folder());
         auto share = make_share();
         for (double h : c.earlier_hours) {
-            const share_turn_held turn(*share);
-            share->changing(equity::series_kind::price).emplace_back(today + h / 24, 100);
-            share->changing(equity::series_kind::volume).emplace_back(today + h / 24, 1);
+            series_edit edit(*share);
+            edit->changing(equity::series_kind::price).emplace_back(today + h / 24, 100);
+            edit->changing(equity::series_kind::volume).emplace_back(today + h / 24, 1);
         }
         const std::size_t before = share->get_price_series().size();
         const double t = today + c.hours / 24;
@@ -264,9 +263,10 @@ TEST_F(Equity, SuddenJump)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
         auto share = make_share();
-        const share_turn_held turn(*share);
+        series_edit edit(*share);
         for (const auto& p : r.points)
-            share->changing(equity::series_kind::price).emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
+            edit->changing(equity::series_kind::price)
+                .emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
         EXPECT_EQ(has_sudden_jump(*share), r.jump);
     }
 }

@@ -14,7 +14,6 @@
 #include "equity/share_files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
-#include "support/share_turn_held.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
 
     // Read back by a fresh equity: the tick without volume gives a price and no volume.
     auto reader = make_share();
-    const share_turn_held turn(*reader);
-    EXPECT_EQ(read_intraday_file(*reader, install.path(day_file(today))), 2);
+    series_edit edit(*reader);
+    EXPECT_EQ(read_intraday_file(*edit, install.path(day_file(today))), 2);
     // Both were stored for whole seconds, and read back as those seconds.
     EXPECT_THAT(reader->get_price_series(),
                 ElementsAre(vector2D(day_file_time(t1), 412.25), vector2D(day_file_time(t2), 413)));
@@ -72,9 +71,9 @@ TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyWholeTicksWithAPrice)
                        "45364.46 many 40\n"     // line 15: a price that is no number
                        "45364.35\t99\t5");      // tabs, no line end, earlier time
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price).emplace_back(45364.2, 98);
-    EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 2);
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price).emplace_back(45364.2, 98);
+    EXPECT_EQ(read_intraday_file(*edit, install.path(day_file(today))), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100)));
     EXPECT_THAT(share->get_volume_series(),
@@ -94,21 +93,21 @@ TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)
           std::string("45364.4 100 10\n45364.5 101 10\n45364.6 102 10\n45364.7 103 10\n")}) {
         SCOPED_TRACE(content);
         install.write_file(day_file(today), content);
-        const share_turn_held turn(*share);
-        EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 0);
+        series_edit edit(*share);
+        EXPECT_EQ(read_intraday_file(*edit, install.path(day_file(today))), 0);
         EXPECT_EQ(share->get_price_count(), 0);
     }
-    const share_turn_held turn_2(*share);
-    EXPECT_EQ(read_intraday_file(*share, install.path("no_such.intra")), 0);
+    series_edit edit_2(*share);
+    EXPECT_EQ(read_intraday_file(*edit_2, install.path("no_such.intra")), 0);
 }
 
 TEST_F(DayFiles, ReadingAFileTwiceDoublesItsPoints)
 {
     install.write_file(day_file(today), day_file_header + "45364.4 100 10\n45364.5 101 11\n");
     auto share = make_share();
-    const share_turn_held turn(*share);
-    read_intraday_file(*share, install.path(day_file(today)));
-    EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 2);
+    series_edit edit(*share);
+    read_intraday_file(*edit, install.path(day_file(today)));
+    EXPECT_EQ(read_intraday_file(*edit, install.path(day_file(today))), 2);
     EXPECT_EQ(share->get_price_count(), 4);
     EXPECT_TRUE(std::is_sorted(share->get_price_series().begin(), share->get_price_series().end()));
 }
@@ -182,8 +181,8 @@ TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
     const double t2 = today + clock_of(12, 1);
     share->offer_price(t1, 100, 10);
     // What the stock chart does when it closes.
-    const share_turn_held turn(*share);
-    share->clear_prices();
+    series_edit edit(*share);
+    edit->clear_prices();
     share->add_price_point(price_record{t1, 100, 10});
     share->offer_price(t2, 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 100, 10) + tick_row(t2, 101, 11));
@@ -197,8 +196,8 @@ TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
     install.write_file(day_file(today), day_file_header + tick_row(nine, 100, 10));
     created_at = today + clock_of(13, 0);
     auto share = make_share();
-    const share_turn_held turn(*share);
-    load_recent_intraday(*share, 3);
+    series_edit edit(*share);
+    load_recent_intraday(*edit, 3);
     const double delayed = today + clock_of(12, 45);
     share->offer_price(delayed, 101, 11);
     share->offer_price(delayed + clock_of(0, 1), 102, 12);
@@ -214,8 +213,8 @@ TEST_F(DayFiles, AnUnsavedTickPutBackAfterClearingIsWrittenOnce)
     const double t1 = today + clock_of(12, 0);
     share->offer_price(t1, 100, 10);
     ASSERT_EQ(share->get_unsaved_count(), 1);
-    const share_turn_held turn(*share);
-    share->clear_prices();
+    series_edit edit(*share);
+    edit->clear_prices();
     share->add_price_point(price_record{t1, 100, 10});
     std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
     share->offer_price(t1 + clock_of(0, 1), 101, 11);
@@ -292,8 +291,8 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         install.write_file(day_file(today), stored);
         auto next_run = make_share();
         if (loaded) {
-            const share_turn_held turn(*next_run);
-            ASSERT_EQ(load_recent_intraday(*next_run, 0), 2);
+            series_edit edit(*next_run);
+            ASSERT_EQ(load_recent_intraday(*edit, 0), 2);
         }
         // The page read again: its last tick, and one before it.
         EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
@@ -368,8 +367,8 @@ TEST_F(DayFiles, ATickReadBackShowsTheSecondItWasStoredFor)
         share->offer_price(today + time_of(clocks[i]), 100 + static_cast<double>(i), 10);
 
     auto reader = make_share();
-    const share_turn_held turn(*reader);
-    ASSERT_EQ(read_intraday_file(*reader, install.path(day_file(today))),
+    series_edit edit(*reader);
+    ASSERT_EQ(read_intraday_file(*edit, install.path(day_file(today))),
               static_cast<int>(std::size(clocks)));
     const auto tail = read_day_file_tail(install.path(day_file(today)), 4096);
     ASSERT_EQ(tail.size(), std::size(clocks));
@@ -427,8 +426,8 @@ TEST_F(Loaders, RangeCoversTheWholePartOfItsLengthPlusOneDay)
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.label);
         auto share = make_share();
-        const share_turn_held turn(*share);
-        EXPECT_EQ(load_intraday(*share, r.start, r.end), static_cast<int>(r.days.size()));
+        series_edit edit(*share);
+        EXPECT_EQ(load_intraday(*edit, r.start, r.end), static_cast<int>(r.days.size()));
         EXPECT_EQ(days_read(*share), r.days);
     }
 }
@@ -438,8 +437,8 @@ TEST_F(Loaders, RecentDaysAreTodayAndTheThreeBefore)
     for (int i = 0; i <= 4; ++i)
         write_day(today - i);
     auto share = make_share();
-    const share_turn_held turn(*share);
-    EXPECT_EQ(load_recent_intraday(*share, 3), 4);
+    series_edit edit(*share);
+    EXPECT_EQ(load_recent_intraday(*edit, 3), 4);
     EXPECT_THAT(days_read(*share), ElementsAre(10, 11, 12, 13));
 }
 
@@ -457,8 +456,8 @@ TEST_F(Loaders, RecentDaysMakeTheSeriesRoomOnceFromWhatTheirFilesHold)
         lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     }
     auto share = make_share();
-    const share_turn_held turn(*share);
-    ASSERT_EQ(load_recent_intraday(*share, 3), 100);
+    series_edit edit(*share);
+    ASSERT_EQ(load_recent_intraday(*edit, 3), 100);
     // Grown file by file the room would have doubled past the lines of all four files.
     EXPECT_EQ(share->get_price_series().capacity(), lines);
     EXPECT_EQ(share->get_price_series().size(), 100u);
@@ -470,9 +469,9 @@ TEST_F(Loaders, LoadersAddToTheSeriesAndKeepThemSorted)
     write_day(today - 1);
     write_day(today);
     auto share = make_share();
-    const share_turn_held turn(*share);
-    share->changing(equity::series_kind::price).emplace_back(today - 1 + 0.9, 50);
-    EXPECT_EQ(load_recent_intraday(*share, 1), 2);
+    series_edit edit(*share);
+    edit->changing(equity::series_kind::price).emplace_back(today - 1 + 0.9, 50);
+    EXPECT_EQ(load_recent_intraday(*edit, 1), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(today - 0.5, 12), vector2D(today - 0.1, 50),
                             vector2D(today + 0.5, 13)));
@@ -499,14 +498,14 @@ TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
     install.write_file(share_dir() + "ABC_01-01-2024.news", "<news_article>\n");
 
     auto all = make_share();
-    const share_turn_held turn(*all);
-    EXPECT_EQ(load_all_intraday(*all), 100);
+    series_edit edit(*all);
+    EXPECT_EQ(load_all_intraday(*edit), 100);
 
     auto one_by_one = make_share();
     std::sort(paths.begin(), paths.end());
-    const share_turn_held turn_2(*one_by_one);
+    series_edit edit_2(*one_by_one);
     for (const auto& path : paths)
-        read_intraday_file(*one_by_one, path);
+        read_intraday_file(*edit_2, path);
     EXPECT_EQ(all->get_price_series(), one_by_one->get_price_series());
     EXPECT_EQ(all->get_volume_series(), one_by_one->get_volume_series());
     EXPECT_TRUE(std::is_sorted(all->get_price_series().begin(), all->get_price_series().end()));
@@ -515,9 +514,9 @@ TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
 TEST_F(Loaders, MissingFolderLoadsNothing)
 {
     auto share = make_share();
-    const share_turn_held turn(*share);
-    EXPECT_EQ(load_all_intraday(*share), 0);
-    EXPECT_EQ(load_recent_intraday(*share, 3), 0);
+    series_edit edit(*share);
+    EXPECT_EQ(load_all_intraday(*edit), 0);
+    EXPECT_EQ(load_recent_intraday(*edit, 3), 0);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -581,15 +580,15 @@ TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
                       tick_outcome::fresh);
         }
         if (c.run == held_by::this_run_reloaded) {
-            const share_turn_held turn(*share);
-            share->clear_prices();
-            ASSERT_EQ(read_intraday_file(*share, install.path(day_file(today))),
+            series_edit edit(*share);
+            edit->clear_prices();
+            ASSERT_EQ(read_intraday_file(*edit, install.path(day_file(today))),
                       static_cast<int>(c.held.size()));
         }
         if (c.run == held_by::an_earlier_run) {
             share = make_share();
-            const share_turn_held turn_2(*share);
-            ASSERT_EQ(load_recent_intraday(*share, 3), static_cast<int>(c.held.size()));
+            series_edit edit_2(*share);
+            ASSERT_EQ(load_recent_intraday(*edit_2, 3), static_cast<int>(c.held.size()));
         }
         EXPECT_EQ(share->offer_price(today + clock_of(16, 30), 431.2, 10), c.close);
         // The day file keeps its form: rows of time, price and volume after its header.

@@ -14,12 +14,13 @@
 #include <string>
 #include <utility>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "archive/share_turn.h"
 #include "equity/equity.h"
 #include "equity/equity_fixture.h"
 #include "equity/share_files.h"
-#include "support/lock_holder.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     // A long history in place, ending before today.
     void fill(equity& share, int points)
     {
-        ASSERT_TRUE(share.edit_series([&](equity& edited) {
+        ASSERT_TRUE(share.edit_series([&](series_editor& edited) {
             time_series& prices = edited.changing(equity::series_kind::price);
             for (int i = 0; i < points; ++i)
                 prices.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
@@ -80,7 +81,7 @@ TEST_F(SeriesRebuild, MergesFromSeveralThreadsWithTicksAddEachPointOnce)
         const auto merge = [&] {
             together();
             std::vector<vector2D> points = file;
-            share->rebuild_series(equity::series_start::current, [&points](equity& aside) {
+            share->rebuild_series(equity::series_start::current, [&points](series_editor& aside) {
                 merge_price_points(aside, points);
                 return true;
             });
@@ -105,13 +106,13 @@ TEST_F(SeriesRebuild, TicksRecordedWhileARebuildWorksFollowItOnce)
     auto share = make_share();
     fill(*share, 100);
     const platform::TDateTime nine = today + clock_of(9, 0);
-    share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
+    share->rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         // Capture goes on while the series is built: the share still shows what it held.
         tick(*share, nine, 101);
         tick(*share, nine + clock_of(0, 1), 102);
         EXPECT_EQ(share->get_price_count(), 102);
         // The rebuild read the first tick from its day file already.
-        std::lock_guard guard(aside);
+        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}, {nine, 101}};
         return true;
     });
@@ -125,13 +126,13 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
     fill(*share, 100);
     const time_series before = prices_of(*share);
     const platform::TDateTime nine = today + clock_of(9, 0);
-    const auto half_built = [&](equity& aside) {
-        std::lock_guard guard(aside);
+    const auto half_built = [&](series_editor& aside) {
+        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         // A tick during the rebuild is recorded as ever.
         tick(*share, nine, 101);
     };
-    EXPECT_FALSE(share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
+    EXPECT_FALSE(share->rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         half_built(aside);
         return false;
     }));
@@ -140,7 +141,7 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
     EXPECT_EQ(prices_of(*share), expected);
 
     EXPECT_THROW(share->rebuild_series(equity::series_start::current,
-                                       [&](equity& aside) -> bool {
+                                       [&](series_editor& aside) -> bool {
                                            half_built(aside);
                                            throw std::runtime_error("disk gone");
                                        }),
@@ -199,8 +200,8 @@ TEST_F(SeriesRebuild, ReadersShareOneSeriesThatNoChangeReachesUnderThem)
     tick(*share, nine - clock_of(0, 30), 99);  // a late tick goes in before the others
     views_hold_the_series("a late tick");
     version = take().version;
-    share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
-        std::lock_guard guard(aside);
+    share->rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
+        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         return true;
     });
@@ -209,7 +210,7 @@ TEST_F(SeriesRebuild, ReadersShareOneSeriesThatNoChangeReachesUnderThem)
     for (int i = 0; i < 5000; ++i)
         tick(*share, nine + clock_of(0, 2) + i / 86400.0 / 2, 100.0 + i % 3);
     views_hold_the_series("more ticks than a block has room for");
-    EXPECT_TRUE(share->edit_series([](equity& edited) { edited.clear_prices(); }));
+    EXPECT_TRUE(share->edit_series([](series_editor& edited) { edited.clear_prices(); }));
     views_hold_the_series("a clear");
 }
 
@@ -250,7 +251,7 @@ TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
         }
     });
     for (int round = 0; round < 3; ++round)
-        share->rebuild_series(equity::series_start::current, [](equity& aside) {
+        share->rebuild_series(equity::series_start::current, [](series_editor& aside) {
             aside.changing(equity::series_kind::price).emplace_back(1.0, 1.0);
             return true;
         });
@@ -266,81 +267,126 @@ TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
     EXPECT_EQ(faults, 0);
 }
 
-// The one entry for an edit in place waits for no rebuild: while one has the turn it leaves the
-// series alone.
-TEST_F(SeriesRebuild, AnEditInPlaceLeavesTheSeriesToARebuildThatHasTheTurn)
+// A reader that lets its view go without the share's lock (as Export does, after writing its
+// file) and takes no lock for a while after: what it read stays its own until it let go,
+// whatever capture then does with the block in place (a late tick sorted into it, a block grown
+// and freed). The thread sanitizer build reports a reading that such a change is not ordered
+// after.
+TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNextChange)
+{
+    auto share = make_share();
+    fill(*share, 2000);
+    std::atomic<bool> done{false};
+    std::atomic<int> readings{0};
+    std::atomic<int> recorded{0};
+    std::thread reader([&] {
+        while (!done) {
+            series_views taken;
+            {
+                std::lock_guard guard(*share);
+                taken = share->views();
+            }
+            const std::vector<vector2D> written = time_series_points(taken.price.points());
+            EXPECT_FALSE(written.empty());
+            taken = {};
+            // Capture goes on before this reader takes the lock again.
+            const int seen = recorded;
+            while (!done && recorded < seen + 3)
+                std::this_thread::yield();
+            ++readings;
+        }
+    });
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    // A tick every two seconds; every fourth a late one, in a free second a minute back.
+    for (int i = 0; i < 2000 || readings < 20; ++i) {
+        const double late = i % 4 == 3 ? clock_of(0, 1, 1) : 0.0;
+        tick(*share, nine + 2 * i / 86400.0 - late, 100.0 + i % 5);
+        ++recorded;
+    }
+    done = true;
+    reader.join();
+}
+
+// The right to change a share's series is a type that only the share's edits and rebuilds make:
+// the share itself offers no change, and an editor is neither made from a share nor copied out
+// of the edit that holds it.
+template <class share_type>
+concept changes_series = requires(share_type& share, time_series points) {
+    share.changing(equity::series_kind::price);
+    share.replace_series(equity::series_kind::price, std::move(points));
+    share.clear_prices();
+    share.restore_latest_prices();
+};
+template <class share_type>
+concept changes_any_series =
+    requires(share_type& share) { share.changing(equity::series_kind::price); } ||
+    requires(share_type& share, time_series points) {
+        share.replace_series(equity::series_kind::price, std::move(points));
+    } || requires(share_type& share) { share.clear_prices(); } ||
+    requires(share_type& share) { share.restore_latest_prices(); };
+static_assert(changes_series<series_editor>);
+static_assert(!changes_any_series<equity>);
+static_assert(!std::is_constructible_v<series_editor, equity&>);
+static_assert(!std::is_copy_constructible_v<series_editor>);
+
+// One rule for the share's turn: an edit in place finds it held by its own thread (a command
+// rewriting the share's files) and edits; held by another thread, it leaves the series alone
+// and says so; within a rebuild's build, whose series will take the share's place, an edit of
+// the share itself, or a second rebuild of it, is refused as a fault of the caller, naming the
+// share, and the rebuild's series stand.
+TEST_F(SeriesRebuild, AnEditOfTheShareWithinItsRebuildIsRefusedAndOneInItsTurnIsMade)
 {
     auto share = make_share();
     fill(*share, 10);
     const time_series before = prices_of(*share);
-    bool edited = true;
-    share->rebuild_series(equity::series_start::current, [&](equity&) {
-        edited = share->edit_series([](equity& s) { s.clear_prices(); });
-        return false;
-    });
-    EXPECT_FALSE(edited);
-    EXPECT_EQ(prices_of(*share), before);
-    EXPECT_TRUE(share->edit_series([](equity& s) { s.clear_prices(); }));
-    EXPECT_TRUE(prices_of(*share).empty());
-}
-
-// A share's series change only in its turn: every change of them in place made outside it, on
-// this thread or another, is refused as a fault of the caller, naming the share, and changes
-// nothing; the same change through the one entry is made, and a share set aside for a rebuild
-// needs no turn.
-TEST_F(SeriesRebuild, AChangeOutsideTheSharesTurnIsRefusedAndTheEditMakesIt)
-{
-    auto share = make_share();
-    fill(*share, 10);
+    const auto clear = [](series_editor& edited) { edited.clear_prices(); };
+    const auto names_the_share = [](const std::logic_error& fault) {
+        return std::string(fault.what()).find("ABC LSE") != std::string::npos;
+    };
     const struct {
         const char* what;
-        std::function<void(equity&)> change;
-    } changes[] = {
-        {"changing", [](equity& s) { s.changing(equity::series_kind::price).clear(); }},
-        {"replace_series",
-         [](equity& s) { s.replace_series(equity::series_kind::volume, {{1.0, 2.0}}); }},
-        {"clear_prices", [](equity& s) { s.clear_prices(); }},
-        {"restore_latest_prices", [](equity& s) { s.restore_latest_prices(); }},
-        {"a load of the archive", [](equity& s) { load_recent_intraday(s, 3); }},
+        std::function<void()> change;
+    } within_rebuild[] = {
+        {"edit_series", [&] { share->edit_series(clear); }},
+        {"series_edit", [&] { series_edit held(*share); }},
+        {"a second rebuild",
+         [&] {
+             share->rebuild_series(equity::series_start::empty,
+                                   [](series_editor&) { return true; });
+         }},
     };
-    const auto refused = [&](const std::function<void(equity&)>& change) {
-        std::lock_guard guard(*share);
-        try {
-            change(*share);
-        } catch (const std::logic_error& fault) {
-            return std::string(fault.what()).find("ABC LSE") != std::string::npos;
-        }
-        return false;
-    };
-    for (const auto& c : changes) {
+    for (const auto& c : within_rebuild) {
         SCOPED_TRACE(c.what);
-        const time_series before = prices_of(*share);
-        const std::uint64_t version = [&] {
-            std::lock_guard guard(*share);
-            return share->views().version;
-        }();
-        EXPECT_TRUE(refused(c.change));
-        bool refused_elsewhere = false;
-        std::thread([&] { refused_elsewhere = refused(c.change); }).join();
-        EXPECT_TRUE(refused_elsewhere);
-        // Another thread holds the turn, as an edit does: this one is still refused.
-        {
-            const test_support::lock_holder other_command(share->rebuild_turn());
-            EXPECT_TRUE(refused(c.change));
-        }
-        EXPECT_EQ(prices_of(*share), before);
-        {
-            std::lock_guard guard(*share);
-            EXPECT_EQ(share->views().version, version) << "no change was announced";
-        }
-        EXPECT_TRUE(share->edit_series(c.change));
-        share->with_aside([&](equity& aside) {
-            std::lock_guard guard(aside);
-            EXPECT_NO_THROW(c.change(aside));
-        });
-        fill(*share, 10);
+        bool refused = false;
+        bool edited_elsewhere = true;
+        EXPECT_TRUE(share->rebuild_series(equity::series_start::current,
+                                          [&](series_editor& aside) {
+                                              try {
+                                                  c.change();
+                                              } catch (const std::logic_error& fault) {
+                                                  refused = names_the_share(fault);
+                                              }
+                                              std::thread([&] {
+                                                  edited_elsewhere = share->edit_series(clear);
+                                              }).join();
+                                              aside.changing(equity::series_kind::price)
+                                                  .emplace_back(today - 1, 7.0);
+                                              return true;
+                                          }));
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(edited_elsewhere) << "another thread waits for no rebuild";
+        time_series expected = before;
+        expected.emplace_back(today - 1, 7.0);
+        EXPECT_EQ(prices_of(*share), expected) << "the rebuild's series stand";
+        ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+            edited.replace_series(equity::series_kind::price, time_series(before));
+        }));
     }
-    EXPECT_TRUE(share->edit_series([](equity& s) { s.clear_prices(); }));
+    // In a command that holds the share's turn: the edit is made.
+    bool edited = false;
+    EXPECT_TRUE(run_in_share_turn(share->rebuild_turn(), {},
+                                  [&] { edited = share->edit_series(clear); }));
+    EXPECT_TRUE(edited);
     EXPECT_TRUE(prices_of(*share).empty());
 }
 

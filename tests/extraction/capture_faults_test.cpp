@@ -76,7 +76,7 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
         SCOPED_TRACE(r.what);
         equity& share = share_of(host, "ABC.LSE");
         std::lock_guard hold(share);
-        ASSERT_TRUE(share.edit_locked_series([&](equity& edited) {
+        ASSERT_TRUE(share.edit_series([&](series_editor& edited) {
             edited.changing(equity::series_kind::price).emplace_back(today + clock_of(12, 40), 100);
             edited.changing(equity::series_kind::volume).emplace_back(today + clock_of(12, 40), 1);
         }));
@@ -93,7 +93,7 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
                       std::string::npos)
                 << lines[lines.size() - 3];
         }
-        EXPECT_TRUE(share.edit_locked_series([](equity& edited) {
+        EXPECT_TRUE(share.edit_series([](series_editor& edited) {
             edited.changing(equity::series_kind::price).clear();
             edited.changing(equity::series_kind::volume).clear();
         }));
@@ -130,7 +130,7 @@ TEST_F(CaptureFaults, EachPostProcessingCommandRunsOnceOnAText)
         for (const char* key : {"BP.LSE", "XBP.LSE"}) {
             equity& share = share_of(host, key);
             std::lock_guard hold(share);
-            ASSERT_TRUE(share.edit_locked_series([](equity& edited) {
+            ASSERT_TRUE(share.edit_series([](series_editor& edited) {
                 edited.changing(equity::series_kind::price).clear();
                 edited.changing(equity::series_kind::volume).clear();
             }));
@@ -184,7 +184,7 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
         for (const char* key : {"BP.LSE", "ABC.LSE"}) {
             equity& share = share_of(host, key);
             std::lock_guard hold(share);
-            ASSERT_TRUE(share.edit_locked_series([](equity& edited) {
+            ASSERT_TRUE(share.edit_series([](series_editor& edited) {
                 edited.changing(equity::series_kind::price).clear();
                 edited.changing(equity::series_kind::volume).clear();
             }));
@@ -338,7 +338,7 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
         hints = r.hints;
         {
             std::lock_guard hold(bp);
-            ASSERT_TRUE(bp.edit_locked_series([](equity& edited) {
+            ASSERT_TRUE(bp.edit_series([](series_editor& edited) {
                 edited.changing(equity::series_kind::price).clear();
                 edited.changing(equity::series_kind::volume).clear();
             }));

@@ -140,7 +140,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
     for (const char* key : {"BP.LSE", "ABC.LSE"}) {
         equity& share = share_of(road, key);
         std::lock_guard hold(share);
-        ASSERT_TRUE(share.edit_locked_series([&](equity& edited) {
+        ASSERT_TRUE(share.edit_series([&](series_editor& edited) {
             edited.changing(equity::series_kind::price).emplace_back(today + seconds_into_day(22, 55, 0), 100);
             edited.changing(equity::series_kind::volume).emplace_back(today + seconds_into_day(22, 55, 0), 1);
         }));

@@ -99,7 +99,7 @@ void check_day_file(const std::string& text, const std::string& path)
 
     equity& e = the_equity();
     int loaded = -1;
-    e.edit_series([&](equity& edited) {
+    e.edit_series([&](series_editor& edited) {
         edited.clear_prices();
         loaded = read_intraday_file(edited, path);
     });
@@ -131,7 +131,7 @@ void check_eod_file(const std::string& text, const std::string& path)
     FUZZ_CHECK(volume == slow_volume, fuzz::shown(text));
     equity& e = the_equity();
     int loaded = -1;
-    e.edit_series([&](equity& edited) {
+    e.edit_series([&](series_editor& edited) {
         edited.clear_prices();
         loaded = read_eod_file(edited, path);
     });
@@ -167,7 +167,7 @@ void check_time_series_file(const std::string& text, const std::string& path)
 
     equity& e = the_equity();
     int loaded = -1;
-    e.edit_series([&](equity& edited) {
+    e.edit_series([&](series_editor& edited) {
         edited.clear_prices();
         loaded = import_prices(edited, path);
     });

@@ -26,6 +26,7 @@
 #include "support/temp_install.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "app/archive_of.h"
+#include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "text/conversions.h"
 #include "text/text_tables.h"
@@ -741,7 +742,7 @@ TEST_F(DataImportMerge, CancelLeavesTheStoredFileAsItWas)
     // The merge cannot reach its file while the share's folder is held here, so Cancel comes
     // before its end whatever the machine's speed.
     ASSERT_EQ(eod_file_path(archive_of(context()), "ABC", "LSE"), eod_path());
-    std::unique_lock held(archive_file_lock(eod_path()));
+    std::unique_lock held(instrument_folder_lock(file_folder(eod_path())));
     window->MergeBtn->click();
     ASSERT_TRUE(
         run_events_until([&] { return window->Progress->ProgressBar->value() > 0; }, 60s));

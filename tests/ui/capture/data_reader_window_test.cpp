@@ -1288,7 +1288,7 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     two_share_host host{info, archive()};
     for (auto& [key, entity] : host.shares) {
         auto& share = dynamic_cast<equity&>(*entity);
-        ASSERT_TRUE(share.edit_series([](equity& edited) {
+        ASSERT_TRUE(share.edit_series([](series_editor& edited) {
             edited.changing(equity::series_kind::price).emplace_back(platform::Date() + 12.0 / 24, 500);
             edited.changing(equity::series_kind::volume).emplace_back(platform::Date() + 12.0 / 24, 1);
         }));
