@@ -28,8 +28,11 @@ share_file_writes::~share_file_writes() = default;
 
 bool share_file_writes::stop_heard(const file_write_step& step)
 {
-    if (!stopped_ && stop_asked_ && stop_asked_(step))
+    if (!stopped_ && stop_asked_ && stop_asked_(step)) {
         stopped_ = true;
+        // The copies go at once: the files stay as they were.
+        copies_.clear();
+    }
     return stopped_;
 }
 
