@@ -738,9 +738,11 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
-// Cancel in each phase of Load All, held there on its thread: the chart shows, counts and
-// exports what it showed, the folder keeps every file byte for byte (no temporary copy left),
-// and the status bar says what the stopped command left.
+// Cancel in each phase of Load All and of Reset default TS file, held there on its thread (the
+// reset's last once the old file is kept aside, just before the new one takes its place): the
+// chart shows, counts and exports what it showed, the folder keeps every file byte for byte (no
+// copy kept aside, no temporary copy left), and the status bar says, whole, what the stopped
+// command left. Run to its end, the reset's chart shows what the new file holds.
 TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheFiles)
 {
     auto share = make_share();
@@ -748,18 +750,26 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
     const seen before = look(chart, true);
     const auto files_before = folder_bytes(share_folder());
     struct row {
+        menu_item_name item;
         const char* what;
         load_phase phase;
+        int nth;
     };
-    const row rows[] = {{"reading the day files", load_phase::day_files},
-                        {"reading the time-series file", load_phase::time_series_file},
-                        {"merging", load_phase::merge},
-                        {"writing the new file's text and copy", load_phase::write},
-                        {"with the copy whole on the disk", load_phase::copy_written}};
+    const row rows[] = {
+        {LoadAllPricesMI, "reading the day files", load_phase::day_files, 1},
+        {LoadAllPricesMI, "reading the time-series file", load_phase::time_series_file, 1},
+        {LoadAllPricesMI, "merging", load_phase::merge, 1},
+        {LoadAllPricesMI, "writing the new file's text and copy", load_phase::write, 1},
+        {LoadAllPricesMI, "with the copy whole on the disk", load_phase::copy_written, 1},
+        {ResetTSFileMI, "reset: reading the day files", load_phase::day_files, 1},
+        {ResetTSFileMI, "reset: merging", load_phase::merge, 1},
+        {ResetTSFileMI, "reset: writing the new file's text and copy", load_phase::write, 1},
+        {ResetTSFileMI, "reset: with the copy whole on the disk", load_phase::copy_written, 1},
+        {ResetTSFileMI, "reset: with the old file kept aside", load_phase::copy_written, 2}};
     for (const row& r : rows) {
         {
-            phase_gate gate(r.phase);
-            chart->menu_item(LoadAllPricesMI)->trigger();
+            phase_gate gate(r.phase, r.nth);
+            chart->menu_item(r.item)->trigger();
             ASSERT_NE(chart->data_progress(), nullptr) << r.what;
             ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
                 << r.what;
@@ -771,10 +781,28 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
         expect_as_before(before, look(chart, true), r.what);
         EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << r.what;
         EXPECT_EQ(chart->command_note().toStdString(),
-                  "Load All Prices stopped : the chart and the share's files are as they were")
+                  std::string(r.item == LoadAllPricesMI ? "Load All Prices"
+                                                        : "Reset default TS file") +
+                      " stopped : the chart and the share's files are as they were")
+            << r.what;
+        // Whole at the window's designed size, within the status bar.
+        const auto* note = chart->findChild<QLabel*>(QStringLiteral("CommandNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()),
+                  note->contentsRect().width())
+            << r.what;
+        EXPECT_TRUE(chart->status()->rect().contains(
+            note->geometry().translated(note->parentWidget()->pos())))
             << r.what;
         EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
     }
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(
+            chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_stopped_note.png"));
+
+    chart->menu_item(ResetTSFileMI)->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(look(chart, true).exported, test_support::read_bytes(share_folder() + "ABC_LSE.ts"));
 }
 
 // Display > Reset default TS file makes the file afresh from the day files, keeps the old one
@@ -812,65 +840,6 @@ TEST_F(LoadAllBesideTheChart, ResetKeepsTheOldFileAsideAndSaysWhatEachHolds)
                   "old one held 500; the old file is kept as " +
                   ts + ".bak"});
     EXPECT_TRUE(chart->command_note().isEmpty());
-}
-
-// Reset default TS file stopped in each phase, held there on its thread, the last once the old
-// file is kept aside, just before the new one takes its place: every file keeps its bytes (no
-// copy kept aside, no temporary copy) and the chart what it showed. Run to its end, the chart
-// shows what the new file holds.
-TEST_F(LoadAllBesideTheChart, ResetStoppedInEveryPhaseLeavesEveryFileAndTheChart)
-{
-    auto share = make_share();
-    TStockChart* chart = open_chart(share.get());
-    const seen before = look(chart, true);
-    const auto files_before = folder_bytes(share_folder());
-    struct row {
-        const char* what;
-        load_phase phase;
-        int nth;
-    };
-    const row rows[] = {{"reading the day files", load_phase::day_files, 1},
-                        {"merging", load_phase::merge, 1},
-                        {"writing the new file's text and copy", load_phase::write, 1},
-                        {"with the copy whole on the disk", load_phase::copy_written, 1},
-                        {"with the old file kept aside", load_phase::copy_written, 2}};
-    for (const row& r : rows) {
-        {
-            phase_gate gate(r.phase, r.nth);
-            chart->menu_item(ResetTSFileMI)->trigger();
-            ASSERT_NE(chart->data_progress(), nullptr) << r.what;
-            ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
-                << r.what;
-            QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
-            gate.release();
-            ASSERT_TRUE(wait_idle(chart)) << r.what;
-        }
-        expect_as_before(before, look(chart, true), r.what);
-        EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << r.what;
-        EXPECT_EQ(chart->command_note().toStdString(),
-                  "Reset default TS file stopped : the chart and the share's files are as they "
-                  "were")
-            << r.what;
-        // Whole at the window's designed size, within the status bar.
-        const auto* note = chart->findChild<QLabel*>(QStringLiteral("CommandNote"));
-        ASSERT_NE(note, nullptr);
-        EXPECT_TRUE(note->wordWrap()
-                        ? note->height() >= note->heightForWidth(note->width())
-                        : note->fontMetrics().horizontalAdvance(note->text()) <=
-                              note->contentsRect().width())
-            << r.what;
-        EXPECT_TRUE(chart->status()->rect().contains(
-            note->geometry().translated(note->parentWidget()->pos())))
-            << r.what;
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
-            EXPECT_TRUE(chart->grab().save(QString::fromLocal8Bit(dir) +
-                                           "/stock_chart_stopped_note.png"));
-        EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
-    }
-
-    chart->menu_item(ResetTSFileMI)->trigger();
-    ASSERT_TRUE(wait_idle(chart));
-    EXPECT_EQ(look(chart, true).exported, test_support::read_bytes(share_folder() + "ABC_LSE.ts"));
 }
 
 // Clean Visible Data and Make Deletions over five visible days, each day file with a spike, and
