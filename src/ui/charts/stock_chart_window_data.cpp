@@ -2,6 +2,7 @@
 // (charts/stock_chart_data), which run it as a job; the window shows the job in its status
 // bar, disables the data items while it runs and repaints when it ends.
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <string>
