@@ -7,6 +7,7 @@
 
 #include "archive/archive_rows.h"
 #include "archive/day_file.h"
+#include "archive/share_file_writes.h"
 #include "platform/files.h"
 #include "text/number_format.h"
 #include "text/file_text.h"
@@ -52,82 +53,70 @@ std::string time_series_text(const std::vector<vector2D>& points)
     return text;
 }
 
+namespace {
+
+// One buffer per thread, kept between files up to a limit: fresh memory for every file costs
+// a page fault per page written.
+std::string& thread_text()
+{
+    thread_local std::string text;
+    return text;
+}
+
+void release_thread_text()
+{
+    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
+    std::string& text = thread_text();
+    if (text.capacity() > kept_capacity)
+        std::string().swap(text);
+}
+
+bool holds_text(const std::string& path, std::string_view text)
+{
+    bool same = false;
+    with_file_bytes(path, [&](std::string_view old) { same = old == text; });
+    return same;
+}
+
+} // namespace
+
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points)
 {
-    bool stopped = false;
-    return write_time_series_file(path, points, {}, stopped);
+    std::string& text = thread_text();
+    text.clear();
+    append_time_series_text(text, points);
+    const bool written = holds_text(path, text) || platform::replace_file_contents(path, text);
+    const int error = errno;
+    release_thread_text();
+    errno = error;
+    return written;
 }
 
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
-                            const std::function<bool()>& keep_going, bool& stopped,
-                            const std::function<void()>& copy_written)
+                            share_file_writes& writes, const std::function<bool()>& before_commit)
 {
-    // One buffer per thread, kept between files up to a limit: fresh memory for every file
-    // costs a page fault per page written.
-    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
-    thread_local std::string text;
-    const auto release = [] {
-        if (text.capacity() > kept_capacity)
-            std::string().swap(text);
-    };
-    stopped = false;
+    std::string& text = thread_text();
     text.clear();
-    if (!keep_going) {
-        append_time_series_text(text, points);
-    } else {
-        const std::size_t slice = ts_points_between_looks;
-        const std::span<const vector2D> all(points);
-        text.reserve(all.size() * longest_ts_line);
-        for (std::size_t first = 0; first < all.size(); first += slice) {
-            if (!keep_going()) {
-                stopped = true;
-                break;
-            }
-            append_points_text(text, all.subspan(first, std::min(slice, all.size() - first)));
-        }
-        stopped = stopped || !keep_going();
+    const std::size_t slice = ts_points_between_looks;
+    const std::span<const vector2D> all(points);
+    text.reserve(all.size() * longest_ts_line);
+    for (std::size_t first = 0;
+         first < all.size() && !writes.stop_heard({file_write_look::text, first, all.size()});
+         first += slice)
+        append_points_text(text, all.subspan(first, std::min(slice, all.size() - first)));
+    bool written = false;
+    if (!writes.stop_heard({file_write_look::text, all.size(), all.size()})) {
+        std::vector<share_file_writes::failure> failed;
+        written = holds_text(path, text) ||
+                  (writes.write(path, text) && writes.commit(before_commit, &failed) &&
+                   failed.empty());
+        if (!failed.empty())
+            errno = failed.front().error;
     }
-    if (stopped) {
-        release();
+    if (writes.stopped())
         errno = 0;
-        return false;
-    }
-    bool same = false;
-    with_file_bytes(path, [&](std::string_view old) { same = old == text; });
-    bool written = same;
-    if (!same && !keep_going) {
-        written = platform::replace_file_contents(path, text);
-    } else if (!same) {
-        // Written in pieces, with a look at a stop between two: a copy of years of ticks takes
-        // seconds to reach the disk, and a stop up to its rename leaves the file as it was.
-        constexpr std::size_t piece = std::size_t{4} << 20;
-        platform::replacement_file copy(path);
-        const std::string_view all(text);
-        bool wrote = copy.ok();
-        for (std::size_t at = 0; wrote && at < all.size(); at += piece) {
-            if (!keep_going()) {
-                stopped = true;
-                break;
-            }
-            wrote = copy.write(all.substr(at, piece));
-        }
-        if (wrote && !stopped) {
-            if (copy_written)
-                copy_written();
-            stopped = !keep_going();
-        }
-        if (stopped) {
-            // The copy goes with `copy`; the file stays as it was.
-            release();
-            errno = 0;
-            return false;
-        }
-        written = wrote && copy.commit();
-        if (!written && copy.error() != 0)
-            errno = copy.error();
-    }
     const int error = errno;
-    release();
+    release_thread_text();
     errno = error;
     return written;
 }

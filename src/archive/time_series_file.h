@@ -20,14 +20,16 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
 // series rewrites, and flushes to the disk, only those that changed). False when the file could
 // not be written, errno then saying why; an old file then stays as it was.
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points);
-// The same, asking `keep_going` every ts_points_between_looks points while the text is made,
-// every few megabytes while the temporary copy is written, and once more when the copy is
-// whole on the disk (after `copy_written`, when given, is told), before it takes the file's
-// place: when it answers false the copy is removed, the file stays as it was, `stopped` is set
-// and the answer is false (errno 0). Years of ticks take seconds to write.
+// The same through a command's writes (archive/share_file_writes.h), which hear a stop every
+// ts_points_between_looks points while the text is made, while its copy is written and up to
+// the rename: unless the file holds that text already, the copy is written and committed,
+// `before_commit` running in the commit (share_file_writes::commit). False when it was not
+// written: after a stop (writes.stopped(), errno 0) or a failure (errno). Years of ticks take
+// seconds to write.
+class share_file_writes;
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
-                            const std::function<bool()>& keep_going, bool& stopped,
-                            const std::function<void()>& copy_written = {});
+                            share_file_writes& writes,
+                            const std::function<bool()>& before_commit = {});
 
 // Appends the (time, value) pairs of the file, read as a stream of blank-separated numbers
 // that ends at the first item that is no number; a time written for a whole second is that

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "platform/files.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
@@ -205,8 +206,13 @@ bool rewrite_archive_file(const std::string& path, std::string_view content,
                           unwritten_files* unwritten)
 {
     errno = 0;
-    if (platform::replace_file_contents(path, content))
+    share_file_writes* const writes = share_file_writes::of_this_thread();
+    if (writes != nullptr ? writes->write(path, content)
+                          : platform::replace_file_contents(path, content))
         return true;
+    // A stop heard: the file is as it was, and the command says so.
+    if (writes != nullptr && writes->stopped())
+        return false;
     const int error = errno;
     if (unwritten != nullptr)
         unwritten->push_back({path, platform::system_reason(error)});

@@ -78,7 +78,9 @@ inline constexpr std::size_t upkeep_lines_between_looks = 65536;
 // "No space left on device"); the file then stays as it was.
 
 // Replaces the file whole with the content; when that fails, false, and the file and why are
-// added to `unwritten` when one is given.
+// added to `unwritten` when one is given. While a command's writes are held on the calling
+// thread (archive/share_file_writes.h) the content goes to their copy of the file, which takes
+// its place when they are committed; after a stop heard there, false and nothing added.
 bool rewrite_archive_file(const std::string& path, std::string_view content,
                           unwritten_files* unwritten);
 

@@ -101,7 +101,7 @@ bool write_merged(const std::string& eod_path, std::string content, const string
     for (std::size_t r = header; r < file.size(); ++r)
         rows.push_back(&file[r]);
     append_day_rows_by_date(content, rows);
-    return platform::replace_file_contents(eod_path, content);
+    return rewrite_archive_file(eod_path, content, nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/share_turn.h"
+#include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/eod_rebuild.h"
@@ -133,11 +134,12 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
 namespace {
 
 // What Clean Visible Data and Make Deletions share: the time-series file first, which may hold
-// years of ticks (a stop asked while it is read leaves every file as it was; a file written
-// before the stop came is not taken back: the command ends its work there), then the visible
-// day files, with a stop and progress after each, and, when the command ran to its end, the
-// share's visible prices reloaded. `unwritten` gathers the files that could not be written,
-// each logged, the day files first, in the order the user reads. True when stopped.
+// years of ticks, then the visible day files, with a look for a stop and progress after each;
+// every new text goes to a copy (archive/share_file_writes.h), and the copies take their files'
+// places together once all are made. A stop heard at any moment up to then leaves every file
+// as it was; once they are in place the share's visible prices are reloaded whatever comes, so
+// the chart shows what the files hold. `unwritten` gathers the files that could not be
+// written, each logged, the day files first, in the order the user reads. True when stopped.
 using time_series_step =
     std::function<void(unwritten_files& unwritten, const std::function<bool()>& keep_going)>;
 using day_files_step =
@@ -148,26 +150,49 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
                           const time_series_step& time_series_files,
                           const day_files_step& day_files)
 {
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
     bool stopped = true;
     run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
+        load_phase phase = load_phase::time_series_file;
+        share_file_writes writes([&](const file_write_step& step) {
+            note_load_phase(step.look == file_write_look::commit ? load_phase::copy_written
+                            : phase == load_phase::day_files     ? load_phase::day_files
+                                                                 : load_phase::write);
+            return stop_asked && stop_asked();
+        });
+        const std::function<bool()> keep_going = [&] {
+            note_load_phase(phase);
+            return !(stop_asked && stop_asked());
+        };
         unwritten_files ts_unwritten;
-        time_series_files(ts_unwritten, keep_going);
-        if (stop_asked && stop_asked()) {
-            log_unwritten(command, ts_unwritten, share);
-            return;
+        std::vector<share_file_writes::failure> failed;
+        bool committed = false;
+        {
+            const share_file_writes::held_here held(writes);
+            time_series_files(ts_unwritten, keep_going);
+            // The day files capture appends to are read and renamed under their folder's lock
+            // held throughout, so a tick saved meanwhile is never lost: the walk must not wait.
+            std::lock_guard folder_guard(instrument_folder_lock(share.get_archive_folder()));
+            if (!writes.stop_heard()) {
+                phase = load_phase::day_files;
+                const std::function<bool()> day_stop = [&] {
+                    return writes.stop_heard();
+                };
+                const day_walk walk(day_stop, progress);
+                day_files(unwritten, walk.progress());
+            }
+            committed = !writes.stopped() && writes.commit({}, &failed);
         }
-        const day_walk walk(stop_asked, progress);
-        day_files(unwritten, walk.progress());
-        unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-        log_unwritten(command, unwritten, share);
-        if (walk.stopped())
+        if (!committed)
             return;
+        unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
+        for (const share_file_writes::failure& file : failed)
+            unwritten.push_back({file.path, platform::system_reason(file.error)});
+        log_unwritten(command, unwritten, share);
         stopped = false;
-        reload_visible_prices(share, left, right, true, stop_asked);
+        reload_visible_prices(share, left, right, true);
     });
+    if (stopped)
+        unwritten.clear();
     return stopped;
 }
 
@@ -239,24 +264,30 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
     int count = 0;
-    bool stopped = false;
-    if (!run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
+    bool committed = false;
+    run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
+        share_file_writes writes(
+            [&](const file_write_step&) { return stop_asked && stop_asked(); });
+        {
+            const share_file_writes::held_here held(writes);
+            std::lock_guard folder_guard(instrument_folder_lock(share.get_archive_folder()));
             try {
                 // Asked after each day read, with the folder's lock held: it must not wait.
                 count = update_eod_from_intraday(share.get_archive(), symbol, market, left,
                                                  right, [&](int, int) {
-                                                     stopped = stop_asked && stop_asked();
-                                                     return !stopped;
+                                                     return !writes.stop_heard();
                                                  });
             } catch (const std::exception&) {
                 count = 0;
                 log_error("EOD Update failed : " + symbol + " " + market);
             }
-            if (!stopped)
-                reload_visible_prices(share, left, right, false, stop_asked);
-        }))
-        return 0;
-    return stopped ? 0 : count;
+            committed = !writes.stopped() && writes.commit();
+        }
+        // The file in place, the chart shows what it holds, whatever comes now.
+        if (committed)
+            reload_visible_prices(share, left, right, false);
+    });
+    return committed ? count : 0;
 }
 
 bool export_chart_prices(equity& share, const std::string& path)
@@ -287,13 +318,14 @@ bool export_chart_prices(equity& share, const std::string& path)
 
 reset_outcome reset_time_series_file(equity& share, const load_progress& progress,
                                      const std::function<bool()>& stop_asked,
-                                     const std::function<bool()>& file_read)
+                                     const std::function<bool()>& file_read,
+                                     const load_steps& steps)
 {
     reset_outcome outcome;
     // Stopped while another command had the turn: nothing was read.
     outcome.load.stopped = true;
     run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
-        outcome = reset_time_series_prices(share, progress, stop_asked, file_read);
+        outcome = reset_time_series_prices(share, progress, stop_asked, file_read, steps);
     });
     if (outcome.load.written && !outcome.kept_path.empty())
         log_activity("Reset default TS file : " + share.log_identity() + " : " +

@@ -55,10 +55,12 @@ struct clean_outcome {
 // removing only the bad ticks whose time lies strictly inside the view (the ticks around it
 // still judge them); every other line keeps its bytes. Each failure is logged apart ("Filter
 // failed : 1 : ..." and "... 2 : ..."), then the series reloaded for the view.
-// `stop_asked`, when given, is asked while the time-series file is read (the first file), and
-// before the day files and after each, where `progress` is told too (no lock is held there); a stop
-// or a false from `progress` ends the command at once: no file is left half-written, those
-// not yet rewritten stay as they were, and the series is not reloaded.
+// `stop_asked`, when given, is asked while the time-series file is read (the first file) and its
+// new text written, before the day files and after each, where `progress` is told too (with
+// the folder's lock held: neither may wait), and once more just before the new files take their
+// places together (archive/share_file_writes.h); a stop or a false from `progress` up to then
+// ends the command with every file as it was and the series not reloaded. Once the files are
+// in place the series is reloaded whatever comes, so the chart shows what they hold.
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right,
                                  const std::function<bool()>& stop_asked = {},
@@ -85,8 +87,9 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
 // reloaded. The days rebuilt.
-// `stop_asked`, when given, is asked after each day read: a stop leaves the end-of-day file as
-// it was (it is written once, for the whole range), reloads nothing and answers 0.
+// `stop_asked`, when given, is asked after each day read and up to the file's rename: a stop
+// leaves the end-of-day file as it was (it is written once, for the whole range), reloads
+// nothing and answers 0. Once the file is in place the days are reloaded whatever comes.
 int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
                               const std::function<bool()>& stop_asked = {});
 
@@ -101,7 +104,8 @@ bool export_chart_prices(equity& share, const std::string& path);
 // old one kept aside first (reset_time_series_prices), as one command of the share's turn.
 reset_outcome reset_time_series_file(equity& share, const load_progress& progress = {},
                                      const std::function<bool()>& stop_asked = {},
-                                     const std::function<bool()>& file_read = {});
+                                     const std::function<bool()>& file_read = {},
+                                     const load_steps& steps = {});
 
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices

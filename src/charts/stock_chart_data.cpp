@@ -34,8 +34,8 @@ load_progress load_reporter(chart_data_job& self, const char* words)
 
 // Load All's bar moves with its work: the day files read, then the time-series file read, then
 // written, each its share of the bar by the bytes it handles (a written file is about as long
-// as the two read). The load looks at a stop every ts_points_between_looks points of the
-// time-series file it reads or writes, which tells how far it is.
+// as the two read). The status line counts what the load tells at its looks into the file: the
+// points read, the points of the new file's text made, then the megabytes of its copy written.
 class load_all_bar {
 public:
     load_all_bar(chart_data_job& self, const equity& share) : self_(self)
@@ -55,10 +55,6 @@ public:
     load_progress files()
     {
         return [this](int files_done, int files, int points) {
-            // The time-series file comes after the last day file.
-            phase_ = files_done < files ? phase::days : phase::file;
-            points_ = points;
-            looks_ = 0;
             return self_.report(day_share_ * (files > 0 ? 1.0 * files_done / files : 1.0),
                                 "Loading Price Data ... " + std::to_string(points));
         };
@@ -67,46 +63,55 @@ public:
     // never waits (the folder's lock may be held).
     std::function<bool()> stop_asked()
     {
-        return [this] {
-            if (phase_ == phase::file || phase_ == phase::writing)
-                note_look();
-            return self_.stop_requested();
-        };
+        return [this] { return self_.stop_requested(); };
     }
     // Once the time-series file is read.
     std::function<bool()> file_read()
     {
         return [this] {
-            phase_ = phase::writing;
-            looks_ = 0;
             self_.note(day_share_ + read_share_, "Writing the time-series file ...");
             return self_.hold_if_paused();
+        };
+    }
+    // Told at the load's looks into the file; never waits.
+    load_steps steps()
+    {
+        return [this](const load_step& step) {
+            if (step.phase == load_phase::time_series_file) {
+                self_.note(day_share_ + read_share_ * fraction(static_cast<double>(step.done) *
+                                                                   bytes_per_point,
+                                                               file_bytes_),
+                           "Reading the time-series file: " + std::to_string(step.done) +
+                               " points");
+                return;
+            }
+            // The text is about as long to make as its copy is to write.
+            const double written_share = 100.0 - day_share_ - read_share_;
+            const double done = fraction(static_cast<double>(step.done),
+                                         static_cast<double>(step.all));
+            self_.note(day_share_ + read_share_ + written_share * (step.bytes ? 0.5 + done / 2
+                                                                             : done / 2),
+                       step.bytes ? "Writing the time-series file: " + megabytes(step.done) +
+                                        " of " + megabytes(step.all) + " MB"
+                                  : "Writing the time-series file: " +
+                                        std::to_string(step.done) + " of " +
+                                        std::to_string(step.all) + " points");
         };
     }
 
 private:
     // About 20 bytes a line of the file.
     static constexpr double bytes_per_point = 20.0;
-    enum class phase { waiting, days, file, writing };
 
     static double fraction(double done, double all)
     {
         return all > 0 ? std::min(0.99, done / all) : 0.0;
     }
-    void note_look()
+    // "48.3": megabytes of 2^20 bytes, to a tenth.
+    static std::string megabytes(std::size_t bytes)
     {
-        const double done = static_cast<double>(++looks_) * ts_points_between_looks;
-        const std::string count = std::to_string(static_cast<long long>(done)) + " points";
-        if (phase_ == phase::file) {
-            self_.note(day_share_ +
-                           read_share_ * fraction(done * bytes_per_point, file_bytes_),
-                       "Reading the time-series file ... " + count);
-            return;
-        }
-        const double written_share = 100.0 - day_share_ - read_share_;
-        const double points = points_ + file_bytes_ / bytes_per_point;
-        self_.note(day_share_ + read_share_ + written_share * fraction(done, points),
-                   "Writing the time-series file ... " + count);
+        const std::size_t tenths = (bytes * 10 + (std::size_t{1} << 19)) >> 20;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
 
     chart_data_job& self_;
@@ -114,18 +119,14 @@ private:
     double file_bytes_ = 0.0;
     double day_share_ = 100.0;
     double read_share_ = 0.0;
-    // Where the load is, as its calls tell: waiting for the share until a day file is read,
-    // reading the time-series file once the last one is.
-    std::atomic<phase> phase_{phase::waiting};
-    std::atomic<long long> looks_{0};
-    std::atomic<int> points_{0};
 };
 
-// Progress of a walk over the visible day files: the share of files done, and which.
+// Progress of a walk over the visible day files: the share of files done, and which. Told with
+// the share folder's lock held, it never waits.
 upkeep_progress day_file_reporter(chart_data_job& self, const char* words)
 {
     return [&self, words](int files_done, int files) {
-        return self.report(files > 0 ? 100.0 * files_done / files : 100.0,
+        return self.note(files > 0 ? 100.0 * files_done / files : 100.0,
                            words + std::to_string(files_done) + " of " + std::to_string(files) +
                                " day files");
     };
@@ -146,9 +147,6 @@ std::string view_range_text(platform::TDateTime left, platform::TDateTime right)
 
 // What a stopped command left.
 constexpr const char* nothing_changed = "the chart and the share's files are as they were";
-constexpr const char* files_partly_changed =
-    "the files rewritten before the stop keep their change, the others are as they were; "
-    "the chart was not reloaded";
 
 } // namespace
 
@@ -353,7 +351,7 @@ bool stock_chart_data::load_all()
         self.report(0, "Loading all available data ... please wait");
         load_all_bar bar(self, *share);
         const auto outcome =
-            load_all_prices(*share, bar.files(), bar.stop_asked(), bar.file_read());
+            load_all_prices(*share, bar.files(), bar.stop_asked(), bar.file_read(), bar.steps());
         if (outcome.stopped)
             self.set_left_as(nothing_changed);
         else if (!outcome.written)
@@ -409,7 +407,8 @@ bool stock_chart_data::reset_time_series()
         // turn: a load beside it reads the old file or the new one, never none.
         load_all_bar bar(self, *share);
         const reset_outcome outcome =
-            reset_time_series_file(*share, bar.files(), bar.stop_asked(), bar.file_read());
+            reset_time_series_file(*share, bar.files(), bar.stop_asked(), bar.file_read(),
+                                   bar.steps());
         if (outcome.load.stopped) {
             self.set_left_as(nothing_changed);
             return std::string();
@@ -427,7 +426,7 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
             clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); },
                                day_file_reporter(self, "Filtering Bad Data ... "));
         if (outcome.stopped)
-            self.set_left_as(files_partly_changed);
+            self.set_left_as(nothing_changed);
         return outcome.stopped ? std::string() : clean_visible_message(outcome, left, right);
     });
 }
@@ -443,7 +442,7 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
                 *share, above, threshold, left, right, [&self] { return self.stop_requested(); },
                 day_file_reporter(self, "Deleting Corrupted Data ... "));
             if (outcome.stopped)
-                self.set_left_as(files_partly_changed);
+                self.set_left_as(nothing_changed);
             return outcome.stopped
                        ? std::string()
                        : make_deletions_message(outcome, above, threshold, left, right);
@@ -493,7 +492,7 @@ bool stock_chart_data::download(const price_server_settings& server)
                 shown = true;
                 shown_step = step;
                 self.note(total > 0 ? static_cast<double>(step) : 0.0,
-                          "Downloading ... " + std::to_string(received) +
+                          "Downloaded " + std::to_string(received) +
                               (total > 0 ? " of " + std::to_string(total) : std::string()) +
                               " bytes");
             };

@@ -13,6 +13,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
 #include "equity/share_files.h"
@@ -100,7 +101,7 @@ std::function<void(load_phase)> phase_hook;
 load_all_outcome load_history(equity& share, const load_progress& progress,
                               const std::function<bool()>& stop_asked,
                               const std::function<bool()>& file_read, bool with_time_series,
-                              const std::function<bool()>& before_commit)
+                              const std::function<bool()>& before_commit, const load_steps& steps)
 {
     load_all_outcome outcome;
     const auto stop_in = [&stop_asked](load_phase phase) {
@@ -142,7 +143,12 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
             file_stopped = stop_in(load_phase::time_series_file);
             if (!file_stopped)
                 read_time_series_file(path, file_points,
-                                      [&] { return !stop_in(load_phase::time_series_file); },
+                                      [&] {
+                                          if (steps)
+                                              steps({load_phase::time_series_file,
+                                                     file_points.size(), 0, false});
+                                          return !stop_in(load_phase::time_series_file);
+                                      },
                                       file_stopped);
         }
         if (file_stopped || (file_read && !file_read()) || stop_in(load_phase::merge)) {
@@ -156,22 +162,25 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
             outcome.stopped = true;
             return false;
         }
-        bool write_stopped = false;
-        bool copy_whole = false;
         const std::vector<vector2D> points = time_series_points(aside);
         outcome.file_points = static_cast<int>(points.size());
-        outcome.written = write_time_series(
-            aside.share(), points,
-            [&] {
-                if (stop_in(copy_whole ? load_phase::copy_written : load_phase::write))
-                    return false;
-                return !copy_whole || !before_commit || before_commit();
-            },
-            write_stopped, [&copy_whole] { copy_whole = true; });
+        share_file_writes writes([&](const file_write_step& step) {
+            const load_phase phase =
+                step.look == file_write_look::commit ? load_phase::copy_written : load_phase::write;
+            if (steps && step.look != file_write_look::commit)
+                steps({phase, step.done, step.all, step.look == file_write_look::copy});
+            return stop_in(phase);
+        });
+        // Refused before the rename (the reset's old file not kept aside): nothing is put in place.
+        bool refused = false;
+        outcome.written = write_time_series(aside.share(), points, writes, [&] {
+            refused = before_commit && !before_commit();
+            return !refused;
+        });
         outcome.error = outcome.written ? 0 : errno;
-        outcome.stopped = write_stopped;
+        outcome.stopped = writes.stopped();
         committed = outcome.written;
-        return !write_stopped;
+        return !outcome.stopped && !refused;
     }, [&] { return !committed && stop_asked && stop_asked(); });
     // Stopped while another command had the share's turn: nothing was read.
     if (!ran)
@@ -200,14 +209,15 @@ void note_load_phase(load_phase phase)
 
 load_all_outcome load_all_prices(equity& share, const load_progress& progress,
                                  const std::function<bool()>& stop_asked,
-                                 const std::function<bool()>& file_read)
+                                 const std::function<bool()>& file_read, const load_steps& steps)
 {
-    return load_history(share, progress, stop_asked, file_read, true, {});
+    return load_history(share, progress, stop_asked, file_read, true, {}, steps);
 }
 
 reset_outcome reset_time_series_prices(equity& share, const load_progress& progress,
                                        const std::function<bool()>& stop_asked,
-                                       const std::function<bool()>& file_read)
+                                       const std::function<bool()>& file_read,
+                                       const load_steps& steps)
 {
     reset_outcome outcome;
     const std::string folder = share.get_archive_folder();
@@ -234,9 +244,17 @@ reset_outcome reset_time_series_prices(equity& share, const load_progress& progr
         outcome.old_points = read_time_series_file(path, old_points);
         return true;
     };
-    outcome.load = load_history(share, progress, stop_asked, file_read, false, keep_old_aside);
+    outcome.load =
+        load_history(share, progress, stop_asked, file_read, false, keep_old_aside, steps);
     if (outcome.not_kept)
         outcome.load.stopped = false;
+    // A stop heard once the old file was kept aside: the file stays, and so does the folder.
+    if (outcome.load.stopped && !outcome.kept_path.empty()) {
+        std::error_code removed;
+        std::filesystem::remove(outcome.kept_path, removed);
+        outcome.kept_path.clear();
+        outcome.old_points = 0;
+    }
     return outcome;
 }
 

@@ -15,6 +15,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
 #include "equity/latest_price.h"
@@ -178,8 +179,8 @@ bool export_prices(series_editor& edited, const std::string& path)
 
 bool save_time_series(series_editor& edited)
 {
-    bool stopped = false;
-    return write_time_series(edited.share(), time_series_points(edited), {}, stopped);
+    share_file_writes writes({});
+    return write_time_series(edited.share(), time_series_points(edited), writes);
 }
 
 std::vector<vector2D> time_series_points(series_editor& edited)
@@ -213,20 +214,17 @@ std::vector<vector2D> time_series_points(std::span<const vector2D> prices)
 }
 
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
-                       const std::function<bool()>& keep_going, bool& stopped,
-                       const std::function<void()>& copy_written)
+                       share_file_writes& writes, const std::function<bool()>& before_commit)
 {
-    stopped = false;
     const std::string folder = share.get_archive_folder();
     const std::string file_name = time_series_file_name(share.get_symbol(), share.get_market());
     bool written = false;
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
         written = make_instrument_folder(folder) &&
-                  write_time_series_file(folder + file_name, points, keep_going, stopped,
-                                         copy_written);
+                  write_time_series_file(folder + file_name, points, writes, before_commit);
     }
-    if (stopped)
+    if (writes.stopped())
         return false;
     if (!written) {
         // The caller tells the user why: the log line must not change errno.

@@ -16,6 +16,7 @@
 
 class equity;
 class series_editor;
+class share_file_writes;
 
 // --- Day files ---------------------------------------------------------------------------
 // Appends the ticks of one day file to the price and volume series and sorts them; returns
@@ -50,14 +51,13 @@ std::vector<vector2D> time_series_points(series_editor& share);
 // The same of prices read without the share's lock (a reader's view, equity::views), which
 // are left as they are.
 std::vector<vector2D> time_series_points(std::span<const vector2D> prices);
-// Writes those points as the share's time-series file as save_time_series does, asking
-// `keep_going` while the file's text is made, while its temporary copy is written and before
-// the copy takes the file's place (write_time_series_file, which tells `copy_written`): when it
-// answers false nothing is written and `stopped` is set. Needs no lock of the share (its
-// folder's lock is taken).
+// Writes those points as the share's time-series file as save_time_series does, through a
+// command's writes, which hear a stop up to the rename (write_time_series_file, whose
+// `before_commit` runs in the commit): after a stop nothing is written and the answer is false.
+// Needs no lock of the share (its folder's lock is taken).
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
-                       const std::function<bool()>& keep_going, bool& stopped,
-                       const std::function<void()>& copy_written = {});
+                       share_file_writes& writes,
+                       const std::function<bool()>& before_commit = {});
 // Why the time-series file could not be written, for the errno a failed write left:
 // "<path>: <the system's reason>", or "the share has no archive folder".
 std::string time_series_write_failure(const equity& share, int error);

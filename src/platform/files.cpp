@@ -173,17 +173,19 @@ replacement_file::~replacement_file()
 
 void replacement_file::discard()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 && !flushed_)
         return;
     const errno_keeper reason;
-    ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
+    flushed_ = false;
     std::remove(temp_.c_str());
 }
 
 bool replacement_file::write(std::string_view piece)
 {
-    if (!ok()) {
+    if (!ok() || flushed_) {
         errno = error_;
         return false;
     }
@@ -194,8 +196,10 @@ bool replacement_file::write(std::string_view piece)
     return !failed_;
 }
 
-bool replacement_file::commit()
+bool replacement_file::flush()
 {
+    if (flushed_)
+        return true;
     if (!ok()) {
         discard();
         errno = error_;
@@ -208,12 +212,26 @@ bool replacement_file::commit()
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
     fd_ = -1;
-    if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) == 0)
-        return true;
+    flushed_ = true;
     if (error_ == 0)
-        error_ = errno;
+        return true;
     failed_ = true;
-    std::remove(temp_.c_str());
+    discard();
+    errno = error_;
+    return false;
+}
+
+bool replacement_file::commit()
+{
+    if (!flush())
+        return false;
+    if (std::rename(temp_.c_str(), path_.c_str()) == 0) {
+        flushed_ = false;
+        return true;
+    }
+    error_ = errno;
+    failed_ = true;
+    discard();
     errno = error_;
     return false;
 }

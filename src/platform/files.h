@@ -78,6 +78,9 @@ public:
     int error() const { return error_; }
     // Adds the piece; false once any write has failed.
     bool write(std::string_view piece);
+    // Flushes the file to the disk and closes it, ready to be renamed; false (the temporary
+    // file removed) when that fails or a write failed before. commit() does it when not done.
+    bool flush();
     // Flushes the file to the disk and renames it over the file; false (the temporary file
     // removed) when that fails or a write failed before.
     bool commit();
@@ -88,6 +91,7 @@ private:
     const std::string path_;
     std::string temp_;
     int fd_ = -1;
+    bool flushed_ = false;
     bool failed_ = false;
     int error_ = 0;
 };

@@ -177,6 +177,27 @@ TEST_F(ChartData, LoadMoreReadsTheLastDayOfTheViewAndDropsEarlierLoads)
     EXPECT_THAT(prices_of(*share), ElementsAre(90, 101, 102, 103));
 }
 
+// A stop asked once the build has read its last file, which it answers as whole: the rebuild
+// puts nothing in place.
+TEST_F(ChartData, AStopAskedOnceALoadHasReadEverythingPutsNothingInPlace)
+{
+    write_eod({{monday - 7, 90, 95, 89, 94, 1000}});
+    write_day(monday, {{17, 101}});
+    write_day(tuesday, {{9, 102}});
+    auto share = make_share();
+    const std::vector<double> before = prices_of(*share);
+    bool asked = false;
+    load_more_prices(
+        *share, at(monday, 16), at(tuesday, 10),
+        [&asked](int done, int files, int) {
+            asked = done == files;
+            return true;
+        },
+        [&asked] { return asked; });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(prices_of(*share), before);
+}
+
 TEST_F(ChartData, LoadAllRewritesTheTimeSeriesFileSortedWithoutRepeats)
 {
     write_eod({{monday - 1, 50, 55, 49, 54, 1000}});
@@ -297,7 +318,8 @@ TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothi
     // The day file is looked at once read; the reading asks as it begins and three times
     // more (once every ts_points_between_looks points); then the series is looked at before and after the
     // merge, then each slice of the text, the text whole, each piece of the temporary copy
-    // (some 5 MB: two pieces) and the copy whole on the disk, before it replaces the file.
+    // (some 5 MB: two pieces) and, the copy whole on the disk, once more just before it
+    // replaces the file.
     struct row {
         const char* what;
         int stop_at;
@@ -305,8 +327,8 @@ TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothi
     const row rows[] = {{"after the merge", 7},
                         {"as the write begins", 8},
                         {"part way through the text", 10},
-                        {"with part of the copy on the disk", 13},
-                        {"with the copy whole, before it replaces the file", 14}};
+                        {"with part of the copy on the disk", 14},
+                        {"with the copy whole, before it replaces the file", 15}};
     for (const auto& r : rows) {
         auto share = make_share();
         int asked = 0;
@@ -324,7 +346,7 @@ TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothi
     auto share = make_share();
     int asked = 0;
     const auto whole = load_all_prices(*share, {}, [&] { return ++asked, false; });
-    EXPECT_EQ(asked, 14);
+    EXPECT_EQ(asked, 15);
     EXPECT_TRUE(whole.written);
     EXPECT_EQ(ts_points().size(), points.size() + 2);
 }

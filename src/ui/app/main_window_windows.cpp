@@ -19,6 +19,8 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stock_chart_control.h"
+#include "ui/charts/stock_chart_window.h"
+#include "charts/stock_chart_data.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -283,6 +285,12 @@ void TMain::FormClose()
     UpdateMoversTimer->stop();
     revaluation_->stop();
     commands().close();
+    // A stock chart's data command (a Load All writing the time-series file) is told to stop
+    // now, not once the windows closed before the charts have ended: it then leaves the
+    // share's files as they were instead of finishing its write meanwhile.
+    for (TStockChart* chart : findChildren<TStockChart*>())
+        if (stock_chart_data* data = chart->core().data())
+            data->cancel();
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.

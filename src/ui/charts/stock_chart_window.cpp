@@ -13,7 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QHBoxLayout>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -81,6 +83,18 @@ protected:
 };
 
 namespace items = stock_chart_item;
+
+namespace {
+
+// A status bar whose one item changes its height (a command's row comes and goes over the
+// panels): QStatusBar sets its items' height only when items are added or removed.
+class chart_status_bar : public QStatusBar {
+public:
+    using QStatusBar::QStatusBar;
+    void fit_items() { reformat(); }
+};
+
+} // namespace
 
 namespace {
 
@@ -210,7 +224,7 @@ void TStockChart::set_checked(menu_item_name name, bool on)
 
 void TStockChart::build_status_bar()
 {
-    status_bar_ = new QStatusBar(client());
+    status_bar_ = new chart_status_bar(client());
     status_bar_->setSizeGripEnabled(false);
     // The chart paints the whole client area; the status bar paints its own background over it.
     status_bar_->setAutoFillBackground(true);
@@ -218,12 +232,27 @@ void TStockChart::build_status_bar()
     // Panels 100 pixels wide, or as wide as the longest text they show in this font.
     const int width =
         std::max(100, status_bar_->fontMetrics().horizontalAdvance(QStringLiteral("NO DATA SELECTED")) + 12);
+    // A command's progress and note stand on a row of their own, the window's width, so that
+    // their figures and words are seen whole; the panels keep theirs below.
+    status_area_ = new QWidget(status_bar_);
+    status_area_->setObjectName(QStringLiteral("StatusArea"));
+    auto* rows = new QVBoxLayout(status_area_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    command_row_ = new QHBoxLayout;
+    command_row_->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(command_row_);
+    auto* panel_row = new QHBoxLayout;
+    panel_row->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(panel_row);
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(QString::fromLatin1(design[i]), status_bar_);
+        panels_[i] = new QLabel(QString::fromLatin1(design[i]), status_area_);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         panels_[i]->setFixedWidth(width);
-        status_bar_->addWidget(panels_[i]);
+        panel_row->addWidget(panels_[i]);
     }
+    panel_row->addStretch(1);
+    status_bar_->addWidget(status_area_, 1);
 }
 
 QWidget* TStockChart::client() const { return client_; }
@@ -260,7 +289,10 @@ void TStockChart::place_status_bar()
 {
     if (!status_bar_)
         return;
-    // As tall as what it holds now: a command's bar and Cancel are taller than the panels.
+    // As tall as what it holds now: a command's row stands over the panels.
+    if (QLayout* layout = status_area_->layout())
+        layout->activate();
+    static_cast<chart_status_bar*>(status_bar_)->fit_items();
     if (QLayout* layout = status_bar_->layout())
         layout->activate();
     const int h = status_bar_->sizeHint().height();

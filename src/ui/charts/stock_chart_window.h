@@ -23,6 +23,7 @@
 #include "ui/common/menu_items.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -221,6 +222,10 @@ private:
 
     stock_chart_client* client_ = nullptr;
     QStatusBar* status_bar_ = nullptr;
+    // The status bar's one item: a row for a data command's progress or the note of one a stop
+    // ended, the width of the window, over the row of the panels.
+    QWidget* status_area_ = nullptr;
+    QHBoxLayout* command_row_ = nullptr;
     QLabel* panels_[4] = {};
     QMenu* popup_menu_ = nullptr;
     QTimer* redraw_timer_ = nullptr;

@@ -2,6 +2,7 @@
 // (charts/stock_chart_data), which run it as a job; the window shows the job in its status
 // bar, disables the data items while it runs and repaints when it ends.
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
 #include <string>
@@ -37,23 +38,23 @@ void TStockChart::data_changed()
     // The display lives only while a command runs, so an idle chart holds nothing of the job
     // owner and may outlive it.
     if (busy && !data_progress_) {
-        data_progress_ = new job_progress(status_bar_, data->jobs(), data->job_id());
+        data_progress_ = new job_progress(status_area_, data->jobs(), data->job_id());
         data_progress_->setObjectName(QStringLiteral("DataProgress"));
-        status_bar_->addWidget(data_progress_, 1);
+        command_row_->addWidget(data_progress_, 1);
         data_progress_->show();
     } else if (busy) {
         data_progress_->bind(data->job_id());
     } else if (data_progress_) {
-        status_bar_->removeWidget(data_progress_);
+        command_row_->removeWidget(data_progress_);
         delete data_progress_;
         data_progress_ = nullptr;
     }
     // A command a stop ended says what it left, until the next one starts.
     const std::string note = data && !busy ? data->stopped_note() : std::string();
     if (!note.empty() && !command_note_) {
-        command_note_ = new QLabel(status_bar_);
+        command_note_ = new QLabel(status_area_);
         command_note_->setObjectName(QStringLiteral("CommandNote"));
-        status_bar_->addWidget(command_note_, 1);
+        command_row_->addWidget(command_note_, 1);
     }
     if (command_note_) {
         command_note_->setText(platform::cp1252_to_qstring(note));
@@ -65,7 +66,7 @@ void TStockChart::data_changed()
 
 QString TStockChart::command_note() const
 {
-    return command_note_ && command_note_->isVisibleTo(status_bar_) ? command_note_->text()
+    return command_note_ && command_note_->isVisibleTo(status_area_) ? command_note_->text()
                                                                    : QString();
 }
 

@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -71,10 +73,12 @@ void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
 }
 
 // Holds a load on its thread at the n-th look it takes for a stop in one phase, until the
-// test lets it go; every other look passes. It must outlive the load it holds.
+// test lets it go (or, when given, until `until` answers true, looked at every few
+// milliseconds); every other look passes. It must outlive the load it holds.
 class phase_gate {
 public:
-    phase_gate(load_phase phase, int nth = 1) : phase_(phase), nth_(nth)
+    phase_gate(load_phase phase, int nth = 1, std::function<bool()> until = {})
+        : phase_(phase), nth_(nth), until_(std::move(until))
     {
         set_load_phase_hook([this](load_phase now) { look(now); });
     }
@@ -104,10 +108,14 @@ private:
         if (now != phase_ || ++seen_ != nth_)
             return;
         reached_ = true;
-        changed_.wait(guard, [this] { return released_; });
+        while (!changed_.wait_for(guard, std::chrono::milliseconds(5),
+                                  [this] { return released_; }))
+            if (until_ && until_())
+                return;
     }
     const load_phase phase_;
     const int nth_;
+    const std::function<bool()> until_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int seen_ = 0;
@@ -663,7 +671,10 @@ protected:
         EXPECT_EQ(now.count.toStdString(), before.count.toStdString()) << when;
         EXPECT_TRUE(now.picture == before.picture) << when;
         if (!now.exported.empty()) {
-            EXPECT_TRUE(now.screen == before.screen) << when;
+            // A stopped command's note takes a row over the panels: the chart's area is then
+            // lower, and its picture above says the rest.
+            if (now.screen.size() == before.screen.size())
+                EXPECT_TRUE(now.screen == before.screen) << when;
             EXPECT_TRUE(now.exported == before.exported) << when;
         }
     }
@@ -727,9 +738,11 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
-// Cancel in each phase of Load All, held there on its thread: the chart shows, counts and
-// exports what it showed, the folder keeps every file byte for byte (no temporary copy left),
-// and the status bar says what the stopped command left.
+// Cancel in each phase of Load All and of Reset default TS file, held there on its thread (the
+// reset's last once the old file is kept aside, just before the new one takes its place): the
+// chart shows, counts and exports what it showed, the folder keeps every file byte for byte (no
+// copy kept aside, no temporary copy left), and the status bar says, whole, what the stopped
+// command left. Run to its end, the reset's chart shows what the new file holds.
 TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheFiles)
 {
     auto share = make_share();
@@ -737,18 +750,26 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
     const seen before = look(chart, true);
     const auto files_before = folder_bytes(share_folder());
     struct row {
+        menu_item_name item;
         const char* what;
         load_phase phase;
+        int nth;
     };
-    const row rows[] = {{"reading the day files", load_phase::day_files},
-                        {"reading the time-series file", load_phase::time_series_file},
-                        {"merging", load_phase::merge},
-                        {"writing the new file's text and copy", load_phase::write},
-                        {"with the copy whole on the disk", load_phase::copy_written}};
+    const row rows[] = {
+        {LoadAllPricesMI, "reading the day files", load_phase::day_files, 1},
+        {LoadAllPricesMI, "reading the time-series file", load_phase::time_series_file, 1},
+        {LoadAllPricesMI, "merging", load_phase::merge, 1},
+        {LoadAllPricesMI, "writing the new file's text and copy", load_phase::write, 1},
+        {LoadAllPricesMI, "with the copy whole on the disk", load_phase::copy_written, 1},
+        {ResetTSFileMI, "reset: reading the day files", load_phase::day_files, 1},
+        {ResetTSFileMI, "reset: merging", load_phase::merge, 1},
+        {ResetTSFileMI, "reset: writing the new file's text and copy", load_phase::write, 1},
+        {ResetTSFileMI, "reset: with the copy whole on the disk", load_phase::copy_written, 1},
+        {ResetTSFileMI, "reset: with the old file kept aside", load_phase::copy_written, 2}};
     for (const row& r : rows) {
         {
-            phase_gate gate(r.phase);
-            chart->menu_item(LoadAllPricesMI)->trigger();
+            phase_gate gate(r.phase, r.nth);
+            chart->menu_item(r.item)->trigger();
             ASSERT_NE(chart->data_progress(), nullptr) << r.what;
             ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
                 << r.what;
@@ -760,10 +781,28 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
         expect_as_before(before, look(chart, true), r.what);
         EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << r.what;
         EXPECT_EQ(chart->command_note().toStdString(),
-                  "Load All Prices stopped : the chart and the share's files are as they were")
+                  std::string(r.item == LoadAllPricesMI ? "Load All Prices"
+                                                        : "Reset default TS file") +
+                      " stopped : the chart and the share's files are as they were")
+            << r.what;
+        // Whole at the window's designed size, within the status bar.
+        const auto* note = chart->findChild<QLabel*>(QStringLiteral("CommandNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()),
+                  note->contentsRect().width())
+            << r.what;
+        EXPECT_TRUE(chart->status()->rect().contains(
+            note->geometry().translated(note->parentWidget()->pos())))
             << r.what;
         EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
     }
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(
+            chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_stopped_note.png"));
+
+    chart->menu_item(ResetTSFileMI)->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(look(chart, true).exported, test_support::read_bytes(share_folder() + "ABC_LSE.ts"));
 }
 
 // Display > Reset default TS file makes the file afresh from the day files, keeps the old one
@@ -803,28 +842,29 @@ TEST_F(LoadAllBesideTheChart, ResetKeepsTheOldFileAsideAndSaysWhatEachHolds)
     EXPECT_TRUE(chart->command_note().isEmpty());
 }
 
-// Clean Visible Data and Make Deletions over five visible days, each day file with a spike:
-// stopped once the first day file is rewritten, the four others keep their bytes.
+// Clean Visible Data and Make Deletions over five visible days, each day file with a spike, and
+// a time-series file that holds the same ticks after a longer history.
 class StopInTheDayFiles : public ChartDataCommands {
 protected:
     void SetUp() override
     {
         ChartDataCommands::SetUp();
+        std::vector<std::pair<double, double>> history;
+        for (int i = 0; i < 300; ++i)
+            history.emplace_back(first_day - 30 + i * 0.05 + 0.013, 100.0 + i % 3);
         for (int day = 0; day < 5; ++day) {
             const double d = first_day + day;
-            write_day_file({{d + 9.0 / 24, 100}, {d + 10.0 / 24, 101}, {d + 11.0 / 24, 900},
-                            {d + 12.0 / 24, 101}, {d + 13.0 / 24, 100}});
-            before.push_back(install.read_file(day_file(day)));
+            const std::vector<std::pair<double, double>> ticks = {
+                {d + 9.0 / 24, 100}, {d + 10.0 / 24, 101}, {d + 11.0 / 24, 900},
+                {d + 12.0 / 24, 101}, {d + 13.0 / 24, 100}};
+            write_day_file(ticks);
+            history.insert(history.end(), ticks.begin(), ticks.end());
         }
+        write_ts_file(history);
+        files_before = folder_bytes(share_folder());
     }
-    std::string day_file(int day) const
-    {
-        return "data_archive/LSE/FTSE_100/ABC/" + intraday_file_name("ABC", first_day + day);
-    }
-    // Starts the command and holds it once it has rewritten the first day file: held at the
-    // time-series file (the folder's lock taken), it is paused, so it stops at its next pause
-    // point, after that file. The job's id, 0 when it was not held there.
-    int hold_after_first_day_file(TStockChart* chart, menu_item_name item)
+    // Starts the command over the five days; Make Deletions takes the prices at or above 300.
+    void start(TStockChart* chart, menu_item_name item)
     {
         chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
         if (item == MakeDeletionsMI)
@@ -835,76 +875,91 @@ protected:
                 QTest::keyClicks(form->ValueEdit, "300");
                 QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
             });
-        int id = 0;
-        {
-            test_support::lock_holder gate(instrument_folder_lock(share_folder()), {},
-                                           std::chrono::seconds(60));
-            chart->menu_item(item)->trigger();
-            EXPECT_TRUE(test_support::run_events_until(
-                [chart] { return chart->data_progress() != nullptr; }));
-            if (chart->data_progress() == nullptr)
-                return 0;
-            id = chart->data_progress()->job_id();
-            // Past its first pause point, at the start.
-            const std::string waiting = item == MakeDeletionsMI
-                                            ? "Deleting Corrupted Data ... please wait"
-                                            : "Filtering Bad Data ... please wait";
-            EXPECT_TRUE(test_support::run_events_until([&] {
-                for (const job_info& info : context().jobs().list())
-                    if (info.id == id && info.status == waiting)
-                        return true;
-                return false;
-            })) << item;
-            EXPECT_TRUE(context().jobs().pause(id));
-        }
-        const bool held = test_support::run_events_until([&] {
-            const job* command = context().jobs().find(id);
-            return command && command->held();
-        });
-        return held ? id : 0;
+        chart->menu_item(item)->trigger();
+        ASSERT_TRUE(test_support::run_events_until(
+            [chart] { return chart->data_progress() != nullptr; }));
     }
-    void expect_only_the_first_day_rewritten(menu_item_name item)
+    // The prices the chart holds, as Export writes them.
+    std::string exported(TStockChart* chart)
     {
-        EXPECT_NE(install.read_file(day_file(0)), before[0]) << item;
-        for (int day = 1; day < 5; ++day)
-            EXPECT_EQ(install.read_file(day_file(day)), before[static_cast<std::size_t>(day)])
-                << item << " day " << day;
+        const std::string path = install.path("temp/export.txt");
+        dialogs->file_answers.push_back(path);
+        chart->menu_item(ExportPricesMI)->trigger();
+        return test_support::read_bytes(path);
     }
     const double first_day = platform::EncodeDate(2024, 3, 4);
-    std::vector<std::string> before;
+    std::map<std::string, std::string> files_before;
 };
 
-TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
+// Stopped in each phase, held there on its thread: the time-series file read, its new copy
+// written, the day files, and the copies whole just before they take their places. Every file
+// keeps its bytes and the chart what it held; run to its end, the chart holds what the
+// time-series file does, without the spikes.
+TEST_F(StopInTheDayFiles, ACancelInEveryPhaseLeavesEveryFileAndTheChart)
 {
+    struct row {
+        const char* what;
+        load_phase phase;
+    };
+    const row rows[] = {{"reading the time-series file", load_phase::time_series_file},
+                        {"writing its new copy", load_phase::write},
+                        {"in the day files", load_phase::day_files},
+                        {"with the copies whole", load_phase::copy_written}};
     for (const menu_item_name item : {CleanDataMI, MakeDeletionsMI}) {
-        for (int day = 0; day < 5; ++day)
-            install.write_file(day_file(day), before[static_cast<std::size_t>(day)]);
+        const std::string name = item == CleanDataMI ? "Clean Visible Data" : "Make Deletions";
         auto share = make_share();
         QPointer<TStockChart> chart = open_chart(share.get());
-        ASSERT_NE(hold_after_first_day_file(chart, item), 0) << item;
-        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
-        ASSERT_TRUE(wait_idle(chart)) << item;
-        expect_only_the_first_day_rewritten(item);
-        EXPECT_TRUE(message_texts(*dialogs).empty()) << item;
-        // The status bar says what the stopped command left.
-        EXPECT_EQ(chart->command_note().toStdString(),
-                  std::string(item == CleanDataMI ? "Clean Visible Data" : "Make Deletions") +
-                      " stopped : the files rewritten before the stop keep their change, the "
-                      "others are as they were; the chart was not reloaded")
-            << item;
+        const std::string held = exported(chart);
+        for (const row& r : rows) {
+            {
+                phase_gate gate(r.phase);
+                start(chart, item);
+                ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
+                    << name << " " << r.what;
+                QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+                gate.release();
+                ASSERT_TRUE(wait_idle(chart)) << name << " " << r.what;
+            }
+            EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << name << " " << r.what;
+            EXPECT_EQ(exported(chart), held) << name << " " << r.what;
+            EXPECT_EQ(chart->command_note().toStdString(),
+                      name + " stopped : the chart and the share's files are as they were")
+                << r.what;
+            EXPECT_TRUE(message_texts(*dialogs).empty()) << name << " " << r.what;
+        }
+        start(chart, item);
+        ASSERT_TRUE(wait_idle(chart)) << name;
+        const std::string ts = test_support::read_bytes(share_folder() + "ABC_LSE.ts");
+        EXPECT_EQ(ts.find("900"), std::string::npos) << name;
+        EXPECT_EQ(exported(chart), ts) << name;
+        EXPECT_EQ(message_texts(*dialogs), std::vector<std::string>{"Deletions made : 10"})
+            << name;
+        dialogs->messages.clear();
         chart->close();
+        for (const auto& [file, bytes] : files_before)
+            install.write_file("data_archive/LSE/FTSE_100/ABC/" + file, bytes);
     }
 }
 
-TEST_F(StopInTheDayFiles, ShutdownEndsCleanVisibleDataAfterTheFileInHand)
+TEST_F(StopInTheDayFiles, ShutdownInTheDayFilesLeavesEveryFile)
 {
     auto share = make_share();
     QPointer<TStockChart> chart = open_chart(share.get());
-    ASSERT_NE(hold_after_first_day_file(chart, CleanDataMI), 0);
-    context().jobs().shutdown();
+    std::atomic<const job*> command{nullptr};
+    {
+        // Held until the shutdown asks it to stop.
+        phase_gate gate(load_phase::day_files, 1, [&command] {
+            const job* held = command.load();
+            return held != nullptr && held->stop_requested();
+        });
+        start(chart, CleanDataMI);
+        command = context().jobs().find(chart->data_progress()->job_id());
+        ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }));
+        context().jobs().shutdown();
+    }
     EXPECT_TRUE(context().jobs().list().empty());
     delete chart.data();
-    expect_only_the_first_day_rewritten(CleanDataMI);
+    EXPECT_TRUE(folder_bytes(share_folder()) == files_before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
@@ -1106,6 +1161,7 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
     const int id = chart->data_progress()->job_id();
 
     std::vector<std::pair<double, std::string>> seen;
+    std::vector<std::string> cut;
     bool paused = false;
     const bool ended = test_support::run_events_until([&] {
         const std::vector<job_info> jobs = context().jobs().list();
@@ -1115,6 +1171,10 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
             return true;
         if (seen.empty() || seen.back() != std::pair(load->progress, load->status))
             seen.emplace_back(load->progress, load->status);
+        // At the window's designed size the line shows its text whole.
+        if (const job_progress* row = chart->data_progress();
+            row && row->StatusLine->shown_text() != row->StatusLine->text())
+            cut.push_back(row->StatusLine->text().toStdString());
         // Seen reading the file, it is held once the file is read, where the bar must stand
         // between the read and the written.
         if (!paused && load->status.starts_with("Reading the time-series file")) {
@@ -1137,15 +1197,42 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
             return s.second.starts_with(words) && s.first > 0 && s.first < 100;
         });
     };
-    EXPECT_TRUE(shown("Reading the time-series file"));
-    EXPECT_TRUE(shown("Writing the time-series file"));
+    EXPECT_TRUE(shown("Reading the time-series file: "));
+    EXPECT_TRUE(shown("Writing the time-series file: "));
+    EXPECT_TRUE(cut.empty()) << cut.front();
+    // Each figure counts what it names: the points read, the points of the new file's text of
+    // all it holds, the megabytes of its copy written of all.
+    std::vector<vector2D> written;
+    read_time_series_file(share_folder() + "ABC_LSE.ts", written);
+    const std::size_t file_bytes = test_support::read_bytes(share_folder() + "ABC_LSE.ts").size();
+    const std::size_t tenths = (file_bytes * 10 + (1u << 19)) >> 20;
+    const std::string file_megabytes =
+        std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    int points_seen = 0, bytes_seen = 0;
+    for (const auto& [percent, status] : seen) {
+        long long done = 0, all = 0;
+        double mb_done = 0, mb_all = 0;
+        if (std::sscanf(status.c_str(), "Reading the time-series file: %lld points", &done) == 1) {
+            EXPECT_LE(done, static_cast<long long>(history.size())) << status;
+        } else if (std::sscanf(status.c_str(), "Writing the time-series file: %lld of %lld points",
+                               &done, &all) == 2) {
+            ++points_seen;
+            EXPECT_EQ(all, static_cast<long long>(written.size())) << status;
+            EXPECT_LE(done, all) << status;
+        } else if (std::sscanf(status.c_str(), "Writing the time-series file: %lf of %lf MB",
+                               &mb_done, &mb_all) == 2) {
+            ++bytes_seen;
+            EXPECT_TRUE(status.ends_with(" of " + file_megabytes)) << status;
+            EXPECT_LE(mb_done, mb_all) << status;
+        }
+    }
+    EXPECT_GT(points_seen, 0);
+    EXPECT_GT(bytes_seen, 0);
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i].first, seen[i - 1].first) << seen[i].second;
     for (const auto& [percent, status] : seen)
         if (status.starts_with("Loading Price Data"))
             EXPECT_LT(percent, 50) << "the day files are a small part of the work";
-    std::vector<vector2D> written;
-    read_time_series_file(share_folder() + "ABC_LSE.ts", written);
     EXPECT_EQ(written.size(), history.size() + 3);
 }
 
@@ -1305,7 +1392,7 @@ TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
                                    : std::string("no progress row"));
     job_progress* row = chart->data_progress();
     EXPECT_LE(row->ProgressBar->value(), 50);
-    EXPECT_EQ(row->StatusLine->text().toStdString().rfind("Downloading ... ", 0), 0u)
+    EXPECT_EQ(row->StatusLine->text().toStdString().rfind("Downloaded ", 0), 0u)
         << row->StatusLine->text().toStdString();
     EXPECT_TRUE(row->ProgressBar->isVisible());
 

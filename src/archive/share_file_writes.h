@@ -1,0 +1,83 @@
+#pragma once
+// The one way a command writes a share's files, hearing a stop up to the renames: each new
+// text goes to a temporary copy beside its file, written in pieces with a look for a stop
+// before each and flushed to the disk; the copies take their files' places together in
+// commit(), right after its last look. A stop heard at any look, or an end without commit(),
+// removes the copies and leaves every file as it was; once commit() is past its last look,
+// every copy is renamed over its file (one whose rename fails leaves its file as it was).
+//
+// A file whose new text is made from its old one (a day file that capture appends to) must be
+// read and renamed under its folder's lock held throughout, so a tick appended meanwhile is
+// never lost by the rename: the caller holds it.
+//
+// While a command's writes are held on a thread (held_here), the archive rewrites made there
+// (rewrite_archive_file) write through them.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class replacement_file;
+}
+
+// Where a look for a stop is taken: while a new text is made (done of all its points), while
+// its copy is written (done of all its bytes), or in commit() before the renames.
+enum class file_write_look { text, copy, commit };
+struct file_write_step {
+    file_write_look look = file_write_look::copy;
+    std::size_t done = 0;
+    std::size_t all = 0;
+};
+
+class share_file_writes {
+public:
+    using stop_question = std::function<bool(const file_write_step& step)>;
+    explicit share_file_writes(stop_question stop_asked);
+    ~share_file_writes();
+    share_file_writes(const share_file_writes&) = delete;
+    share_file_writes& operator=(const share_file_writes&) = delete;
+
+    // A look for a stop at the caller's own step (a text made, a file read); once heard it
+    // stays heard.
+    bool stop_heard(const file_write_step& step = {});
+    bool stopped() const { return stopped_; }
+
+    // `text` as the new content of `path`, written to its copy. False when a stop was heard
+    // before or while it was written (errno 0) or the copy could not be written (errno says
+    // why); the file then stays as it was.
+    bool write(const std::string& path, std::string_view text);
+    bool empty() const { return copies_.empty(); }
+
+    // A file whose copy could not take its place, and the errno of the rename.
+    struct failure {
+        std::string path;
+        int error = 0;
+    };
+    // The last look for a stop, then `before` when given (an old file kept aside), then a look
+    // again, as `before` may take a while, then the renames. False when a stop was heard or
+    // `before` answered false: nothing is renamed. The renames that failed go to `failed`.
+    bool commit(const std::function<bool()>& before = {}, std::vector<failure>* failed = nullptr);
+
+    // Holds these writes as the ones of the calling thread while it lives.
+    class held_here {
+    public:
+        explicit held_here(share_file_writes& writes);
+        ~held_here();
+        held_here(const held_here&) = delete;
+        held_here& operator=(const held_here&) = delete;
+
+    private:
+        share_file_writes* previous_;
+    };
+    // The writes held on the calling thread, or null.
+    static share_file_writes* of_this_thread();
+
+private:
+    struct copy;
+    stop_question stop_asked_;
+    bool stopped_ = false;
+    std::vector<std::unique_ptr<copy>> copies_;
+};

@@ -1,0 +1,55 @@
+// A command's writes of a share's files: a stop heard at any look up to the renames leaves
+// every file as it was and no copy behind; past the last look every copy takes its place.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "archive/share_file_writes.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+class ShareFileWrites : public test_support::installation_fixture {
+protected:
+    std::map<std::string, std::string> folder() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("data"))) {
+            const std::string name = entry.path().filename().string();
+            files[name] = install.read_file("data/" + name).substr(0, 16);
+        }
+        return files;
+    }
+};
+
+TEST_F(ShareFileWrites, AStopAtAnyLookLeavesEveryFileAndNoCopy)
+{
+    install.write_file("data/a.txt", "old a");
+    install.write_file("data/b.txt", "old b");
+    const auto before = folder();
+    // Two files (the second long enough for two pieces), then the commit's look, then the
+    // look after what runs before the renames.
+    const std::string long_text(std::size_t{6} << 20, 'x');
+    for (int stop_at = 1; stop_at <= 5; ++stop_at) {
+        int looks = 0;
+        share_file_writes writes([&](const file_write_step&) { return ++looks >= stop_at; });
+        bool kept = false;
+        if (writes.write(install.path("data/a.txt"), "new a") &&
+            writes.write(install.path("data/b.txt"), long_text))
+            EXPECT_FALSE(writes.commit([&] { return kept = true; })) << stop_at;
+        EXPECT_TRUE(writes.stopped()) << stop_at;
+        EXPECT_EQ(looks, stop_at);
+        EXPECT_EQ(kept, stop_at == 5);
+        EXPECT_EQ(folder(), before) << stop_at;
+    }
+    share_file_writes writes({});
+    ASSERT_TRUE(writes.write(install.path("data/a.txt"), "new a"));
+    ASSERT_TRUE(writes.write(install.path("data/b.txt"), "new b"));
+    EXPECT_EQ(install.read_file("data/a.txt"), "old a");
+    EXPECT_TRUE(writes.commit());
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "new b"}}));
+}
+
+} // namespace
