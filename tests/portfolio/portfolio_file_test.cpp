@@ -30,6 +30,15 @@ class PortfolioFile : public test_support::installation_fixture {
 protected:
     portfolio_context context() const { return {install.install_dir(), {}}; }
     std::string pfl(const std::string& name) const { return install.path("portfolio/" + name); }
+    // The user's file holding one open VOD trade; its bytes.
+    std::string write_one_trade(const std::string& user)
+    {
+        portfolio start(context());
+        start.set_user_name(user);
+        start.add_trade(make_composite("VOD", "LSE", 1));
+        install.write_file("portfolio/" + user + ".pfl", portfolio_file::to_text(start));
+        return install.read_file("portfolio/" + user + ".pfl");
+    }
 };
 
 std::unique_ptr<broker_account> account(const std::string& broker, double balance)
@@ -421,11 +430,7 @@ private:
 
 TEST_F(PortfolioFile, AChangeWhoseSaveFailsIsTakenBackAndReported)
 {
-    portfolio start(context());
-    start.set_user_name("erin");
-    start.add_trade(make_composite("VOD", "LSE", 1));
-    install.write_file("portfolio/erin.pfl", portfolio_file::to_text(start));
-    const std::string before = install.read_file("portfolio/erin.pfl");
+    const std::string before = write_one_trade("erin");
 
     portfolio p(context());
     p.load_from_file(pfl("erin.pfl"));
@@ -471,11 +476,7 @@ TEST_F(PortfolioFile, AChangeWhoseSaveFailsIsTakenBackAndReported)
 // the portfolio ends.
 TEST_F(PortfolioFile, AFailedSaveOfRevaluedPricesIsTriedAgainWhenThePortfolioEnds)
 {
-    portfolio start(context());
-    start.set_user_name("fay");
-    start.add_trade(make_composite("VOD", "LSE", 1));
-    install.write_file("portfolio/fay.pfl", portfolio_file::to_text(start));
-    const std::string before = install.read_file("portfolio/fay.pfl");
+    const std::string before = write_one_trade("fay");
     {
         portfolio p(context());
         p.load_from_file(pfl("fay.pfl"));

@@ -119,6 +119,30 @@ protected:
         owner.portfolios[made.get_user_name()] = std::move(read);
         return made;
     }
+    // Close Trade at estimated prices, then Delete Trade (answered Yes), on the first row, each
+    // followed until the grid shows its first trade open again; what the user was told, the
+    // question left out. `asked`: whether Close Trade gets as far as its dialog.
+    std::vector<std::string> close_and_delete_first_trade(bool asked)
+    {
+        dialogs->messages.clear();
+        if (asked)
+            test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+                d.EstRadioButton->setChecked(true);
+                d.CloseTradeBtn->click();
+            });
+        click_row(0);
+        window->CloseTradeMI->trigger();
+        EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
+        click_row(0);
+        dialogs->yes_no_answers = {true};
+        window->DeleteTradeMI->trigger();
+        EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
+        std::vector<std::string> said;
+        for (const auto& message : dialogs->messages)
+            if (message.kind != platform::message_kind::question)
+                said.push_back(message.text);
+        return said;
+    }
     portfolio& add_user(const std::string& name)
     {
         auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
@@ -864,24 +888,14 @@ TEST_F(PortfolioWindow, AFileTheProgramCannotReplaceIsNamedAtLoadAndEveryChangeR
         ASSERT_EQ(text(0, 3), "OPEN");
         const std::string id = ann.get_trades().front()->get_id();
 
-        dialogs->messages.clear();
-        test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
-            d.EstRadioButton->setChecked(true);
-            d.CloseTradeBtn->click();
-        });
-        click_row(0);
-        window->CloseTradeMI->trigger();
-        click_row(0);
-        dialogs->yes_no_answers = {true};
-        window->DeleteTradeMI->trigger();
-        ASSERT_EQ(dialogs->messages.size(), 2u);
+        // Refused before Close Trade's dialog opens.
+        const std::vector<std::string> said = close_and_delete_first_trade(false);
+        ASSERT_EQ(said.size(), 2u);
         const char* commands[] = {"Close Trade", "Delete Trade"};
         for (std::size_t i = 0; i < 2; ++i)
-            EXPECT_TRUE(dialogs->messages[i].text.starts_with(
-                std::string(commands[i]) + " is not done: " + file + " cannot be rewritten: " +
-                c.why + ". "))
-                << dialogs->messages[i].text;
-        EXPECT_EQ(text(0, 3), "OPEN");
+            EXPECT_TRUE(said[i].starts_with(std::string(commands[i]) + " is not done: " + file +
+                                            " cannot be rewritten: " + c.why + ". "))
+                << said[i];
         EXPECT_TRUE(ann.find_trade(id)->get_is_open());
 
         // Shutdown, then a new start.
@@ -991,22 +1005,7 @@ TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidS
         EXPECT_EQ(errno, ENOSPC);
         ::close(fd);
     }
-    dialogs->messages.clear();
-    test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
-        d.EstRadioButton->setChecked(true);
-        d.CloseTradeBtn->click();
-    });
-    click_row(0);
-    window->CloseTradeMI->trigger();
-    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
-    click_row(0);
-    dialogs->yes_no_answers = {true};
-    window->DeleteTradeMI->trigger();
-    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
-    std::vector<std::string> said;  // Delete Trade's question left out
-    for (const auto& message : dialogs->messages)
-        if (message.kind != platform::message_kind::question)
-            said.push_back(message.text);
+    const std::vector<std::string> said = close_and_delete_first_trade(true);
     const auto not_done = [&](const std::string& command) {
         return command + " is not done: writing " + file +
                " failed (No space left on device), so the portfolio is left as the file holds "
