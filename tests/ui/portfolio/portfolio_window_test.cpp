@@ -125,13 +125,26 @@ protected:
     std::vector<std::string> close_and_delete_first_trade(bool asked)
     {
         dialogs->messages.clear();
-        if (asked)
+        bool looked = false;
+        if (asked) {
+            looked = true;
             test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
                 d.EstRadioButton->setChecked(true);
                 d.CloseTradeBtn->click();
             });
+        } else {
+            // A dialog that opens all the same is said, and closed.
+            QTimer::singleShot(0, [&] {
+                looked = true;
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    ADD_FAILURE() << "Close Trade opened its dialog";
+                    dialog->reject();
+                }
+            });
+        }
         click_row(0);
         window->CloseTradeMI->trigger();
+        EXPECT_TRUE(test_support::run_events_until([&] { return looked; }));
         EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
         click_row(0);
         dialogs->yes_no_answers = {true};
