@@ -1,11 +1,19 @@
 #include "analysis/task_processor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <locale>
+#include <sstream>
 #include <utility>
 
+#include "analysis/analyzer.h"
+#include "platform/data_path.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "runtime/logs.h"
 
 task_processor::task_processor(job_owner& jobs, std::string install_dir,
@@ -20,10 +28,20 @@ task_processor::~task_processor()
     shutdown();
 }
 
-void task_processor::add_task(std::unique_ptr<task> job)
+bool task_processor::add_task(std::unique_ptr<task> job)
 {
     if (!job || shut_down_)
-        return;
+        return false;
+    if (owner_ != nullptr) {
+        // A run whose result could not be filed at its end is not begun.
+        if (const std::string why = owner_->filing_refusal(job->get_owner_name()); !why.empty()) {
+            log_error("Task Proc : " + job->get_unique_id() + " not started: its result could "
+                      "not be filed: " + why);
+            failures_.push_back({job->get_unique_id(), job->get_target(),
+                                 "not started: its result could not be filed: " + why});
+            return false;
+        }
+    }
     if (owner_ != nullptr)
         owner_->set_processing_on();
     task* started = job.get();
@@ -33,18 +51,61 @@ void task_processor::add_task(std::unique_ptr<task> job)
         ++pending_;
     }
     started->start(jobs_, install_dir_);
+    return true;
 }
 
-void task_processor::return_task(std::unique_ptr<task> job)
+bool task_processor::return_task(std::unique_ptr<task> job)
 {
-    if (!job)
-        return;
+    if (!job || owner_ == nullptr)
+        return job != nullptr;
+    std::string why;
     try {
-        if (owner_ != nullptr)
-            owner_->add_analyzer_to_portfolio(std::move(job));
+        why = owner_->add_analyzer_to_portfolio(job);
+    } catch (const std::exception& e) {
+        why = std::string("it could not be handed over: ") + e.what();
     } catch (...) {
-        log_error("Task Proc : could not return task");
+        why = "it could not be handed over";
     }
+    if (why.empty() || !job)
+        return why.empty();
+    // The result is not thrown away: it waits in a file of its own for Import Analyzer.
+    std::string reason = "finished but not filed in the portfolio of " + job->get_owner_name() +
+                         ": " + why;
+    std::string failure;
+    if (const std::string kept = keep_unfiled(*job, failure); !kept.empty())
+        reason += "; kept as " + kept + ", which Import Analyzer takes once the portfolio can "
+                  "be changed";
+    else
+        reason += "; it could not be kept either: " + failure;
+    log_error("Task Proc : " + job->get_unique_id() + " " + reason);
+    failures_.push_back({job->get_unique_id(), job->get_target(), reason});
+    return false;
+}
+
+std::string task_processor::keep_unfiled(const task& job, std::string& why) const
+{
+    const auto* result = dynamic_cast<const analyzer*>(&job);
+    if (result == nullptr) {
+        why = "it is no analyser";
+        return {};
+    }
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    result->write_tagged_text(text);
+    const std::string folder = build_data_path(install_dir_, {"analysers_not_filed"});
+    const std::string file = platform::cp1252_to_utf8(job.get_unique_id()) + ".anl";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!is_safe_path_part(file)) {
+        why = "its identifier is no file name";
+        return {};
+    }
+    const std::string path = build_data_path(folder, {file});
+    if (!platform::replace_file_contents(path, text.str())) {
+        why = platform::system_reason(errno);
+        return {};
+    }
+    return path;
 }
 
 std::vector<task_row> task_processor::refresh()
@@ -167,8 +228,10 @@ void task_processor::check_completed_tasks()
         // Its worker has ended the job; it leaves the job owner's list before the hand-over.
         job->release_worker();
         --pending_;
-        ++completed_;
-        return_task(std::move(job));
+        if (return_task(std::move(job)))
+            ++completed_;
+        else
+            ++not_filed_;
     }
     for (auto& job : failed) {
         job->release_worker();
@@ -231,7 +294,16 @@ int task_processor::completed_count() const
     return completed_;
 }
 
+int task_processor::not_filed_count() const
+{
+    return not_filed_;
+}
+
 std::string task_processor::status_text() const
 {
-    return "Pending : " + std::to_string(pending_) + "   Completed : " + std::to_string(completed_);
+    std::string text =
+        "Pending : " + std::to_string(pending_) + "   Completed : " + std::to_string(completed_);
+    if (not_filed_ > 0)
+        text += "   Not filed : " + std::to_string(not_filed_);
+    return text;
 }

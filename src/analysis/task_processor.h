@@ -25,8 +25,12 @@ public:
     // The status bar's "Processing : ON" and "Processing : OFF".
     virtual void set_processing_on() = 0;
     virtual void set_processing_off() = 0;
-    // Takes a finished job to the portfolio of its owner, or destroys it. May throw.
-    virtual void add_analyzer_to_portfolio(std::unique_ptr<task> job) = 0;
+    // Files a finished job in the portfolio of its owner: "" when filed (the pointer is left
+    // null); otherwise why not, the job left with the caller. May throw.
+    virtual std::string add_analyzer_to_portfolio(std::unique_ptr<task>& job) = 0;
+    // Why the result of a job of this owner could not be filed now (no portfolio of that
+    // name, one whose file cannot be rewritten); "" when it could.
+    virtual std::string filing_refusal(const std::string& owner_name) = 0;
 };
 
 // One row of the job list as the window shows it.
@@ -55,10 +59,14 @@ public:
     task_processor(const task_processor&) = delete;
     task_processor& operator=(const task_processor&) = delete;
 
-    // Switches processing on, adds the job and starts it. Null is ignored.
-    void add_task(std::unique_ptr<task> job);
-    // Hands a finished job to the owner; a failure there is logged and the job is gone.
-    void return_task(std::unique_ptr<task> job);
+    // Switches processing on, adds the job and starts it; true then. A job whose result its
+    // owner could not file (task_processor_owner::filing_refusal) is not started: false, the
+    // reason logged and given by take_failures. Null is ignored.
+    bool add_task(std::unique_ptr<task> job);
+    // Hands a finished job to the owner; true when its portfolio filed it. One it did not is
+    // kept as an analyser file in the installation's "analysers_not_filed" folder, which
+    // Import Analyzer reads, and given by take_failures with the reason and that file.
+    bool return_task(std::unique_ptr<task> job);
 
     // Sorts the jobs by estimated finish time (soonest first) and gives their rows in that
     // order: row i of the answer is the job at index i of the commands below.
@@ -74,10 +82,12 @@ public:
     // still at 0 % (one whose set-up has not begun or has failed) can be deleted too.
     static bool may_delete(const std::string& percent_text);
 
-    // Finished jobs leave the list: "DONE_OK" ones are handed back, "DONE_FAIL" ones
-    // destroyed. With the list then empty, processing is switched off.
+    // Finished jobs leave the list: "DONE_OK" ones are handed back (counted completed when
+    // filed, not filed otherwise), "DONE_FAIL" ones destroyed. With the list then empty,
+    // processing is switched off.
     void check_completed_tasks();
-    // The failed jobs the completion checks have destroyed since the last call, oldest first.
+    // The failed jobs the completion checks have destroyed, the finished ones that could not
+    // be filed and the ones refused before they started, since the last call, oldest first.
     std::vector<task_failure> take_failures();
     void kill_all_tasks();
     // Collects what has finished, then kills and destroys the rest. Once only.
@@ -85,13 +95,17 @@ public:
 
     int pending_count() const;
     int completed_count() const;
-    // "Pending : <n>   Completed : <m>".
+    int not_filed_count() const;
+    // "Pending : <n>   Completed : <m>", then "   Not filed : <k>" once a result was not filed.
     std::string status_text() const;
     // The job at an index; null past the end.
     task* job_at(std::size_t index) const;
 
 private:
     std::unique_ptr<task> take(std::size_t index);
+    // Writes an analyser that could not be filed where Import Analyzer can take it; its path,
+    // or "" (with the reason in `why`) when it could not be written.
+    std::string keep_unfiled(const task& job, std::string& why) const;
 
     job_owner& jobs_;
     const std::string install_dir_;
@@ -101,5 +115,6 @@ private:
     std::vector<task_failure> failures_;
     int pending_ = 0;
     int completed_ = 0;
+    int not_filed_ = 0;
     bool shut_down_ = false;
 };

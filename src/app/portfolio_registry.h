@@ -5,8 +5,9 @@
 //
 // Written over the portfolio and analyser types, which the portfolio and analysis folders
 // define; the main window holds a portfolio_registry<portfolio, task, analyzer> beside its
-// other registries. An Analyzer offers get_owner_name() and get_unique_id(). A Portfolio
-// offers get_user_name() and
+// other registries. An Analyzer, a kind of Task, offers get_owner_name() and get_unique_id().
+// A Portfolio offers get_user_name(), unsaved_reason() (why a change could not be saved; ""
+// when it can), last_save_failure() (why its last save failed) and
 //     void add_analyzer(std::unique_ptr<Analyzer>& analyzer);
 // which takes the analyser (leaving the pointer null) and may then fail, for example while
 // it loads the analyser's icons: when it throws, the pointer tells who owns the analyser, so
@@ -16,6 +17,7 @@
 // the loaded flag, which the loading job's worker and the window thread share.
 // add_analyzer_to_portfolio takes it itself; the callers of the other operations hold it. A
 // portfolio in the map is the window thread's only (portfolio/portfolio.h) and has no lock.
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,39 +100,61 @@ public:
     }
     Portfolio* get_current_portfolio() const { return current_; }
 
+    // Why a finished job of this owner could not be filed now: no portfolio of that name is
+    // loaded, or the portfolio refuses changes; "" when it could. Takes the lock.
+    std::string filing_refusal(const std::string& owner) const
+    {
+        std::lock_guard guard(lock_);
+        const auto found = portfolios_.find(owner);
+        if (found == portfolios_.end() || !found->second)
+            return "no portfolio of " + owner + " is loaded";
+        return found->second->unsaved_reason();
+    }
+
     // A finished job goes to the portfolio whose user name equals its owner name (compared
-    // whole and case-sensitively), portfolios visited in user-name order. Window thread. The
-    // job is always consumed: a job that no portfolio took is destroyed here.
-    void add_analyzer_to_portfolio(std::unique_ptr<Task> job)
+    // whole and case-sensitively), portfolios visited in user-name order. Window thread. ""
+    // when a portfolio took it (the pointer is left null); otherwise why none did, and the
+    // job stays the caller's: no portfolio of its owner is loaded, the portfolio refuses
+    // changes (asked first, so it shows nothing), or taking it failed. A job that is no
+    // analyser is destroyed here: no portfolio keeps anything else.
+    std::string add_analyzer_to_portfolio(std::unique_ptr<Task>& job)
     {
         if (!job)
-            return;
+            return {};
         std::unique_ptr<Analyzer> analyzer;
         if (auto* view = dynamic_cast<Analyzer*>(job.get())) {
             job.release();
             analyzer.reset(view);
         }
-        if (!analyzer)
-            return;  // no portfolio keeps anything else
-        std::lock_guard guard(lock_);
-        const std::string owner = analyzer->get_owner_name();
-        for (auto& [name, entry] : portfolios_) {
-            if (!entry)
-                continue;
-            if (owner != entry->get_user_name())
-                continue;
-            try {
-                entry->add_analyzer(analyzer);
-            } catch (...) {
-                log_error("Cannot add analyzer to portfolio");
-            }
-            if (!analyzer)
-                break;  // the portfolio keeps it, also when taking it failed half-way
+        if (!analyzer) {
+            job.reset();
+            return {};
         }
-        // An analyser no portfolio took goes here, after the map's lock is released.
-        if (analyzer)
-            log_activity("Analyzer " + analyzer->get_unique_id() + " finished : no portfolio of " +
-                         owner);
+        const std::string owner = analyzer->get_owner_name();
+        std::string why = "no portfolio of " + owner + " is loaded";
+        {
+            std::lock_guard guard(lock_);
+            for (auto& [name, entry] : portfolios_) {
+                if (!entry || owner != entry->get_user_name())
+                    continue;
+                why = entry->unsaved_reason();
+                if (!why.empty())
+                    break;
+                try {
+                    entry->add_analyzer(analyzer);
+                    why = analyzer ? "writing its file failed: " + entry->last_save_failure()
+                                   : std::string();
+                } catch (const std::exception& e) {
+                    log_error("Cannot add analyzer to portfolio");
+                    why = std::string("it could not be taken: ") + e.what();
+                }
+                if (!analyzer)
+                    return {};  // the portfolio keeps it, also when taking it failed half-way
+                break;
+            }
+        }
+        job.reset(analyzer.release());
+        return why;
     }
 
     // Shutdown: destroys every portfolio (each saving itself) under the lock.

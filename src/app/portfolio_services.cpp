@@ -28,9 +28,14 @@ std::string portfolio_services::current_user()
     return entry != nullptr ? entry->get_user_name() : std::string();
 }
 
-void portfolio_services::add_analyzer(std::unique_ptr<task> job)
+std::string portfolio_services::add_analyzer(std::unique_ptr<task>& job)
 {
-    portfolios_.add_analyzer_to_portfolio(std::move(job));
+    return portfolios_.add_analyzer_to_portfolio(job);
+}
+
+std::string portfolio_services::filing_refusal(const std::string& owner)
+{
+    return portfolios_.filing_refusal(owner);
 }
 
 bool portfolio_services::add_new_portfolio(const std::string& path, const std::string& install_dir)

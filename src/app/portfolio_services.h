@@ -91,9 +91,11 @@ public:
     bool name_taken(const std::string& user_name);
     // The user name of the current portfolio; empty when none is current.
     std::string current_user();
-    // A finished job goes to the portfolio of its owner (portfolio_registry); one that no
-    // portfolio takes is destroyed, with a line in the activity log.
-    void add_analyzer(std::unique_ptr<task> job);
+    // A finished job goes to the portfolio of its owner (portfolio_registry): "" when it
+    // did; otherwise why not, the job left with the caller.
+    std::string add_analyzer(std::unique_ptr<task>& job);
+    // Why the result of a job of this owner could not be filed now; "" when it could.
+    std::string filing_refusal(const std::string& owner);
     // New Portfolio: the portfolio of the file just written at `path` joins the map under its
     // user name. False when a portfolio of that name is there already (the map keeps it; the
     // new one is dropped without writing). Raises portfolio_file_error when the file cannot be

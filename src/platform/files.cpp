@@ -162,8 +162,17 @@ replacement_file::replacement_file(std::string path) : path_(std::move(path))
 {
     temp_ = own_temporary_path(path_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0)
+    if (fd_ < 0) {
         error_ = errno;
+        return;
+    }
+    // The replaced file's permissions stay as its user set them, not as the umask gives.
+    struct stat old {};
+    if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd_, old.st_mode & 07777) != 0) {
+        failed_ = true;
+        error_ = errno;
+    }
 }
 
 replacement_file::~replacement_file()
@@ -277,6 +286,33 @@ std::string newest_copy_aside(const std::string& path)
         candidate = path + "." + std::to_string(n) + ".bak";
     }
     return newest;
+}
+
+std::string replace_refusal(const std::string& path)
+{
+    constexpr mode_t any_write = S_IWUSR | S_IWGRP | S_IWOTH;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return "it cannot be found: " + system_reason(errno);
+    if ((file.st_mode & any_write) == 0)
+        return "it is read-only";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "it cannot be written: " + system_reason(errno);
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    struct stat place {};
+    if (::stat(folder.c_str(), &place) != 0)
+        return "its folder " + folder + " cannot be reached: " + system_reason(errno);
+    if ((place.st_mode & any_write) == 0)
+        return "its folder " + folder + " is read-only";
+    // The replace makes its temporary file there and renames it over the file.
+    const std::string probe = own_temporary_path(path);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return "no file can be made in its folder " + folder + ": " + system_reason(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 bool replace_file_contents(const std::string& path, std::string_view content)

@@ -58,7 +58,16 @@ std::string newest_copy_aside(const std::string& path);
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as
 // it was. False when the temporary file cannot be written or renamed (it is then removed).
+// The file keeps its permission bits.
 bool replace_file_contents(const std::string& path, std::string_view content);
+
+// Why the existing file cannot be replaced as replace_file_contents replaces it; "" when it
+// can. A file or folder without any write permission bit counts as one its user keeps from
+// being written, whoever runs the program (root writes into it all the same); a file the
+// system refuses to write (immutable, on a read-only file system) or a folder in which no
+// file can be made (a temporary file is made there and removed at once) cannot be replaced.
+// A full disk is not foreseen here.
+std::string replace_refusal(const std::string& path);
 
 // The same replace for content written piece by piece: the pieces go to a temporary file in
 // the file's folder, and only commit() puts it in the file's place. Destroyed without a
@@ -66,7 +75,8 @@ bool replace_file_contents(const std::string& path, std::string_view content);
 // as it was.
 class replacement_file {
 public:
-    // Opens the temporary file beside `path`; ok() says whether it could be made.
+    // Opens the temporary file beside `path`, with the permission bits of the file it
+    // replaces when there is one; ok() says whether it could be made.
     explicit replacement_file(std::string path);
     ~replacement_file();
     replacement_file(const replacement_file&) = delete;

@@ -1,6 +1,7 @@
 #include "portfolio/portfolio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -36,6 +37,17 @@ void reorder(std::vector<std::unique_ptr<T>>& list, Sort sort)
     for (T* p : order)
         sorted.push_back(std::move(list[place.at(p)]));
     list = std::move(sorted);
+}
+
+// Takes the element the caller handed in back out of the list (its place is left empty); null
+// when it is not there.
+template <class T, class U>
+std::unique_ptr<U> take_back(std::vector<std::unique_ptr<T>>& list, const U* handed)
+{
+    for (auto& entry : list)
+        if (entry && entry.get() == handed)
+            return std::unique_ptr<U>(static_cast<U*>(entry.release()));
+    return nullptr;
 }
 
 } // namespace
@@ -91,6 +103,11 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
+    file_text = std::move(bytes);
+    replace_refusal = platform::replace_refusal(path);
+    if (!replace_refusal.empty())
+        log_error("Portfolio : " + path + " cannot be rewritten: " + replace_refusal +
+                  "; changes to it are refused");
 }
 
 std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) const
@@ -117,18 +134,30 @@ bool portfolio::save()
     if (file_path.empty())
         return true;
     std::string message;
-    if (!file_rewritable()) {
+    last_save_reason.clear();
+    if (!replace_refusal.empty()) {
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
+                  " cannot be rewritten: " + replace_refusal;
+    } else if (!file_rewritable()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " holds damage that a rewrite cannot keep; it is left as it was";
     } else if (read_with_losses() && backup_path.empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
-    } else if (platform::replace_file_contents(file_path, portfolio_file::to_text(*this))) {
+    } else if (std::string text = portfolio_file::to_text(*this); text == file_text) {
+        save_failed = false;
+        return true;
+    } else if (platform::replace_file_contents(file_path, text)) {
+        file_text = std::move(text);
         save_failed = false;
         return true;
     } else {
-        message = "Portfolio " + header.user_name + " cannot be saved to " + file_path;
+        last_save_reason = platform::system_reason(errno);
+        message = "Portfolio " + header.user_name + " cannot be saved to " + file_path + ": " +
+                  last_save_reason;
     }
+    if (last_save_reason.empty())
+        last_save_reason = message;
     save_failed = true;
     log_error(message);
     if (on_save_failure)
@@ -170,10 +199,20 @@ std::string portfolio::damage_notice() const
     return text;
 }
 
+std::string portfolio::read_only_notice() const
+{
+    if (file_path.empty() || replace_refusal.empty())
+        return {};
+    return "Not rewritable: " + file_path + " cannot be rewritten (" + replace_refusal +
+           "), so changes to this portfolio are refused until it can be.";
+}
+
 std::string portfolio::unsaved_reason() const
 {
     if (file_path.empty())
         return {};
+    if (!replace_refusal.empty())
+        return file_path + " cannot be rewritten: " + replace_refusal;
     if (!file_rewritable()) {
         std::string damage;
         for (const std::string& why : rewrite_refusals)
@@ -199,23 +238,60 @@ std::string portfolio::refuse_change(const std::string& command) const
     return message;
 }
 
-template <class Apply>
+template <class Apply, class GiveBack>
 bool portfolio::change(const std::string& command, std::optional<portfolio_change> kind,
-                       Apply apply)
+                       Apply apply, GiveBack give_back)
 {
     if (!refuse_change(command).empty())
         return false;
+    // What the contents were, should the write fail.
+    const std::string before = file_path.empty() ? std::string() : portfolio_file::to_text(*this);
     if (!apply())
         return true;
-    // A write that fails now (a full disk) cannot be foreseen: the change stays, is written
-    // with the next change or when the portfolio ends, and the user is told at once.
-    if (!save())
-        platform::show_error(command + " is made, but writing " + file_path +
-                             " failed: it is not saved yet. It is written again with the next "
-                             "change and when the program ends.");
+    if (save()) {
+        if (kind)
+            announce(*kind);
+        return true;
+    }
+    // A write that fails now (a full disk) cannot be foreseen: a change kept only in memory
+    // would be shown as made and lost at the end, so it is taken back.
+    give_back();
+    restore_contents(before);
+    const std::string message = command + " is not done: writing " + file_path + " failed (" +
+                                last_save_reason + "), so the portfolio is left as the file "
+                                "holds it.";
+    log_error("Portfolio " + header.user_name + " : " + message);
+    platform::show_error(message);
     if (kind)
         announce(*kind);
-    return true;
+    return false;
+}
+
+void portfolio::restore_contents(const std::string& text)
+{
+    portfolio before(context);
+    try {
+        portfolio_file::read(before, text);
+    } catch (const portfolio_file_error& e) {
+        log_error("Portfolio " + header.user_name + " : the contents could not be restored: " +
+                  e.what());
+        return;
+    }
+    trades.swap(before.trades);
+    broker_accounts.swap(before.broker_accounts);
+    analyzers.swap(before.analyzers);
+    default_account_index = before.default_account_index;
+    // The reading has read the analysers' pictures again.
+    analyzer_icons.swap(before.analyzer_icons);
+    trading_time_icons.swap(before.trading_time_icons);
+}
+
+void portfolio::save_revalued()
+{
+    // Revalued prices are no change of the user's: where the file cannot be rewritten they
+    // stay in memory, and the next load values the trades again.
+    if (unsaved_reason().empty())
+        save();
 }
 
 int portfolio::count_trades() const
@@ -284,41 +360,45 @@ bool portfolio::add_trade(std::unique_ptr<trade>& item)
 {
     if (refuse_empty_trade(item.get()))
         return false;
+    const trade* handed = item.get();
     return change("Add Trade", portfolio_change::trade_added, [&] {
         take_trade(std::move(item));
         return true;
-    });
+    }, [&] { item = take_back(trades, handed); });
 }
 
 bool portfolio::execute_trade(std::unique_ptr<trade>& item)
 {
     if (refuse_empty_trade(item.get()))
         return false;
+    const trade* handed = item.get();
     return change("Execute", portfolio_change::trade_executed, [&] {
         take_trade(std::move(item));
         return true;
-    });
+    }, [&] { item = take_back(trades, handed); });
 }
 
 bool portfolio::add_broker_account(std::unique_ptr<broker_account>& account)
 {
     if (!account)
         return false;
+    const broker_account* handed = account.get();
     return change("New Account", portfolio_change::account_added, [&] {
         broker_accounts.push_back(std::move(account));
         return true;
-    });
+    }, [&] { account = take_back(broker_accounts, handed); });
 }
 
 void portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
 {
     if (!item)
         return;
+    const analyzer* handed = item.get();
     change("Add Analyser " + item->get_unique_id(), portfolio_change::analyzer_added, [&] {
         loaded_icons icons = load_icons(*item);  // raises before anything has changed
         adopt_analyzer(std::move(item), std::move(icons));
         return true;
-    });
+    }, [&] { item = take_back(analyzers, handed); });
 }
 
 void portfolio::adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons)
@@ -338,11 +418,12 @@ std::unique_ptr<trade> portfolio::remove_trade(const std::string& id)
     if (at == trades.end())
         return nullptr;
     std::unique_ptr<trade> removed;
-    change("Delete Trade", portfolio_change::trade_deleted, [&] {
-        removed = std::move(*at);
-        trades.erase(at);
-        return true;
-    });
+    if (!change("Delete Trade", portfolio_change::trade_deleted, [&] {
+            removed = std::move(*at);
+            trades.erase(at);
+            return true;
+        }))
+        return nullptr;
     return removed;
 }
 
@@ -353,12 +434,13 @@ std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
     if (at == analyzers.end())
         return nullptr;
     std::unique_ptr<analyzer> removed;
-    change("Remove Analyzer", portfolio_change::analyzer_removed, [&] {
-        removed = std::move(*at);
-        analyzers.erase(at);
-        analyzer_icons.erase(id);
-        return true;
-    });
+    if (!change("Remove Analyzer", portfolio_change::analyzer_removed, [&] {
+            removed = std::move(*at);
+            analyzers.erase(at);
+            analyzer_icons.erase(id);
+            return true;
+        }))
+        return nullptr;
     return removed;
 }
 
@@ -395,7 +477,7 @@ int portfolio::revalue_open_trades(const std::function<double(const std::string&
         if (t->get_is_open() && t->set_last_prices(lookup))
             ++revalued;
     if (revalued > 0)
-        save();
+        save_revalued();
     return revalued;
 }
 
@@ -409,7 +491,7 @@ void portfolio::revalue_trade(const std::string& id,
         if (t->get_id() == id && t->get_is_open() && t->set_last_prices(lookup))
             changed = true;
     if (changed)
-        save();
+        save_revalued();
 }
 
 template <class Close>

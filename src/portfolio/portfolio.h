@@ -5,8 +5,11 @@
 // A portfolio lives in a ".pfl" file (portfolio_file.h). It keeps that file current itself:
 // every change made through its operations is written at once, whole, through a temporary
 // file renamed into place, so a crash or a full disk never costs more than the change in
-// hand. A save that fails is logged, told to the save-failure listener and tried again at the
-// next change and when the portfolio is destroyed; the old file stays as it was meanwhile.
+// hand. A save after a change the user made that fails (a full disk) takes the change back:
+// the portfolio is again as it stood before it, and the user is told. A save of revalued
+// prices that fails is logged, told to the save-failure listener and tried again at the next
+// change and when the portfolio is destroyed; the old file stays as it was meanwhile. A save
+// that would write what the file holds already writes nothing.
 //
 // Window thread only. The loading at start reads each portfolio on its worker and hands it
 // over whole to the portfolio map, under the map's lock, and never touches it again; from then
@@ -17,8 +20,10 @@
 //
 // Every change to what the file keeps (trades added, executed, closed and deleted; accounts
 // added; analysers added and removed; the lists' order) goes through one entry, change(): a
-// portfolio whose file cannot be rewritten (damage its writer cannot keep in place, or a file
-// read with losses that could not be kept aside) refuses it before anything changes, and the
+// portfolio whose file cannot be rewritten (damage its writer cannot keep in place, a file
+// read with losses that could not be kept aside, or a file the program cannot replace: one
+// made read-only, an immutable one, one in a folder where no file can be made) refuses it
+// before anything changes, and the
 // user is told which file and why, since the change would be lost at the next start. Valuing
 // the open trades at market prices is no change of the user's: it is made in memory and
 // saved where the file can be written.
@@ -115,6 +120,9 @@ public:
     // when it was written; false (logged, listener told) when the write failed.
     bool save();
     bool last_save_failed() const { return save_failed; }
+    // Why the last save failed, in the system's words where the write failed; "" when it
+    // did not.
+    const std::string& last_save_failure() const { return last_save_reason; }
     void set_save_failure_listener(save_failure_listener listener) { on_save_failure = std::move(listener); }
     // True when the file read had parts that could not be read back (see portfolio_file.h).
     bool read_with_losses() const { return !read_losses.empty(); }
@@ -130,6 +138,11 @@ public:
     // False when the file read has damage its writer cannot keep in place (see
     // portfolio_file.h): it is then never rewritten, and save() fails.
     bool file_rewritable() const { return rewrite_refusals.empty(); }
+    // Why the file, as the loading found it, cannot be replaced (platform::replace_refusal);
+    // "" when it can. Such a file is never rewritten either.
+    const std::string& get_replace_refusal() const { return replace_refusal; }
+    // What the user is told of a file the program cannot replace; "" when it can.
+    std::string read_only_notice() const;
     // Why a change made now could not be saved, naming the file and the damage; "" when it
     // can be.
     std::string unsaved_reason() const;
@@ -173,8 +186,8 @@ public:
     // ignored. On success the pointer is left null.
     void add_analyzer(std::unique_ptr<analyzer>& item);
     // The first trade or analyser with that identifier leaves the list and goes to the caller
-    // (null when none matches or the change is refused); a removed analyser takes its
-    // calendar-time icon along.
+    // (null when none matches, or the change is refused or could not be saved); a removed
+    // analyser takes its calendar-time icon along.
     std::unique_ptr<trade> remove_trade(const std::string& id);
     std::unique_ptr<analyzer> remove_analyzer(const std::string& unique_id);
     // The last trade with that identifier; null when none. Read only: a trade changes
@@ -257,10 +270,17 @@ private:
     void announce(portfolio_change change);
     // The one way a change reaches the contents: refused (false, `apply` not called) when it
     // could not be saved; otherwise `apply` makes it, answering whether anything changed, and
-    // a change made is saved (a write that fails is told to the user) and, with a kind,
-    // announced.
-    template <class Apply>
-    bool change(const std::string& command, std::optional<portfolio_change> kind, Apply apply);
+    // a change made is saved and, with a kind, announced. A save that fails takes the change
+    // back (false): `give_back` first returns what the caller handed in, then the contents
+    // are restored as they were before `apply`, and the user is told.
+    template <class Apply, class GiveBack = void (*)()>
+    bool change(const std::string& command, std::optional<portfolio_change> kind, Apply apply,
+                GiveBack give_back = [] {});
+    // The trades, accounts and analysers (their pictures read again) as the text, written
+    // by portfolio_file from this portfolio, holds them.
+    void restore_contents(const std::string& text);
+    // Saves revalued prices where the file can be rewritten; nothing is said where it cannot.
+    void save_revalued();
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -299,6 +319,12 @@ private:
     std::vector<std::string> rewrite_refusals;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
+    // Why the file cannot be replaced, found when it was read; "" when it can.
+    std::string replace_refusal;
+    // The text the file holds, as last read or written: a save of the same text is no write.
+    std::string file_text;
+    // The last save's failure, worded for the user; "" when it did not fail.
+    std::string last_save_reason;
     bool save_failed = false;
     save_failure_listener on_save_failure;
 

@@ -433,6 +433,12 @@ std::vector<std::string> portfolio_view::notices() const
         if (std::find(all.begin(), all.end(), notice) == all.end())
             all.push_back(std::move(notice));
     }
+    // A file the program cannot replace is named as soon as its user is loaded, before a
+    // change is tried.
+    if (current_ != nullptr) {
+        if (std::string notice = current_->read_only_notice(); !notice.empty())
+            all.push_back(std::move(notice));
+    }
     return all;
 }
 

@@ -116,9 +116,10 @@ public:
     // the shares' prices are in) at the last refill.
     bool loading() const { return loading_; }
     // What the user must know of damaged portfolio files, one text a file: those the loading
-    // passed over, and the current portfolio's when its file was read with losses (which
-    // file, which lines, what was kept and where the file as it was lies). Empty when all is
-    // well.
+    // passed over, the current portfolio's when its file was read with losses (which
+    // file, which lines, what was kept and where the file as it was lies), and the current
+    // portfolio's when its file cannot be rewritten (read-only, immutable, a folder where no
+    // file can be made). Empty when all is well.
     std::vector<std::string> notices() const;
     // Makes the user's portfolio current: the layout of the user left is saved to that
     // user's layout file, and the new user's layout applied when there is one; then the

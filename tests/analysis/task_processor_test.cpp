@@ -21,13 +21,16 @@ class recording_owner : public task_processor_owner {
 public:
     void set_processing_on() override { processing.push_back("ON"); }
     void set_processing_off() override { processing.push_back("OFF"); }
-    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override
+    std::string add_analyzer_to_portfolio(std::unique_ptr<task>& job) override
     {
         if (refuse)
             throw std::runtime_error("no portfolio");
         returned.push_back(std::move(job));
+        return {};
     }
+    std::string filing_refusal(const std::string&) override { return refusal; }
     std::vector<std::string> processing;
+    std::string refusal;
     std::vector<std::unique_ptr<task>> returned;
     bool refuse = false;
 };
@@ -121,7 +124,9 @@ TEST_F(TaskProcessor, DeleteRuleTakesAnyPercentageFromZero)
         EXPECT_EQ(task_processor::may_delete(r.text), r.allowed) << r.text;
 }
 
-TEST_F(TaskProcessor, AFailedHandOverIsLogged)
+// A finished job its owner does not file is counted as not filed, not completed, and named
+// with the owner's reason; a job whose result could not be filed is not started at all.
+TEST_F(TaskProcessor, AResultThatIsNotFiledIsCountedAndNamedWithTheReason)
 {
     owner.refuse = true;
     task_processor core(*jobs, install.install_dir(), &owner);
@@ -130,11 +135,29 @@ TEST_F(TaskProcessor, AFailedHandOverIsLogged)
     ok->state = task_done_ok;
     ok->finished = true;
     core.check_completed_tasks();
-    EXPECT_TRUE(log->destroyed);
-    const auto lines = errors();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Task Proc : could not return task"),
-              lines.end());
+    EXPECT_TRUE(log->destroyed);  // no analyser: nothing of it can be kept
     EXPECT_EQ(core.size(), 0u);
+    EXPECT_EQ(core.completed_count(), 0);
+    EXPECT_EQ(core.status_text(), "Pending : 0   Completed : 0   Not filed : 1");
+    const std::string reason = "finished but not filed in the portfolio of alice: it could not "
+                               "be handed over: no portfolio; it could not be kept either: it "
+                               "is no analyser";
+    const auto lines = errors();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Task Proc : ST1 " + reason), lines.end());
+    auto failures = core.take_failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, reason);
+
+    owner.refusal = "alice.pfl cannot be rewritten: it is read-only";
+    auto refused_log = std::make_shared<fake_task_log>();
+    EXPECT_FALSE(core.add_task(std::make_unique<fake_task>("ST2", 1, refused_log)));
+    EXPECT_FALSE(refused_log->started);
+    EXPECT_TRUE(refused_log->destroyed);
+    EXPECT_EQ(core.size(), 0u);
+    EXPECT_EQ(core.status_text(), "Pending : 0   Completed : 0   Not filed : 1");
+    failures = core.take_failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, "not started: its result could not be filed: " + owner.refusal);
 }
 
 TEST_F(TaskProcessor, ShutdownKeepsFinishedJobsAndKillsTheRest)

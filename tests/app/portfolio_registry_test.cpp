@@ -50,7 +50,11 @@ public:
         if (icons_fail_)
             throw std::runtime_error("icon file unreadable");
     }
+    // Why a change could not be saved; "" when it can.
+    std::string unsaved_reason() const { return unsaved; }
+    std::string last_save_failure() const { return {}; }
     std::vector<std::unique_ptr<fake_analyzer>> analyzers;
+    std::string unsaved;
 
 private:
     std::string user_;
@@ -119,32 +123,59 @@ TEST_F(PortfolioRegistryTest, AFinishedAnalyserGoesToItsOwnersPortfolio)
     add(std::make_unique<fake_portfolio>("amy"));
     add(std::make_unique<fake_portfolio>("cat"));
 
-    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    std::unique_ptr<fake_task> job = std::make_unique<fake_analyzer>("bob", &destroyed);
+    EXPECT_EQ(portfolios.add_analyzer_to_portfolio(job), "");
+    EXPECT_EQ(job, nullptr);
     EXPECT_EQ(bob->analyzers.size(), 1u);
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"name amy", "name bob",
                                                 "take bob"}));  // the walk stops at bob
 }
 
-TEST_F(PortfolioRegistryTest, AnAnalyserNobodyTakesIsDestroyed)
+// An analyser no portfolio can file stays the caller's, with the reason: no portfolio of its
+// owner (letter case counts), or one that refuses changes, which is not asked to take it.
+TEST_F(PortfolioRegistryTest, AnAnalyserNobodyFilesIsGivenBackWithTheReason)
 {
     add(std::make_unique<fake_portfolio>("bob"));
-    add(std::make_unique<fake_portfolio>("amy"));
-    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("Bob", &destroyed));
-    EXPECT_EQ(destroyed, 1);  // letter case counts
-    EXPECT_EQ(events, (std::vector<std::string>{"name amy", "name bob"}));
+    add(std::make_unique<fake_portfolio>("amy"))->unsaved = "amy.pfl is read-only";
+    const struct {
+        std::string owner;
+        std::string reason;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"Bob", "no portfolio of Bob is loaded", {"name amy", "name bob"}},
+        {"amy", "amy.pfl is read-only", {"name amy"}},
+    };
+    std::vector<std::unique_ptr<fake_task>> given_back;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        events.clear();
+        std::unique_ptr<fake_task> job = std::make_unique<fake_analyzer>(c.owner, &destroyed);
+        EXPECT_EQ(portfolios.add_analyzer_to_portfolio(job), c.reason);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->get_owner_name(), c.owner);
+        EXPECT_EQ(events, c.events);
+        given_back.push_back(std::move(job));
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(portfolios.filing_refusal("amy"), "amy.pfl is read-only");
+    EXPECT_EQ(portfolios.filing_refusal("Bob"), "no portfolio of Bob is loaded");
+    EXPECT_EQ(portfolios.filing_refusal("bob"), "");
 
     events.clear();
-    portfolios.add_analyzer_to_portfolio(nullptr);
-    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_task>("bob", &destroyed));
+    std::unique_ptr<fake_task> none;
+    EXPECT_EQ(portfolios.add_analyzer_to_portfolio(none), "");
+    std::unique_ptr<fake_task> other = std::make_unique<fake_task>("bob", &destroyed);
+    EXPECT_EQ(portfolios.add_analyzer_to_portfolio(other), "");
     EXPECT_TRUE(events.empty());  // no analyser: no portfolio is visited
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(PortfolioRegistryTest, AHandOverThatFailsAfterTakingLeavesThePortfolioTheOwner)
 {
     fake_portfolio* bob = add(std::make_unique<fake_portfolio>("bob", true));
-    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    std::unique_ptr<fake_task> job = std::make_unique<fake_analyzer>("bob", &destroyed);
+    EXPECT_EQ(portfolios.add_analyzer_to_portfolio(job), "");
     EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot add analyzer to portfolio"}));
     ASSERT_EQ(bob->analyzers.size(), 1u);
     EXPECT_EQ(destroyed, 0);  // kept by bob, not destroyed here
@@ -152,15 +183,18 @@ TEST_F(PortfolioRegistryTest, AHandOverThatFailsAfterTakingLeavesThePortfolioThe
     EXPECT_EQ(destroyed, 1);  // once, with the portfolio
 }
 
-TEST_F(PortfolioRegistryTest, AHandOverThatFailsBeforeTakingDestroysTheAnalyserOnce)
+TEST_F(PortfolioRegistryTest, AHandOverThatFailsBeforeTakingGivesTheAnalyserBack)
 {
     add(std::make_unique<fake_portfolio>("bob", false, true));
-    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    std::unique_ptr<fake_task> job = std::make_unique<fake_analyzer>("bob", &destroyed);
+    EXPECT_EQ(portfolios.add_analyzer_to_portfolio(job), "it could not be taken: refused");
     EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot add analyzer to portfolio"}));
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(job, nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"name bob", "take bob"}));
     portfolios.destroy_all();
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyed, 0);
+    job.reset();
+    EXPECT_EQ(destroyed, 1);  // once, by its holder
 }
 
 } // namespace

@@ -50,6 +50,16 @@ protected:
         EXPECT_NE(saved.find(kept), std::string::npos) << saved;
         return p;
     }
+
+    // The user's file holding one open VOD trade; its bytes.
+    std::string write_one_trade(const std::string& user)
+    {
+        portfolio start(context());
+        start.set_user_name(user);
+        start.add_trade(make_composite("VOD", "LSE", 1));
+        install.write_file("portfolio/" + user + ".pfl", portfolio_file::to_text(start));
+        return install.read_file("portfolio/" + user + ".pfl");
+    }
 };
 
 std::unique_ptr<broker_account> account(const std::string& broker, double balance)
@@ -443,13 +453,9 @@ private:
     bool active_ = false;
 };
 
-TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
+TEST_F(PortfolioFile, AChangeWhoseSaveFailsIsTakenBackAndReported)
 {
-    portfolio start(context());
-    start.set_user_name("erin");
-    start.add_trade(make_composite("VOD", "LSE", 1));
-    install.write_file("portfolio/erin.pfl", portfolio_file::to_text(start));
-    const std::string before = install.read_file("portfolio/erin.pfl");
+    const std::string before = write_one_trade("erin");
 
     portfolio p(context());
     p.load_from_file(pfl("erin.pfl"));
@@ -461,15 +467,21 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
     {
         file_size_limit limit(64);
         ASSERT_TRUE(limit.active());
-        p.add_trade(make_composite("BP", "LSE", 4));
+        std::unique_ptr<trade> handed = make_composite("BP", "LSE", 4);
+        EXPECT_FALSE(p.add_trade(handed));
         EXPECT_TRUE(p.last_save_failed());
+        // Taken back: the trade is the caller's again, the portfolio as the file holds it.
+        ASSERT_NE(handed, nullptr);
+        EXPECT_EQ(handed->get_symbol_key(), "BP.LSE");
+        ASSERT_EQ(p.get_trades().size(), 1u);
+        EXPECT_EQ(p.get_trades()[0]->get_symbol_key(), "VOD.LSE");
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_THAT(told[0], HasSubstr("erin"));
-    // The user is told at once that the trade made is not saved yet.
     ASSERT_EQ(shown.messages.size(), 1u);
-    EXPECT_THAT(shown.messages[0].text,
-                ::testing::StartsWith("Add Trade is made, but writing " + pfl("erin.pfl") + " failed"));
+    EXPECT_EQ(shown.messages[0].text,
+              "Add Trade is not done: writing " + pfl("erin.pfl") + " failed (File too large), "
+              "so the portfolio is left as the file holds it.");
     platform::install_dialogs(std::move(previous));
     EXPECT_EQ(install.read_file("portfolio/erin.pfl"), before);
     std::size_t files = 0;
@@ -477,29 +489,33 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
         ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind
 
-    // The next change saves everything.
-    p.revalue_trade(p.get_trades()[0]->get_id(), price_of_share("VOD.LSE", 120));
+    // The next change is saved.
+    p.add_trade(make_composite("BP", "LSE", 4));
     EXPECT_FALSE(p.last_save_failed());
     portfolio read(context());
     read.load_from_file(pfl("erin.pfl"));
     EXPECT_EQ(read.get_trades().size(), 2u);
 }
 
-TEST_F(PortfolioFile, AFailedSaveIsTriedAgainWhenThePortfolioEnds)
+// Revalued prices are no change of the user's: one whose save fails stays and is written when
+// the portfolio ends.
+TEST_F(PortfolioFile, AFailedSaveOfRevaluedPricesIsTriedAgainWhenThePortfolioEnds)
 {
-    install.write_file("portfolio/fay.pfl", "<portfolio>\n <user_name> fay </user_name>\n</portfolio>\n");
+    const std::string before = write_one_trade("fay");
     {
         portfolio p(context());
         p.load_from_file(pfl("fay.pfl"));
         {
             file_size_limit limit(16);
             ASSERT_TRUE(limit.active());
-            p.add_trade(make_composite("VOD", "LSE", 1));
+            p.revalue_trade(p.get_trades()[0]->get_id(), price_of_share("VOD.LSE", 120));
             EXPECT_TRUE(p.last_save_failed());
         }
-        EXPECT_THAT(install.read_file("portfolio/fay.pfl"), Not(HasSubstr("composite_trade")));
+        EXPECT_EQ(install.read_file("portfolio/fay.pfl"), before);
     }
-    EXPECT_THAT(install.read_file("portfolio/fay.pfl"), HasSubstr("composite_trade"));
+    portfolio read(context());
+    read.load_from_file(pfl("fay.pfl"));
+    EXPECT_EQ(read.get_trades()[0]->get_last_price(), 120);
 }
 
 } // namespace

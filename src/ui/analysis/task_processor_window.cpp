@@ -189,8 +189,10 @@ void TTaskProcessor::AddTask(std::unique_ptr<task> job)
 {
     if (!job || closed_)
         return;
-    core_->add_task(std::move(job));
+    const bool started = core_->add_task(std::move(job));
     show();
+    if (!started)
+        ShowFailures();
     UpdateDisplay();
 }
 
@@ -247,6 +249,13 @@ void TTaskProcessor::UpdateDisplay()
 void TTaskProcessor::CheckCompletedTasks()
 {
     core_->check_completed_tasks();
+    ShowFailures();
+    if (isVisible())
+        UpdateDisplay();
+}
+
+void TTaskProcessor::ShowFailures()
+{
     const std::vector<task_failure> failures = core_->take_failures();
     if (!failures.empty()) {
         // A failed job leaves the list; the window says which and why rather than letting
@@ -262,8 +271,6 @@ void TTaskProcessor::CheckCompletedTasks()
         FailureLabel->show();
         show();
     }
-    if (isVisible())
-        UpdateDisplay();
 }
 
 void TTaskProcessor::ClearSelection()

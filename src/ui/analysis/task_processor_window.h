@@ -41,11 +41,15 @@ public:
 
     task_processor& core() { return *core_; }
 
-    // Submits a job, starts it and shows the window; null is ignored.
+    // Submits a job, starts it and shows the window; null is ignored. A job whose result
+    // could not be filed is not started: the window says why.
     void AddTask(std::unique_ptr<task> job);
     // Sorts the jobs and refills the grid and the status bar.
     void UpdateDisplay();
     void CheckCompletedTasks();
+    // The label under the grid names the last job that failed, could not be filed or was not
+    // started, and why.
+    void ShowFailures();
     void ClearSelection();
     // Sender null or this window: hides. Any other sender (the main window at shutdown): the
     // finished jobs are handed back, the others killed and destroyed.

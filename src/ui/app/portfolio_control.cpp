@@ -188,7 +188,12 @@ std::function<void()> portfolio_control::prepare_email(const alert_email& mail)
 void portfolio_control::set_processing_on() { run_.set_processing_on(); }
 void portfolio_control::set_processing_off() { run_.set_processing_off(); }
 
-void portfolio_control::add_analyzer_to_portfolio(std::unique_ptr<task> job)
+std::string portfolio_control::add_analyzer_to_portfolio(std::unique_ptr<task>& job)
 {
-    portfolios_.add_analyzer(std::move(job));
+    return portfolios_.add_analyzer(job);
+}
+
+std::string portfolio_control::filing_refusal(const std::string& owner_name)
+{
+    return portfolios_.filing_refusal(owner_name);
 }

@@ -76,9 +76,9 @@ public:
     // task_processor_owner
     void set_processing_on() override;
     void set_processing_off() override;
-    // The portfolio of the job's owner keeps it; one that no portfolio takes is destroyed,
-    // with a line in the activity log.
-    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override;
+    // The portfolio of the job's owner keeps it (portfolio_services::add_analyzer).
+    std::string add_analyzer_to_portfolio(std::unique_ptr<task>& job) override;
+    std::string filing_refusal(const std::string& owner_name) override;
 
 private:
     portfolio_services& portfolios_;

@@ -10,6 +10,7 @@
 #include "context/program_context.h"
 #include "equity/equity.h"
 #include "platform/bitmap.h"
+#include "platform/dialogs.h"
 #include "platform/jpeg_file.h"
 #include "runtime/logs.h"
 #include "ui/analysis/create_stoch_an.h"
@@ -110,6 +111,14 @@ bool stock_chart_control::start_random_walk(QObject* chart_window, data_selectio
     const std::string user = portfolios_.current_user();
     if (user.empty())
         return false;
+    // Refused before the user sets it up: a result that could not be filed would be lost.
+    if (const std::string why = portfolios_.filing_refusal(user); !why.empty()) {
+        const std::string message = "Random Walk is not started: its result could not be "
+                                    "filed, since " + why + ".";
+        log_error("main : " + message);
+        platform::show_message(message);
+        return true;
+    }
     auto analysis = std::make_unique<stochastic_analyzer>(selection, user);
     const bool confirmed = random_walk_dialog
                                ? random_walk_dialog(*analysis)

@@ -39,10 +39,12 @@ class recording_owner : public task_processor_owner {
 public:
     void set_processing_on() override { processing = "Processing : ON"; }
     void set_processing_off() override { processing = "Processing : OFF"; }
-    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override
+    std::string add_analyzer_to_portfolio(std::unique_ptr<task>& job) override
     {
         returned.push_back(std::move(job));
+        return {};
     }
+    std::string filing_refusal(const std::string&) override { return {}; }
     std::string processing = "Processing : OFF";
     std::vector<std::unique_ptr<task>> returned;
 };

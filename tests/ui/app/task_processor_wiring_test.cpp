@@ -2,8 +2,15 @@
 // Walk's analyser handed to it, its end reported in the status bar, and the shutdown that
 // collects finished analyses before it ends the rest.
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <functional>
+
+#include <unistd.h>
 
 #include "analysis/stochastic_analyzer.h"
 #include "archive/archive_folder.h"
@@ -13,6 +20,10 @@
 #include "support/event_wait.h"
 #include "ui/analysis/task_processor_window.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
+#include "support/write_protection.h"
+#include "trades/broker_account.h"
+#include "ui/portfolio/portfolio_window.h"
 #include "ui/app/main_menu_items.h"
 
 namespace {
@@ -23,11 +34,17 @@ const std::string task_shares =
 
 const double monday = platform::EncodeDate(2024, 3, 4);
 
-// Makes a portfolio current that the portfolio map does not keep: the Random Walk runs for
-// its user, and her finished analysers find no portfolio to go to.
-void make_current(portfolio_services& portfolios, portfolio* entry)
+// Makes the portfolio of the user, loaded at start, current; null when the map has none.
+portfolio* make_current(portfolio_services& portfolios, const std::string& user)
 {
-    portfolios.with_map([entry](held_portfolio_map& map) { map.set_current(entry); });
+    EXPECT_TRUE(test_support::run_events_until([&] {
+        return portfolios.with_map([](held_portfolio_map& map) { return map.loaded(); });
+    }));
+    return portfolios.with_map([&](held_portfolio_map& map) {
+        portfolio* entry = map.find(user);
+        map.set_current(entry);
+        return entry;
+    });
 }
 
 std::string number(double v)
@@ -39,6 +56,29 @@ std::string number(double v)
 
 class TaskProcessorInMain : public test_support::main_window_fixture {
 protected:
+    // The user's portfolio file with one broker account; `damage` edits its text first.
+    std::string write_portfolio(const std::string& user,
+                                const std::function<void(std::string&)>& damage = {})
+    {
+        portfolio made;
+        made.set_user_name(user);
+        made.set_email(user + "@example.org");
+        made.add_broker_account(std::make_unique<broker_account>());
+        std::string text = portfolio_file::to_text(made);
+        if (damage)
+            damage(text);
+        const std::string path = "portfolio/" + user + ".pfl";
+        install.write_file(path, text);
+        return install.path(path);
+    }
+    bool error_has(const std::string& part) const
+    {
+        const auto lines = test_support::log_messages(error_lines());
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    }
+
     // Half-hourly ticks over Monday to Wednesday.
     void write_ticks()
     {
@@ -92,15 +132,15 @@ TEST_F(TaskProcessorInMain, MadeAtStartAndShownByItsMenuItem)
 TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
 {
     write_ticks();
+    const std::string file = write_portfolio("alice");
     TMain& main = start(task_shares);
     data_selection chosen = selection();
     // No portfolio open: the chart tells the user.
     EXPECT_FALSE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
 
-    portfolio alice;
-    alice.set_user_name("alice");
-    make_current(core->portfolios(), &alice);
+    portfolio* alice = make_current(core->portfolios(), "alice");
+    ASSERT_NE(alice, nullptr);
     main.charts().random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
@@ -120,18 +160,18 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     main.windows().task_processor->CheckCompletedTasks();
     EXPECT_EQ(core.size(), 0u);
     EXPECT_EQ(core.completed_count(), 1);
-    EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
+    ASSERT_EQ(alice->get_analyzers().size(), 1u);
+    EXPECT_EQ(alice->get_analyzers()[0]->get_unique_id(), id);
+    EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
     EXPECT_EQ(this->core->run().status_text(1), "Processing : OFF");
-    make_current(this->core->portfolios(), nullptr);
 }
 
 TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest)
 {
     write_ticks();
+    write_portfolio("alice");
     TMain& main = start(task_shares);
-    portfolio alice;
-    alice.set_user_name("alice");
-    make_current(core->portfolios(), &alice);
+    ASSERT_NE(make_current(core->portfolios(), "alice"), nullptr);
     data_selection chosen = selection();
     main.charts().random_walk_dialog = confirm(100);
     ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
@@ -145,9 +185,96 @@ TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest
     main.close();
     EXPECT_EQ(main.windows().task_processor, nullptr);
     // The finished one was handed back; the running one was ended and destroyed.
-    EXPECT_TRUE(activity_has("Analyzer " + done_id + " finished"));
+    EXPECT_NE(test_support::read_bytes(install.path("portfolio/alice.pfl")).find(done_id),
+              std::string::npos);
     EXPECT_TRUE(activity_has("Destroying Task"));
     EXPECT_TRUE(core->jobs().list().empty());
+}
+
+// A user whose file cannot be rewritten (its e-mail line cut short): the Random Walk is
+// refused before its dialog, saying why, and nothing runs.
+TEST_F(TaskProcessorInMain, ARunWhoseResultCouldNotBeFiledIsRefusedBeforeItStarts)
+{
+    write_ticks();
+    const std::string file = write_portfolio("nohead", [](std::string& text) {
+        const std::string whole = " <email> nohead@example.org </email>";
+        ASSERT_NE(text.find(whole), std::string::npos);
+        text.replace(text.find(whole), whole.size(), " <email> nohead@example.org");
+    });
+    TMain& main = start(task_shares);
+    portfolio* nohead = make_current(core->portfolios(), "nohead");
+    ASSERT_NE(nohead, nullptr);
+    ASSERT_FALSE(nohead->file_rewritable());
+    bool asked = false;
+    main.charts().random_walk_dialog = [&](stochastic_analyzer&) { return asked = true; };
+    data_selection chosen = selection();
+    EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].text.starts_with(
+        "Random Walk is not started: its result could not be filed, since " + file +
+        " cannot be rewritten"))
+        << dialogs->messages[0].text;
+}
+
+// The portfolio folder can no longer be written when a run ends: the result is kept in a file
+// of its own, which the Task Processor names and counts as not filed, the log says why, and
+// Import Analyzer takes it once the folder can be written again. The folder is made immutable
+// as root (who writes into read-only folders) and read-only otherwise; where neither holds,
+// the test is skipped.
+TEST_F(TaskProcessorInMain, AResultThatCannotBeFiledAtItsEndIsKeptCountedAndImportable)
+{
+    write_ticks();
+    const std::string file = write_portfolio("alice");
+    TMain& main = start(task_shares);
+    portfolio* alice = make_current(core->portfolios(), "alice");
+    ASSERT_NE(alice, nullptr);
+    main.charts().random_walk_dialog = confirm(100);
+    data_selection chosen = selection();
+    ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
+    TTaskProcessor& window = *main.windows().task_processor;
+    task* job = window.core().job_at(0);
+    ASSERT_NE(job, nullptr);
+    const std::string id = job->get_unique_id();
+    ASSERT_TRUE(test_support::run_events_until([&] { return job->is_finished(); }));
+
+    const std::string folder = install.path("portfolio");
+    using protection = test_support::write_protection;
+    protection guard(folder, ::geteuid() == 0 ? protection::kind::immutable
+                                              : protection::kind::read_only);
+    if (!guard.on())
+        GTEST_SKIP() << "the portfolio folder cannot be protected here";
+    const std::string bytes = test_support::read_bytes(file);
+    window.CheckCompletedTasks();
+    EXPECT_EQ(window.core().size(), 0u);
+    EXPECT_EQ(window.core().completed_count(), 0);
+    EXPECT_EQ(window.core().status_text(), "Pending : 0   Completed : 0   Not filed : 1");
+    EXPECT_TRUE(alice->get_analyzers().empty());
+    const std::string kept = install.path("analysers_not_filed/" + id + ".anl");
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+    const std::string said = window.FailureLabel->text().toStdString();
+    EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as " + kept), std::string::npos) << said;
+    EXPECT_TRUE(error_has("Task Proc : " + id + " finished but not filed in the portfolio of "
+                          "alice: writing its file failed: "))
+        << said;
+    EXPECT_FALSE(activity_has("no portfolio of alice"));
+    guard.off();
+    EXPECT_EQ(test_support::read_bytes(file), bytes);
+
+    // Mended: Import Analyzer takes the kept result.
+    TPortfolioForm& form = *main.windows().portfolio;
+    form.CheckForPortfolioTimerTimer();
+    const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    items.front()->setSelected(true);
+    form.LoadPortfolioBtn->click();
+    dialogs->file_answers = {kept};
+    form.ImportAnalyzerMI->trigger();
+    ASSERT_EQ(alice->get_analyzers().size(), 1u);
+    EXPECT_EQ(alice->get_analyzers()[0]->get_unique_id(), id);
+    EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTextEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -20,10 +21,20 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/colour.h"
 #include "platform/datetime.h"
@@ -35,8 +46,10 @@
 #include "portfolio/portfolio_test_support.h"
 #include "portfolio/recording_portfolio_owner.h"
 #include "support/installation_fixture.h"
+#include "support/write_protection.h"
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
+#include "support/process_wait.h"
 #include "ui/common/qt_dialogs.h"
 #include "trades/composite_trade.h"
 #include "trades/trade_cell_text.h"
@@ -86,6 +99,63 @@ protected:
     // Monday 4 March 2024, 06:00.
     static constexpr double before_the_predictions = 45355.25;
 
+    // ann's file with one open BARC trade bought at 99/101 and valued at 100.
+    void write_user_file(const std::string& file)
+    {
+        portfolio made(portfolio_context{install.install_dir(), {}});
+        made.set_user_name("ann");
+        made.add_broker_account(std::make_unique<broker_account>());
+        made.set_default_account(0);
+        made.add_trade(portfolio_test::make_composite("BARC", "LSE", 1));
+        made.revalue_open_trades([](const std::string&) { return 100.0; });
+        test_support::write_bytes(file, portfolio_file::to_text(made));
+    }
+    // The portfolio read from the file, as the loading at start reads it.
+    portfolio& read_user(const std::string& file)
+    {
+        auto read = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        read->load_from_file(file);
+        portfolio& made = *read;
+        owner.portfolios[made.get_user_name()] = std::move(read);
+        return made;
+    }
+    // Close Trade at estimated prices, then Delete Trade (answered Yes), on the first row, each
+    // followed until the grid shows its first trade open again; what the user was told, the
+    // question left out. `asked`: whether Close Trade gets as far as its dialog.
+    std::vector<std::string> close_and_delete_first_trade(bool asked)
+    {
+        dialogs->messages.clear();
+        bool looked = false;
+        if (asked) {
+            looked = true;
+            test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+                d.EstRadioButton->setChecked(true);
+                d.CloseTradeBtn->click();
+            });
+        } else {
+            // A dialog that opens all the same is said, and closed.
+            QTimer::singleShot(0, [&] {
+                looked = true;
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    ADD_FAILURE() << "Close Trade opened its dialog";
+                    dialog->reject();
+                }
+            });
+        }
+        click_row(0);
+        window->CloseTradeMI->trigger();
+        EXPECT_TRUE(test_support::run_events_until([&] { return looked; }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
+        click_row(0);
+        dialogs->yes_no_answers = {true};
+        window->DeleteTradeMI->trigger();
+        EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "OPEN"; }));
+        std::vector<std::string> said;
+        for (const auto& message : dialogs->messages)
+            if (message.kind != platform::message_kind::question)
+                said.push_back(message.text);
+        return said;
+    }
     portfolio& add_user(const std::string& name)
     {
         auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
@@ -783,6 +853,194 @@ TEST_F(PortfolioWindow, EveryChangeToAFileThatCannotBeRewrittenIsRefusedAndSaidS
               ann.get_broker_accounts()[0]->get_num_open_trades());
     EXPECT_EQ(again.get_broker_accounts()[0]->get_account_balance(),
               ann.get_broker_accounts()[0]->get_account_balance());
+}
+
+// A user whose file the program cannot replace (made read-only, immutable, or in a folder
+// where no file can be made): Load User names it above the grid and writes nothing; Close
+// Trade and Delete Trade are refused with a message naming the command, the file and why;
+// after Shutdown and a new start the trade is as the screen showed it. The immutable rows
+// need root and a file system with the attribute; elsewhere they are passed over, said so.
+TEST_F(PortfolioWindow, AFileTheProgramCannotReplaceIsNamedAtLoadAndEveryChangeRefused)
+{
+    using protection = test_support::write_protection;
+    const std::string folder = install.path("portfolio");
+    const std::string file = folder + "/ann.pfl";
+    const struct {
+        const char* name;
+        std::string protected_path;
+        protection::kind how;
+        std::string why;  // as the message gives it
+    } cases[] = {
+        {"read-only file", file, protection::kind::read_only, "it is read-only"},
+        {"read-only folder", folder, protection::kind::read_only,
+         "its folder " + folder + " is read-only"},
+        {"immutable file", file, protection::kind::immutable,
+         "it cannot be written: Operation not permitted"},
+        {"immutable folder", folder, protection::kind::immutable,
+         "no file can be made in its folder " + folder + ": Operation not permitted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_user_file(file);
+        const std::string bytes = test_support::read_bytes(file);
+        protection guard(c.protected_path, c.how);
+        if (!guard.on()) {
+            std::cout << "[ PASSED OVER ] " << c.name << ": the protection cannot be set here\n";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        portfolio& ann = read_user(file);
+        owner.prices["BARC.LSE"] = 105;  // a price the file does not hold
+        open();
+        load("ann");
+        EXPECT_TRUE(window->NoticeLabel->isVisible());
+        EXPECT_TRUE(window->NoticeLabel->text().contains(QString::fromStdString(
+            file + " cannot be rewritten (" + c.why + ")")))
+            << window->NoticeLabel->text().toStdString();
+        ASSERT_EQ(text(0, 3), "OPEN");
+        const std::string id = ann.get_trades().front()->get_id();
+
+        // Refused before Close Trade's dialog opens.
+        const std::vector<std::string> said = close_and_delete_first_trade(false);
+        ASSERT_EQ(said.size(), 2u);
+        const char* commands[] = {"Close Trade", "Delete Trade"};
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_TRUE(said[i].starts_with(std::string(commands[i]) + " is not done: " + file +
+                                            " cannot be rewritten: " + c.why + ". "))
+                << said[i];
+        EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+
+        // Shutdown, then a new start.
+        QObject main_window;
+        window->FormClose(&main_window);
+        window.reset();
+        owner.portfolios.clear();
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        guard.off();
+        EXPECT_EQ(test_support::read_bytes(file), bytes);
+        portfolio again(portfolio_context{install.install_dir(), {}});
+        again.load_from_file(file);
+        ASSERT_NE(again.find_trade(id), nullptr);
+        EXPECT_TRUE(again.find_trade(id)->get_is_open());
+    }
+}
+
+// A load that changes nothing writes nothing, and a file the program rewrites keeps the
+// permissions its user gave it.
+TEST_F(PortfolioWindow, ALoadWritesNothingAndARewriteKeepsTheFilesPermissions)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    write_user_file(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    portfolio& ann = read_user(file);
+    owner.prices["BARC.LSE"] = 100;  // the price the file holds
+    open();
+    load("ann");
+    ASSERT_EQ(text(0, 3), "OPEN");
+    struct stat loaded {};
+    ASSERT_EQ(::stat(file.c_str(), &loaded), 0);
+    EXPECT_EQ(loaded.st_ino, before.st_ino);  // not replaced
+
+    click_row(0);
+    dialogs->yes_no_answers = {true};
+    window->DeleteTradeMI->trigger();
+    EXPECT_TRUE(ann.get_trades().empty());
+    struct stat changed {};
+    ASSERT_EQ(::stat(file.c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    EXPECT_EQ(changed.st_mode & 07777, 0640u);
+}
+
+// Names, for the run inside a mount namespace of its own, that it is that run.
+constexpr const char* full_disk_variable = "VELMORA_PORTFOLIO_FULL_DISK";
+
+// The portfolio folder on a small tmpfs that fills up after Load User: Close Trade and Delete
+// Trade cannot be written, so each is taken back and said so; the grid shows the trade open,
+// and after Shutdown and a new start the file holds it open. The tmpfs needs a mount namespace:
+// the test runs this program again under unshare(1); where none can be made, it is skipped.
+TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidSo)
+{
+    if (std::getenv(full_disk_variable) == nullptr) {
+        QStringList arguments;
+        if (::geteuid() != 0)
+            arguments << QStringLiteral("--map-root-user");
+        arguments << QStringLiteral("--mount") << QStringLiteral("--propagation")
+                  << QStringLiteral("private") << QCoreApplication::applicationFilePath()
+                  << QStringLiteral("--gtest_filter=PortfolioWindow."
+                                    "AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidSo");
+        QProcess inside;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(full_disk_variable), QStringLiteral("1"));
+        inside.setProcessEnvironment(environment);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        inside.start(QStringLiteral("unshare"), arguments);
+        ASSERT_TRUE(inside.waitForStarted(test_support::process_bound_ms));
+        ASSERT_TRUE(inside.waitForFinished(test_support::process_bound_ms));
+        const std::string output = inside.readAll().toStdString();
+        std::cout << "----- inside the mount namespace -----\n" << output << "----- end -----\n";
+        if (output.starts_with("unshare: ") ||
+            output.find("[  SKIPPED ] 1 test") != std::string::npos)
+            GTEST_SKIP() << "no tmpfs here: the output above says why";
+        EXPECT_EQ(inside.exitCode(), 0);
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
+        return;
+    }
+    const std::string folder = install.path("portfolio");
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+    const std::string file = folder + "/ann.pfl";
+    write_user_file(file);
+    portfolio& ann = read_user(file);
+    owner.prices["BARC.LSE"] = 105;
+    open();
+    load("ann");
+    ASSERT_EQ(text(0, 3), "OPEN");
+    EXPECT_FALSE(window->NoticeLabel->isVisible());
+    const std::string id = ann.get_trades().front()->get_id();
+    const std::string bytes = test_support::read_bytes(file);
+
+    // The disk filled to its last byte.
+    const std::string filler = folder + "/filler";
+    {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, "x", 1) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    const std::vector<std::string> said = close_and_delete_first_trade(true);
+    const auto not_done = [&](const std::string& command) {
+        return command + " is not done: writing " + file +
+               " failed (No space left on device), so the portfolio is left as the file holds "
+               "it.";
+    };
+    EXPECT_EQ(said, (std::vector<std::string>{not_done("Close Trade"), not_done("Delete Trade")}));
+    ASSERT_NE(ann.find_trade(id), nullptr);
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+
+    // Shutdown while the disk is still full, then a new start with room again.
+    QObject main_window;
+    window->FormClose(&main_window);
+    window.reset();
+    owner.portfolios.clear();
+    std::remove(filler.c_str());
+    EXPECT_EQ(test_support::read_bytes(file), bytes);
+    portfolio again(portfolio_context{install.install_dir(), {}});
+    again.load_from_file(file);
+    ASSERT_NE(again.find_trade(id), nullptr);
+    EXPECT_TRUE(again.find_trade(id)->get_is_open());
+    ::umount(folder.c_str());
 }
 
 // The bundled demonstration portfolio with its share leg cut after its action, the leg's
