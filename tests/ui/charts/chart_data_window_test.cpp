@@ -1291,6 +1291,12 @@ TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
     };
     for (const auto& [name, value] : settings)
         ASSERT_TRUE(platform::write_registry_string(settings_registry_key, name, value));
+    // The local file may hold more than the server's: it is kept aside, and the new file
+    // keeps its mode.
+    const std::string local = share_folder() + "ABC_LSE.ts";
+    const std::string old_file = time_series_text({{monday - 3, 90}, {monday - 2, 91}});
+    install.write_file("data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts", old_file);
+    std::filesystem::permissions(local, std::filesystem::perms(0640));
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     ASSERT_TRUE(wait_idle(chart));
@@ -1311,9 +1317,14 @@ TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
 
     ftp.release();
     ASSERT_TRUE(wait_idle(chart));
-    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_EQ(message_texts(*dialogs),
+              std::vector<std::string>{"Download Success : the server's time-series file replaced "
+                                       "the local one, which is kept as " + local + ".bak"});
+    EXPECT_EQ(test_support::read_bytes(local + ".bak"), old_file);
+    EXPECT_EQ(test_support::read_bytes(local), file);
+    EXPECT_EQ(std::filesystem::status(local).permissions(), std::filesystem::perms(0640));
     std::lock_guard guard(*share);
-    EXPECT_EQ(share->get_price_series().size(), points.size());
+    EXPECT_EQ(share->get_price_series().size(), points.size() + 2);
 }
 
 TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesButDownloadsNothing)
