@@ -131,6 +131,7 @@ TEST_F(BatchDownloaderWindow, AHistoryWithoutAdjCloseIsStoredAndAStallIsAFailure
     window->set_stall_timeout(300ms);
     const std::string eod = "data_archive/LSE/FTSE_100/AAA/AAA.eod";
     install.write_file(eod, "<eod>\n AAA\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n");
+    install.write_file("data_archive/LSE/FTSE_100/DDD/DDD.eod", "<eod>\n DDD\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n");
     ASSERT_TRUE(window->MergeButton->isChecked());
 
     window->StartBtn->click();
@@ -138,8 +139,8 @@ TEST_F(BatchDownloaderWindow, AHistoryWithoutAdjCloseIsStoredAndAStallIsAFailure
     const QStringList results = lines(window->ResultsEdit);
     ASSERT_EQ(results.size(), 4);
     for (const QString& line : results) {
-        if (line.startsWith("AAA.LSE"))
-            EXPECT_TRUE(line.startsWith("AAA.LSE : merged into ")) << line.toStdString();
+        if (line.startsWith("AAA.LSE") || line.startsWith("DDD.LSE"))
+            EXPECT_TRUE(line.contains(" : merged into ")) << line.toStdString();
         else if (line.startsWith("CCC.LSE"))
             EXPECT_TRUE(line.startsWith("CCC.LSE : download failed: Transfer stalled: nothing came in for 300 ms"))
                 << line.toStdString();
@@ -148,8 +149,9 @@ TEST_F(BatchDownloaderWindow, AHistoryWithoutAdjCloseIsStoredAndAStallIsAFailure
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 6u);  // the header, the old day and the downloaded one
     EXPECT_EQ((*rows)[5][0], "39143");
-    EXPECT_EQ(window->windowTitle(),
-              "Finished : 2 stored, 0 without data, 1 not price data, 1 failed");
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Finished : 2 stored, 0 without data, 1 not price data, 1 failed")
+        << window->ResultsEdit->toPlainText().toStdString();
     EXPECT_FALSE(install.read_file("data_archive/not_found.list").find("CCC") != std::string::npos);
 }
 
