@@ -1141,9 +1141,11 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
     EXPECT_TRUE(shown("Writing the time-series file"));
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i].first, seen[i - 1].first) << seen[i].second;
-    for (const auto& [percent, status] : seen)
-        if (status.starts_with("Loading Price Data"))
+    for (const auto& [percent, status] : seen) {
+        if (status.starts_with("Loading Price Data")) {
             EXPECT_LT(percent, 50) << "the day files are a small part of the work";
+        }
+    }
     std::vector<vector2D> written;
     read_time_series_file(share_folder() + "ABC_LSE.ts", written);
     EXPECT_EQ(written.size(), history.size() + 3);
