@@ -14,10 +14,15 @@
 #                        may be given several times; default real_time and cpu_time
 #   -n, --rounds N       rounds (each runs every build once, the order turning each round);
 #                        default 5
-#   -c, --cores LIST     the cores every run is pinned to (taskset -c), default the last two
-#   -b, --busy           every core outside LIST runs a busy loop while the rounds run
-#   -B, --busy-all       every core, LIST included, runs a busy loop while the rounds run
-#   -t, --this DIR       this build's folder, default $VELMORA_BUILD_DIR or <source>/build-bench
+#   -c, --cores LIST     the cores every run is pinned to (taskset -c), default the last two of
+#                        the cores this script may run on (its affinity: under
+#                        `taskset -c 4-7` those are 6,7); LIST must lie within them
+#   -b, --busy           every core it may run on outside LIST runs a busy loop while the
+#                        rounds run
+#   -B, --busy-all       every core it may run on, LIST included, runs a busy loop while the
+#                        rounds run
+#   -t, --this DIR       this build's folder, default $VELMORA_BUILD_DIR or <source>/build, the
+#                        run and test commands' build (configured with VELMORA_BUILD_BENCH=ON)
 #   -x, --arg ARG        an argument passed on to every run (may be given several times)
 #
 # The busy loops are bounded: each ends when this script ends (a trap on every way out), stops
@@ -39,7 +44,7 @@ metrics=()
 rounds=5
 cores=""
 busy=""
-this="${VELMORA_BUILD_DIR:-$here/build-bench}"
+this="${VELMORA_BUILD_DIR:-$here/build}"
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -82,18 +87,34 @@ for b in "${builds[@]}"; do
 done
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-ncores="$(nproc)"
+# The cores of a list ("0-3,6") one by one, ranges opened, into the array named by $2.
+open_list() {
+  local -n into="$2"
+  local p k parts
+  into=()
+  IFS=, read -r -a parts <<<"$1"
+  for p in "${parts[@]}"; do
+    if [[ "$p" == *-* ]]; then
+      for ((k = ${p%-*}; k <= ${p#*-}; ++k)); do into+=("$k"); done
+    else
+      into+=("$p")
+    fi
+  done
+}
+# The cores this script may run on: its own affinity, which `taskset` or a container narrows
+# (core numbers need not start at 0 nor follow each other, so nproc's count does not name them).
+allowed_list="$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/$$/status)"
+[ -n "$allowed_list" ] || allowed_list="0-$(($(nproc) - 1))"
+open_list "$allowed_list" allowed
 if [ -z "$cores" ]; then
-  if [ "$ncores" -ge 2 ]; then cores="$((ncores - 2)),$((ncores - 1))"; else cores=0; fi
+  cores="${allowed[-1]}"
+  [ ${#allowed[@]} -lt 2 ] || cores="${allowed[-2]},$cores"
 fi
-# The cores of LIST one by one (ranges "a-b" opened).
-pinned=()
-IFS=, read -r -a parts <<<"$cores"
-for p in "${parts[@]}"; do
-  if [[ "$p" == *-* ]]; then
-    for ((k = ${p%-*}; k <= ${p#*-}; ++k)); do pinned+=("$k"); done
-  else
-    pinned+=("$p")
+open_list "$cores" pinned
+for k in "${pinned[@]}"; do
+  if [[ " ${allowed[*]} " != *" $k "* ]]; then
+    echo "bench-compare: core $k of $cores is not one this script may run on ($allowed_list)" >&2
+    exit 2
   fi
 done
 
@@ -112,7 +133,7 @@ trap 'exit 130' INT TERM HUP
 
 if [ -n "$busy" ]; then
   owner=$$
-  for ((k = 0; k < ncores; ++k)); do
+  for k in "${allowed[@]}"; do
     if [ "$busy" = other ] && [[ " ${pinned[*]} " == *" $k "* ]]; then continue; fi
     # A spin that looks every few thousand turns whether the script still runs.
     taskset -c "$k" timeout 3600 bash -c '
@@ -121,7 +142,7 @@ if [ -n "$busy" ]; then
       done' &
     loops+=("$!")
   done
-  echo "busy loops on $([ "$busy" = all ] && echo "every core" || echo "every core but $cores")"
+  echo "busy loops on $([ "$busy" = all ] && echo "cores $allowed_list" || echo "cores $allowed_list but $cores")"
 fi
 
 echo "program bench_$program, cores $cores, $rounds rounds${filter:+, filter $filter}"

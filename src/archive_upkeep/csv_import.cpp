@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -908,15 +909,29 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
 }
 
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
-                            const std::string& symbol, const std::string& market)
+                            const std::string& symbol, const std::string& market,
+                            std::string* kept)
 {
     const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
     bool written = false;
+    std::string aside;
     run_in_share_turn(file_folder(eod_path), {}, [&] {
+        std::error_code ec;
+        if (std::filesystem::exists(eod_path, ec)) {
+            aside = platform::keep_file_aside(eod_path);
+            if (aside.empty())
+                return;
+        }
         written = write_eod_from_csv(csv_path, eod_path, symbol, market);
+        if (!written && !aside.empty()) {
+            std::filesystem::remove(aside, ec);
+            aside.clear();
+        }
     });
+    if (kept != nullptr)
+        *kept = aside;
     return written;
 }
 

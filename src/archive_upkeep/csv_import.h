@@ -140,9 +140,12 @@ bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_p
 // The end-of-day header of symbol and market, then one row a date (its first line).
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
-// Replaces the share's end-of-day file (in its archive folder) by the converted history.
+// Replaces the share's end-of-day file (in its archive folder) by the converted history. The
+// file it replaces is kept aside first (platform::keep_file_aside), its path in `kept` when
+// given; when it cannot be kept nothing is written. A failed write leaves no kept file.
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
-                            const std::string& symbol, const std::string& market);
+                            const std::string& symbol, const std::string& market,
+                            std::string* kept = nullptr);
 // Merges the converted history into an end-of-day file: one row per date, ascending, a date
 // of the history taking the place of the file's row of that date. The header is written anew
 // for symbol and market, whatever was left of the old one. False, leaving the file untouched,

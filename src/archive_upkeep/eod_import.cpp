@@ -117,28 +117,18 @@ void csv_download_job::run()
     }
     if (ok)
         set_progress(100);
-    set_status(ok ? "Downloaded" : "Download failed: " + problem);
+    // A cancel is no failure: it is named for what it was.
+    set_status(ok ? "Downloaded" : stop_requested() ? "Download cancelled" : "Download failed: " + problem);
     if (!ok && !stop_requested())
         set_failure(problem);
 }
 
 std::string csv_download_job::not_a_price_history(const std::string& text) const
 {
-    if (std::string markup = price_markup_problem(text); !markup.empty())
-        return markup;
-    // The import's own reader decides, so that every history it can store is taken.
-    csv_history history;
-    switch (read_csv_history_text(text, history, [this](double) { return !stop_requested(); })) {
-    case history_read::days:
-    case history_read::stopped:
-        return {};
-    case history_read::titles_refused:
-        return history.reading.first_problem;
-    default:
-        return history.reading.first_problem.empty()
-                   ? std::string("no line is a day")
-                   : "no line is a day: " + history.reading.first_problem;
-    }
+    const price_csv_check check =
+        check_price_csv(text, [this](double) { return !stop_requested(); });
+    // A stop is said by the download's own end.
+    return check.valid || stop_requested() ? std::string() : check.problem;
 }
 
 // --- Files of our own -----------------------------------------------------------------------
@@ -267,6 +257,7 @@ bool eod_import::start_download(std::function<void()> ended)
 {
     if (busy())
         return false;
+    download_cancelled_ = false;
     if (symbol_.empty()) {
         download_problem_ = missing_input("-", "Download");
         return false;
@@ -297,6 +288,7 @@ void eod_import::download_ended()
     const bool ok = done != nullptr && done->succeeded();
     std::string text = done != nullptr ? done->text() : std::string();
     download_problem_ = done != nullptr ? done->problem() : std::string("the download was lost");
+    download_cancelled_ = done != nullptr && !ok && done->stop_requested();
     jobs.remove(id);
 
     owned_file file;
@@ -314,7 +306,7 @@ void eod_import::download_ended()
         return;
     }
     current_file_ = no_file;
-    pane_text_ = download_failed_text;
+    pane_text_ = download_cancelled_ ? download_cancelled_text : download_failed_text;
     if (ended_)
         ended_();
 }
@@ -486,10 +478,21 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
     bool merge = false;
     eod_merge_report report;
     history_write written = history_write::stopped;
+    // An overwrite keeps the file it replaces aside: the history may hold less than it.
+    std::string kept;
+    bool not_kept = false;
     // In the share's turn, as every command that rewrites a share's files.
     run_in_share_turn(file_folder(eod_path), [&] { return progress && !progress(reading_share); },
                       [&] {
                           merge = kind == import_write::merge && std::filesystem::exists(eod_path);
+                          if (kind == import_write::overwrite && std::filesystem::exists(eod_path)) {
+                              kept = platform::keep_file_aside(eod_path);
+                              if (kept.empty()) {
+                                  not_kept = true;
+                                  written = history_write::failed;
+                                  return;
+                              }
+                          }
                           // Each day once, as a merge writes it: the first line of a day gives
                           // its row.
                           written = merge ? merge_history_into_eod(history, eod_path, symbol,
@@ -499,6 +502,14 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
                                                                report.repeated, writing);
                       });
     const int error = written == history_write::failed ? errno : 0;
+    // Nothing replaced: the file is as its kept name holds it, which goes again.
+    std::error_code ignored;
+    if (written != history_write::written && !kept.empty())
+        std::filesystem::remove(kept, ignored);
+    if (not_kept)
+        return failed_because("Could not keep " + eod_path + " aside (" +
+                              platform::system_reason(error) +
+                              "), so it was left as it was and nothing was written.");
     if (written == history_write::stopped)
         return stopped;
     if (written == history_write::failed)
@@ -511,6 +522,8 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
     message += merge ? merge_summary(report, eod_path)
                      : counted(history.days.size() - report.repeated.count, "day", "days") +
                            " written to " + eod_path + "." + dropped_lines_text(report.repeated);
+    if (!kept.empty())
+        message += " The file it replaced is kept as " + kept + ".";
     message += left_out_text(history.reading);
     return {import_outcome::succeeded, message};
 }

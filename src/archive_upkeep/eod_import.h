@@ -136,6 +136,7 @@ class eod_import {
 public:
     static constexpr const char* no_file = "NONE";
     static constexpr const char* download_failed_text = "Error : Download Failed";
+    static constexpr const char* download_cancelled_text = "Download cancelled : nothing was downloaded";
     static constexpr const char* import_succeeded_text =
         "Data Import : success - check the StockChart";
     static constexpr const char* import_failed_text =
@@ -167,6 +168,8 @@ public:
     // Why the last download failed or the last Download could not start (no symbol, no
     // address); "" after a good one.
     const std::string& download_problem() const { return download_problem_; }
+    // The last download was cancelled (then download_problem() is "cancelled").
+    bool download_cancelled() const { return download_cancelled_; }
 
     // The Symbol box's text in upper case; the Market item, kept when none is selected ("").
     void read_parameters(const std::string& symbol_text, const std::string& market_item);
@@ -234,6 +237,7 @@ private:
     std::string market_ = "LSE";
     std::string pane_text_;
     std::string download_problem_;
+    bool download_cancelled_ = false;
     std::vector<owned_file> own_files_;
     int job_id_ = 0;
     std::function<void()> ended_;

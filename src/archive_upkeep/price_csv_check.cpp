@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::size_t check_day_cells = 7;  // date, open, high, low, close, volume, adjusted close
-
 std::string_view check_trimmed(std::string_view line)
 {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
@@ -17,19 +15,6 @@ std::string_view check_trimmed(std::string_view line)
            (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
         line.remove_suffix(1);
     return line;
-}
-
-std::size_t check_cell_count(std::string_view line)
-{
-    std::size_t cells = 1;
-    for (const char c : line)
-        cells += c == ',' ? 1 : 0;
-    return cells;
-}
-
-std::string check_first_cell(std::string_view line)
-{
-    return std::string(check_trimmed(line.substr(0, line.find(','))));
 }
 
 std::string check_line_problem(int line_number, std::string_view what)
@@ -59,42 +44,32 @@ std::string first_line_problem(std::string_view text, Visit visit)
 
 } // namespace
 
-price_csv_check check_price_csv(std::string_view text)
+price_csv_check check_price_csv(std::string_view text, const csv_progress& progress)
 {
     price_csv_check check;
-    bool header_seen = false;
-    check.problem = first_line_problem(text, [&](int line_number, std::string_view line) {
-        if (line.empty() || line.substr(0, 4) == "<!--")
-            return std::string();
-        if (line.front() == '<')
-            return check_line_problem(line_number, "markup, not a price table");
-        if (header_seen)
-            return std::string();
-        if (check_cell_count(line) < check_day_cells)
-            return check_line_problem(line_number, "the title line has too few columns");
-        if (parse_eod_date(check_first_cell(line)) != -1.0)
-            return check_line_problem(line_number, "no title line");
-        header_seen = true;
-        return std::string();
-    });
-    if (!check.problem.empty())
+    if (check.problem = price_markup_problem(text); !check.problem.empty())
         return check;
-    if (!header_seen) {
-        check.problem = "empty";
-        return check;
-    }
-    // The days are those the import takes, read by its own reader.
+    // The import's own reader decides, so that every history it can store is taken.
     csv_history history;
-    read_csv_history_text(text, history);
+    const history_read read = read_csv_history_text(text, history, progress);
     check.days = static_cast<int>(history.days.size());
     check.left_out = history.reading;
-    if (check.days == 0) {
-        check.problem = "no price days";
-        if (check.left_out.lines_left_out > 0)
-            check.problem += ": " + csv_left_out_text(check.left_out);
-        return check;
+    switch (read) {
+    case history_read::days:
+        check.valid = true;
+        break;
+    case history_read::stopped:
+        check.problem = "stopped";
+        break;
+    case history_read::titles_refused:
+        check.problem = history.reading.first_problem;
+        break;
+    default:
+        check.problem = history.reading.first_problem.empty()
+                            ? std::string("no line is a day")
+                            : "no line is a day: " + history.reading.first_problem;
+        break;
     }
-    check.valid = true;
     return check;
 }
 

@@ -1,6 +1,7 @@
 #include "charts/price_download.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -135,13 +136,25 @@ price_download_outcome download_time_series(
         // Once the file is in place the command is done: a stop asked after that puts its
         // points in the series all the same.
         bool renamed = false;
+        bool not_kept = false;
         fetched = share.rebuild_series(equity::series_start::current, [&](series_editor& aside) {
             std::vector<vector2D> points;
             {
                 std::lock_guard guard(instrument_folder_lock(folder));
                 if (stop_asked && stop_asked())
                     return false;
-                if (std::rename(temporary.c_str(), (folder + name).c_str()) != 0)
+                const std::string path = folder + name;
+                // The server's file may hold less than the local one: that stays aside.
+                std::error_code ec;
+                if (std::filesystem::exists(path, ec)) {
+                    outcome.kept_path = platform::keep_file_aside(path);
+                    if (outcome.kept_path.empty()) {
+                        not_kept = true;
+                        return false;
+                    }
+                }
+                if (!platform::give_replaced_mode(temporary, path) ||
+                    std::rename(temporary.c_str(), path.c_str()) != 0)
                     return false;
                 renamed = true;
                 outcome.imported = read_time_series_file(folder + name, points);
@@ -153,7 +166,9 @@ price_download_outcome download_time_series(
         if (!fetched)
             outcome.failure = !renamed && stop_asked && stop_asked()
                                   ? "stopped before the file was put in place"
-                                  : "the file could not be put in place in " + folder;
+                              : not_kept ? "the old file " + name +
+                                               " could not be kept aside, so it was left as it was"
+                                         : "the file could not be put in place in " + folder;
     }
     if (!fetched) {
         std::remove(temporary.c_str());

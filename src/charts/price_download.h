@@ -30,10 +30,12 @@ struct price_download_outcome {
     bool succeeded = false;
     int imported = 0;     // points the file gave the series
     std::string failure;  // why it failed, for the user; never holds a credential
+    std::string kept_path;  // where the file it replaced was kept; "" when there was none
 };
 
 // "<symbol>_<market>.ts" from the server's folder to the share's folder, then into the share's
-// series. The client's callbacks are the function's own while it runs; client.abort() from
+// series. The file it replaces is kept aside first (platform::keep_file_aside); when it cannot
+// be, nothing is replaced. The new file has the old one's mode (a new one the umask's). The client's callbacks are the function's own while it runs; client.abort() from
 // another thread ends the transfer, and `stop_asked` the wait for another command on the share.
 // `progress`, on the transfer's thread, is told the bytes received so far and the file's size
 // (0 when the server did not tell) as they come in.

@@ -503,7 +503,12 @@ bool stock_chart_data::download(const price_server_settings& server)
                 return std::string();
             }
             self.report(100, outcome.succeeded ? "Download Success" : "Download Failure");
-            return outcome.succeeded ? std::string() : "Download Failure : " + outcome.failure;
+            if (!outcome.succeeded)
+                return "Download Failure : " + outcome.failure;
+            return outcome.kept_path.empty()
+                       ? std::string()
+                       : "Download Success : the server's time-series file replaced the local "
+                         "one, which is kept as " + outcome.kept_path;
         },
         [client] { client->abort(); });
 }

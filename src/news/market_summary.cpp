@@ -202,11 +202,14 @@ void market_summary::set_feed(bool on)
         stop_feed();
         return;
     }
-    if (feed_running())
+    if (feed_running()) {
         jobs_.resume(feed_id_);
-    else
-        start_feed();
-    feed_on_ = true;
+        feed_on_ = true;
+        return;
+    }
+    // A feed switched on reads the list as it stands now, as a reload does: a line added
+    // while the feed was off is read.
+    reload();
 }
 
 bool market_summary::set_feed_paused(bool paused)

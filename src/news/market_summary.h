@@ -77,8 +77,9 @@ public:
     void clear_headlines();
 
     // --- feed --------------------------------------------------------------------------------
-    // The feed's switch ("News Feed On"): on starts a new feed unless one runs (a paused one
-    // is resumed); off stops and joins the running one.
+    // The feed's switch ("News Feed On"): on resumes the running feed (a paused one), else
+    // reads the sources again and starts a new feed over them, as reload() does; off stops
+    // and joins the running one.
     void set_feed(bool on);
     bool feed_on() const { return feed_on_; }
     // A feed job exists and has not ended.

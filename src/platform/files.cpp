@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,7 +218,7 @@ bool replacement_file::flush()
     }
     // Flushed to the disk before the rename, so that a crash leaves the old file or the new
     // one, never an empty one.
-    if (::fsync(fd_) != 0)
+    if (error_ == 0 && ::fsync(fd_) != 0)
         error_ = errno;
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
@@ -260,19 +262,42 @@ bool holds_bytes(const std::string& path, std::string_view bytes)
     return in.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
 }
 
-} // namespace
-
-std::string keep_copy_aside(const std::string& path, std::string_view bytes)
+// "<file>.bak", else "<file>.<n>.bak": the first name that is free, or the first that holds
+// `same` when it is given.
+std::string aside_name(const std::string& path, const std::function<bool(const std::string&)>& same)
 {
     std::error_code ec;
     std::string candidate = path + ".bak";
     for (int n = 1; std::filesystem::exists(candidate, ec); ++n) {
-        // A file read again as it was (at every start, while it stays damaged) has its copy
-        // already: one more would pile up beside it at each read.
-        if (holds_bytes(candidate, bytes))
+        if (same && same(candidate))
             return candidate;
         candidate = path + "." + std::to_string(n) + ".bak";
     }
+    return candidate;
+}
+
+// The mode a file made with 0666 has under this process's umask.
+unsigned new_file_mode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666U & ~static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 0644;
+}
+
+} // namespace
+
+std::string keep_copy_aside(const std::string& path, std::string_view bytes)
+{
+    // A file read again as it was (at every start, while it stays damaged) has its copy
+    // already: one more would pile up beside it at each read.
+    const std::string candidate =
+        aside_name(path, [bytes](const std::string& name) { return holds_bytes(name, bytes); });
+    if (holds_bytes(candidate, bytes))
+        return candidate;
     return replace_file_contents(candidate, bytes) ? candidate : std::string();
 }
 
@@ -313,6 +338,27 @@ std::string replace_refusal(const std::string& path)
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
+}
+
+std::string keep_file_aside(const std::string& path)
+{
+    const std::string candidate = aside_name(path, {});
+    if (::link(path.c_str(), candidate.c_str()) == 0)
+        return candidate;
+    if (errno == ENOENT)
+        return {};
+    std::error_code ec;
+    if (std::filesystem::copy_file(path, candidate, ec))
+        return candidate;
+    errno = ec.value();
+    return {};
+}
+
+bool give_replaced_mode(const std::string& temporary, const std::string& path)
+{
+    struct stat old {};
+    const unsigned mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : new_file_mode();
+    return ::chmod(temporary.c_str(), mode) == 0;
 }
 
 bool replace_file_contents(const std::string& path, std::string_view content)

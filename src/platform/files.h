@@ -55,6 +55,18 @@ std::string keep_copy_aside(const std::string& path, std::string_view bytes);
 // The last of the copies keep_copy_aside has kept beside the file; "" when there is none.
 std::string newest_copy_aside(const std::string& path);
 
+// Keeps the file as it stands now under a free name beside it, named as keep_copy_aside names
+// its copies, before a command replaces it whole: a second name for the same bytes (a hard
+// link; a copy where the file system has none), so that it costs no time however large the
+// file. The kept file's path; "" when the file does not exist or could not be kept (errno
+// says why).
+std::string keep_file_aside(const std::string& path);
+
+// Gives the new file `temporary`, about to take `path`'s place, the mode `path` has, or for a
+// new file the mode a file made with 0666 under the process's umask has (a temporary file
+// made by mkstemp is the owner's alone). False when the mode could not be set.
+bool give_replaced_mode(const std::string& temporary, const std::string& path);
+
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as
 // it was. False when the temporary file cannot be written or renamed (it is then removed).
@@ -91,8 +103,8 @@ public:
     // Flushes the file to the disk and closes it, ready to be renamed; false (the temporary
     // file removed) when that fails or a write failed before. commit() does it when not done.
     bool flush();
-    // Flushes the file to the disk and renames it over the file; false (the temporary file
-    // removed) when that fails or a write failed before.
+    // Flushes the file to the disk and renames it over the file, which keeps the mode it had;
+    // false (the temporary file removed) when that fails or a write failed before.
     bool commit();
 
 private:

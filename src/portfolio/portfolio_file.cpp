@@ -61,6 +61,12 @@ void plain_line(std::ostream& out, std::string_view text)
     out << text << '\n' << std::flush;
 }
 
+} // namespace
+
+// The reading's own types, which portfolio_file::reading holds: outside the anonymous namespace,
+// since a class of external linkage must not hold members of a type only this file sees.
+namespace portfolio_file_parts {
+
 // The line (from 1) at which an offset of the text stands, for the user to find a loss.
 class line_finder {
 public:
@@ -83,6 +89,13 @@ struct section {
     std::string_view content;
     std::size_t offset = 0;
 };
+
+} // namespace portfolio_file_parts
+
+namespace {
+
+using portfolio_file_parts::line_finder;
+using portfolio_file_parts::section;
 
 section read_section(std::string_view text, std::string_view tag, const line_finder& lines,
                      std::vector<std::string>& losses, std::size_t from = 0)

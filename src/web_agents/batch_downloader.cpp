@@ -108,6 +108,7 @@ std::string batch_download_job::summary() const
         case batch_result::no_data: ++no_data; break;
         case batch_result::not_prices: ++not_prices; break;
         case batch_result::too_large: ++too_large; break;
+        case batch_result::transfer_failed:
         case batch_result::write_failed: ++failed; break;
         }
     }
@@ -191,6 +192,14 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
         outcome.message = "page too large (over " +
                           platform::byte_size_text(platform::page_size_limit) +
                           "), nothing written";
+        show_text("Error : " + outcome.message);
+        return outcome;
+    }
+    if (refused && !client_->transfer_error().empty()) {
+        // The server was not heard out: that says nothing of the share, which is not listed
+        // as one without data.
+        outcome.result = batch_result::transfer_failed;
+        outcome.message = "download failed: " + client_->transfer_error() + ", nothing written";
         show_text("Error : " + outcome.message);
         return outcome;
     }
@@ -282,13 +291,16 @@ batch_share_outcome batch_download_job::store(const std::string& symbol,
         // Merging into a share without an end-of-day file starts one.
         const bool merge = action == batch_action::convert_and_merge &&
                            std::filesystem::exists(archive_path);
+        std::string kept;
         const bool written =
             merge ? merge_csv_into_eod_file(request_.archive, download_path, symbol, market)
-                  : overwrite_eod_from_csv(request_.archive, download_path, symbol, market);
+                  : overwrite_eod_from_csv(request_.archive, download_path, symbol, market, &kept);
         if (written) {
             outcome.result = batch_result::stored;
-            outcome.message = merge ? "merged into " + archive_path
-                                    : "written over " + archive_path;
+            outcome.message = merge          ? "merged into " + archive_path
+                              : kept.empty() ? "written over " + archive_path
+                                             : "written over " + archive_path +
+                                                   ", the old file kept as " + kept;
         } else {
             outcome.message = "could not write " + archive_path + ", the archive is unchanged";
         }

@@ -40,7 +40,8 @@ enum class batch_action {
 // What became of one share.
 enum class batch_result {
     stored,          // the action was carried out
-    no_data,         // nothing came back (no server, refused, empty, a status of 400 or above)
+    no_data,         // nothing came back (no server, empty, a status of 400 or above)
+    transfer_failed, // the transfer broke off or never began (a stall, no connection): failed
     not_prices,      // a page came back but it is no price history: nothing was written
     too_large,       // the page went past the bound on outside data: refused, nothing written
     write_failed,    // a file could not be written, or the conversion gave no rows

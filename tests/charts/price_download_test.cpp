@@ -1,6 +1,7 @@
 // The share's time-series file from the price server: against a real FTP server on
 // 127.0.0.1, the settings that switch it on, the merge, and what a failure leaves.
 #include <filesystem>
+#include <sys/stat.h>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -89,13 +90,37 @@ TEST_F(PriceDownload, ReplacesTheSharesFileAndMergesItIntoTheSeries)
               time_series_text({{monday + 0.4, 101}, {monday + 0.5, 102}}));
     // Merged in time order, the repeated point once.
     EXPECT_EQ(prices_of(*share), (std::vector<double>{101, 102, 103}));
-    EXPECT_TRUE(stray_files().empty());
+    // The file it replaced is kept aside, and no temporary file is left.
+    EXPECT_EQ(stray_files(), std::vector<std::string>{"ABC_LSE.ts.bak"});
+    EXPECT_EQ(outcome.kept_path, ts_path() + ".bak");
+    EXPECT_EQ(test_support::read_bytes(ts_path() + ".bak"), time_series_text({{monday - 3, 90}}));
     EXPECT_TRUE(ftp.wait_for_command("RETR ABC_LSE.ts", std::chrono::seconds(1)));
     EXPECT_THAT(activity(), ::testing::Contains("chart::price download::Download Success"));
     const std::string logs = all_logs();
     EXPECT_THAT(logs, HasSubstr("PASS ****"));
     EXPECT_THAT(logs, Not(HasSubstr(password)));
     EXPECT_THAT(logs, Not(HasSubstr(user)));
+}
+
+// The downloaded file has the mode of the file it replaces, or a new file's mode under the
+// umask: never the temporary file's, the owner's alone.
+TEST_F(PriceDownload, TheNewFileHasTheModeOfTheOldOneOrOfANewFile)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ftp.set_file("data/ABC_LSE.ts", time_series_text({{monday + 0.4, 101}}));
+    for (const int old_mode : {-1, 0640, 0664}) {
+        SCOPED_TRACE(old_mode);
+        std::filesystem::remove(ts_path());
+        if (old_mode >= 0) {
+            install.write_file(share_dir() + "ABC_LSE.ts", time_series_text({{monday - 3, 90}}));
+            std::filesystem::permissions(ts_path(), std::filesystem::perms(old_mode));
+        }
+        auto share = make_share();
+        ASSERT_TRUE(download_time_series(*share, server, client).succeeded);
+        const auto wanted = old_mode >= 0 ? old_mode : 0666 & ~static_cast<int>(mask);
+        EXPECT_EQ(std::filesystem::status(ts_path()).permissions(), std::filesystem::perms(wanted));
+    }
 }
 
 TEST_F(PriceDownload, AFailedOrRefusedTransferKeepsTheOldFileAndImportsNothing)

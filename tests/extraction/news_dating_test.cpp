@@ -461,8 +461,9 @@ TEST_F(NewsDating, NoStoryIsDatedAfterItWasRead)
         const article item = with_body(articles_of(page_of(list)), r.headline);
         EXPECT_NEAR(item.dt_1, r.when, 1e-9);
         EXPECT_LE(item.dt_1, now);
-        if (r.when >= today)
+        if (r.when >= today) {
             EXPECT_NE(today_file.find(r.headline), std::string::npos);
+        }
         const bool said = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
             return line.find(std::string(r.time) + " is later than this computer's clock") !=
                        std::string::npos &&

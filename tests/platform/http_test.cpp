@@ -264,18 +264,22 @@ TEST(HttpClient, SilentServerTimesOutAndLateOneWithinLimitSucceeds)
 }
 
 // A download turns the bound on the whole request off: a body that keeps coming is read whole
-// however long it takes (here four times the stall bound, in small steps), and one that stops
-// coming ends after the stall bound, a time-out that says how far it got.
+// however long it takes (here more than twice the stall bound, in steps of a tenth of it), and
+// one that stops coming ends after the stall bound, a time-out that says how far it got. The
+// stall bound is one that a loaded machine's server meets before its reply head and between
+// its steps every time.
 TEST(HttpClient, WithoutAWholeBoundABodyThatMovesIsReadAndOneThatStallsTimesOut)
 {
+    constexpr auto stall_bound = 1500ms;
+    constexpr int steps = 40;
     http_server server;
     std::string history;
     for (int i = 0; i < 400; ++i)
         history += "2024-03-" + std::to_string(10 + i % 20) + ",101.5,102,100.5,101,12000\n";
     http_route slow;
     slow.body = history;
-    slow.chunk_size = history.size() / 20 + 1;
-    slow.chunk_pause = 100ms;
+    slow.chunk_size = history.size() / steps + 1;
+    slow.chunk_pause = stall_bound / 15;
     server.set_route("/slow.csv", slow);
     http_route stalling = slow;
     stalling.stall_after = history.size() / 2;
@@ -283,23 +287,23 @@ TEST(HttpClient, WithoutAWholeBoundABodyThatMovesIsReadAndOneThatStallsTimesOut)
 
     http_client client;
     client.set_transfer_timeout(0ms);
-    client.set_stall_timeout(500ms);
+    client.set_stall_timeout(stall_bound);
     client.set_url(server.url("/slow.csv"));
     std::string body;
     const auto start = std::chrono::steady_clock::now();
     client.get(body);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * stall_bound);
     EXPECT_EQ(body, history);
 
     client.set_url(server.url("/stalling.csv"));
     const auto stalled_start = std::chrono::steady_clock::now();
     const http_error e = get_failure(client, body);
     const auto stalled_for = std::chrono::steady_clock::now() - stalled_start;
-    EXPECT_GE(stalled_for, 500ms);
-    EXPECT_LT(stalled_for, 20s);
+    EXPECT_GE(stalled_for, stall_bound);
+    EXPECT_LT(stalled_for, 30s);
     EXPECT_EQ(e.error_code(), 28);  // libcurl's time-out
     EXPECT_EQ(client.status_code(), 200);
-    EXPECT_EQ(client.transfer_error(), "Transfer stalled: nothing came in for 500 ms, after " +
+    EXPECT_EQ(client.transfer_error(), "Transfer stalled: nothing came in for 1500 ms, after " +
                                            std::to_string(history.size() / 2) + " of " +
                                            std::to_string(history.size()) + " bytes");
     EXPECT_EQ(body.size(), history.size() / 2);

@@ -2,7 +2,9 @@
 # scripts/install-deps.sh installs what is missing through sudo when not root, directly as root,
 # and, not root on a system without sudo, names what is missing, says to run it as root or to
 # install sudo, and fails without trying. The commands it runs are stand-ins on a PATH of
-# their own: every package is missing, and apt-get and sudo only record their calls.
+# their own: every package is missing, and apt-get and sudo only record their calls. The
+# stand-in sudo drops the environment as the real one does (only the record's path goes
+# through), so apt-get is non-interactive only when the script says so on its command line.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 bash_path="$(command -v bash)"
@@ -13,6 +15,7 @@ failures=0
 
 mkdir -p "$work/bin"
 ln -s "$(command -v grep)" "$work/bin/grep"
+ln -s "$(command -v env)" "$work/bin/env"
 cat >"$work/bin/dpkg-query" <<'STANDIN'
 #!/bin/sh
 exit 1
@@ -23,12 +26,12 @@ echo "$INSTALL_DEPS_UID"
 STANDIN
 cat >"$work/bin/apt-get" <<'STANDIN'
 #!/bin/sh
-echo "apt-get $*" >>"$INSTALL_DEPS_CALLS"
+echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-})" >>"$INSTALL_DEPS_CALLS"
 STANDIN
 cat >"$work/sudo" <<'STANDIN'
 #!/bin/sh
-echo "sudo $1" >>"$INSTALL_DEPS_CALLS"
-exec "$@"
+echo "sudo $*" >>"$INSTALL_DEPS_CALLS"
+exec env -i PATH="$PATH" INSTALL_DEPS_CALLS="$INSTALL_DEPS_CALLS" "$@"
 STANDIN
 chmod +x "$work/bin/"* "$work/sudo"
 
@@ -62,7 +65,7 @@ fi
 if ! run with-sudo 1000 yes; then
   fail "not root with sudo: the script failed" with-sudo
 else
-  grep -q "^sudo apt-get" "$work/with-sudo.calls" || fail "with-sudo: apt-get did not go through sudo" with-sudo
+  grep -q "^sudo .*apt-get" "$work/with-sudo.calls" || fail "with-sudo: apt-get did not go through sudo" with-sudo
   grep -q "^apt-get install" "$work/with-sudo.calls" || fail "with-sudo: nothing was installed" with-sudo
 fi
 
@@ -72,6 +75,12 @@ else
   grep -q "^apt-get install" "$work/root.calls" || fail "root: nothing was installed" root
   grep -q "^sudo" "$work/root.calls" && fail "root: it used sudo" root
 fi
+
+# Through sudo or not, apt-get never asks: a question would stop the install.
+for case in with-sudo root; do
+  grep "^apt-get" "$work/$case.calls" | grep -qv "(DEBIAN_FRONTEND=noninteractive)$" &&
+    fail "$case: apt-get ran without DEBIAN_FRONTEND=noninteractive" $case
+done
 
 [ "$failures" -eq 0 ] && echo "install-deps: every case passed"
 exit $((failures > 0))

@@ -55,6 +55,8 @@ TEST(PriceCsvCheck, TellsPriceHistoriesFromOtherPages)
         {csv_history + "end of data\n", true, 2, 1},
         {csv_history + "Service unavailable, try later, or not, as, you, like\n", true, 2, 1},
         {"Error: symbol not found\n", false, 0, 0},
+        // Read as the import reads it: the adjusted close may be left out.
+        {"Date,Open,High,Low,Close,Volume\n2-Mar-07,10,11,9,10.5,1000\n", true, 1, 0},
     };
     for (const row& r : rows) {
         const price_csv_check check = check_price_csv(r.text);
@@ -209,8 +211,9 @@ TEST_F(BatchDownload, EachActionWritesItsOwnFiles)
 }
 
 // A download on a slow line is never cut while it moves (here for four times the stall
-// bound, in small steps); one whose line stops counts as no data once the bound has passed.
-TEST_F(BatchDownload, AHistoryComingSlowlyIsStoredAndOneThatStopsIsNoData)
+// bound, in small steps); one whose line stops fails with its reason once the bound has passed,
+// and is not listed as a share without data.
+TEST_F(BatchDownload, AHistoryComingSlowlyIsStoredAndOneThatStopsFailsWithItsReason)
 {
     http_route slow;
     slow.body = csv_history;
@@ -227,11 +230,14 @@ TEST_F(BatchDownload, AHistoryComingSlowlyIsStoredAndOneThatStopsIsNoData)
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[0].result, batch_result::stored) << outcomes[0].message;
     EXPECT_NE(install.read_file(eod_relative("GOOD")).find("39142"), std::string::npos);
-    EXPECT_EQ(outcomes[1].result, batch_result::no_data) << outcomes[1].message;
+    EXPECT_EQ(outcomes[1].result, batch_result::transfer_failed) << outcomes[1].message;
+    EXPECT_EQ(outcomes[1].message.rfind("download failed: Transfer stalled: nothing came in for 500 ms", 0), 0u)
+        << outcomes[1].message;
     EXPECT_EQ(install.read_file(eod_relative("BT.A")), old_eod);
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/not_found.list")));
 }
 
-TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
+TEST_F(BatchDownload, ASilentServerFailsAndAStopEndsTheDownloadInHand)
 {
     http_route silent;
     silent.silent = true;
@@ -241,7 +247,7 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
     silent_request.stall_timeout_ms = 1500;
     const auto outcomes = run(std::move(silent_request));
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].result, batch_result::no_data);
+    EXPECT_EQ(outcomes[0].result, batch_result::transfer_failed) << outcomes[0].message;
     EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);
 
     job_owner jobs;
@@ -257,7 +263,7 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
     EXPECT_EQ(job->outcome_count(), 0u);  // the share cut short is not reported on
     EXPECT_EQ(job->summary(), "Stopped after 0 of 2 : 0 stored, 0 without data, "
                               "0 not price data, 0 failed");
-    EXPECT_EQ(install.read_file("data_archive/not_found.list"), "GOOD LSE\n");
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/not_found.list")));
 }
 
 // A price history of 5.25 MB: one title line, then the same day over and over.

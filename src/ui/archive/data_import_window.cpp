@@ -209,6 +209,9 @@ void TDataImport::download_ended()
         Progress->show_ended(QStringLiteral("Downloaded"));
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
                                 .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
+    } else if (core_->download_cancelled()) {
+        Progress->show_ended(QStringLiteral("Download cancelled"), false);
+        StatusText->setText(QStringLiteral("The download was cancelled: nothing changed"));
     } else {
         Progress->show_ended(QStringLiteral("Download failed: %1")
                                  .arg(platform::cp1252_to_qstring(core_->download_problem())),

@@ -456,10 +456,16 @@ void TDataReader::StallCheckTimerTimer()
 
 bool TDataReader::RestartCapture()
 {
+    // A reset leaves capture as it found it: running on the new thread, or off.
+    const capture_state before = capture_->state();
     const bool restarted = capture_->restart();
     draw_capture_state();
-    if (restarted)
+    if (restarted && before == capture_state::running)
         StartBtnClick();
+    else if (restarted)
+        StatusText->setText(QStringLiteral("Capture reset: a new capture thread waits, capture stays off until Start"));
+    else if (before == capture_state::stopping)
+        StatusText->setText(QStringLiteral("Capture is stopping: reset it once it has stopped"));
     return restarted;
 }
 

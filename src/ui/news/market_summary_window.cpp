@@ -213,7 +213,8 @@ void TMarketSummary::build_form()
     ClearButton = make_button("ClearButton", "Clear");
     ResetButton = make_button("ResetButton", "Reset");
     ReloadButton = make_button("ReloadButton", "Reload");
-    FeedButton = make_button("FeedButton", "Feed On");
+    // One caption for each state of the feed, from the start on (show_feed_state).
+    FeedButton = make_button("FeedButton", "Start Feed");
     right->addLayout(buttons);
     connect(ClearButton, &QPushButton::clicked, this, [this] { ClearButtonClick(); });
     connect(ResetButton, &QPushButton::clicked, this, [this] { ResetButtonClick(); });

@@ -201,6 +201,7 @@ void TBatchDownloader::StartBtnClick()
     request.servers = std::move(servers);
     request.keys = std::move(keys);
     request.action = SelectedAction();
+    request.stall_timeout_ms = static_cast<int>(stall_timeout_.count());
 
     QString list;
     for (const std::string& key : request.keys)

@@ -8,6 +8,7 @@
 // The main window makes a new one for every use of Research > "Batch Price Download"; Quit
 // only hides it. Destroyed with a batch running, it stops and joins the batch first.
 #include <QMainWindow>
+#include <chrono>
 #include <string>
 
 #include "web_agents/batch_downloader.h"
@@ -36,6 +37,8 @@ public:
     int JobId() const { return job_id_; }
     // The radio button chosen.
     batch_action SelectedAction() const;
+    // How long a transfer may bring nothing before it ends as failed, from the next Start on.
+    void set_stall_timeout(std::chrono::milliseconds bound) { stall_timeout_ = bound; }
 
     QLabel* StatusText = nullptr;
     QComboBox* MarketGrpListBox = nullptr;
@@ -72,4 +75,5 @@ private:
     int listener_ = 0;
     std::size_t outcomes_shown_ = 0;
     std::string text_shown_;
+    std::chrono::milliseconds stall_timeout_{batch_download_request{}.stall_timeout_ms};
 };

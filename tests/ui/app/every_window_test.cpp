@@ -113,8 +113,8 @@ bool ends_the_walk(const std::string& name)
     return name == "Exit" || name == "Quit" || name == "Shutdown" || name.rfind("Close", 0) == 0;
 }
 
-// Commands the capture tests drive: a reset puts a new capture thread in place and starts
-// capture, which would leave the capture running under the rest of the walk.
+// Commands the capture tests drive: a reset puts a new capture thread in place, which they
+// check with the capture on and off.
 bool left_to_the_capture_tests(const std::string& name)
 {
     return name == "Reset Data Capture";

@@ -386,7 +386,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 }
 
 // At first start (no saved layout) the windows stand side by side: none covers another, so
-// the Market Summary's Feed On button and the portfolio window's buttons are in reach.
+// the Market Summary's feed button and the portfolio window's buttons are in reach.
 TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
 {
     // As at start: the view is set up before the main window's first show, which keeps it.

@@ -449,6 +449,8 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              chart_item(stock_chart_item::BenchmarkMI)->trigger();
          },
          beside_chart(beside_level::middle)},
+        {"Stock Chart > Classical Technical Analysis",
+         [&] { chart_item(stock_chart_item::ClassicalTAMI)->trigger(); }, {intended::bottom_right}},
         {"Stock Chart > Monte-Carlo > second Explain",
          [&] { chart_item(stock_chart_item::ExplainNNMI)->trigger(); }, {intended::bottom_right}},
         {"Stock Chart > Make Deletions",

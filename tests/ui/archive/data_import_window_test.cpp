@@ -273,7 +273,10 @@ TEST_F(DataImportWindow, CancelEndsADownloadThatHangs)
     ASSERT_TRUE(run_events_until([&] { return window->Progress->CancelButton->isEnabled(); }));
     window->Progress->CancelButton->click();
     ASSERT_TRUE(run_events_until([&] { return downloads_ended == 1; }));
-    EXPECT_EQ(pane(), "Error : Download Failed");
+    // Named as a cancel, never as a failure.
+    EXPECT_EQ(pane(), "Download cancelled : nothing was downloaded");
+    EXPECT_EQ(window->Progress->StatusLine->text(), "Download cancelled");
+    EXPECT_EQ(window->StatusText->text(), "The download was cancelled: nothing changed");
     EXPECT_TRUE(window->QuitBtn->isEnabled());
 }
 
@@ -289,9 +292,18 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume,Adj Close\n"
                                        "27-Nov-06,10,11,9,10.5,1000,10.5\n");
     window->SymbolEdit->setText("abc");
+    // The stored file holds years the pane does not: it is kept aside, named in the message,
+    // and the new file keeps its mode.
+    const std::string stored = "2001-01-02,1,1,1,1,100\n2001-01-03,2,2,2,2,100\n";
+    std::filesystem::create_directories(std::filesystem::path(eod_path()).parent_path());
+    write_bytes(eod_path(), stored);
+    std::filesystem::permissions(eod_path(), std::filesystem::perms(0640));
     ASSERT_TRUE(press(window->OverwriteBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], StartsWith("Data Import : success - check the StockChart\n\n1 day written"));
+    EXPECT_THAT(messages()[0], HasSubstr(" The file it replaced is kept as " + eod_path() + ".bak."));
+    EXPECT_EQ(read_bytes(eod_path() + ".bak"), stored);
+    EXPECT_EQ(std::filesystem::status(eod_path()).permissions(), std::filesystem::perms(0640));
     const auto rows = read_string_matrix(eod_path());
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 5u);

@@ -831,9 +831,12 @@ TEST_F(DataCapture, NoStallIsDeclaredWhileEverySourceIsOutsideItsHours)
     ASSERT_TRUE(stop_capture());
 }
 
-TEST_F(DataCapture, ResetWhileCaptureIsOffRestartsItWithoutCallingItAStall)
+// Reset Data Capture with capture off renews the resting thread and leaves capture off, saying
+// so; nothing is called a stall.
+TEST_F(DataCapture, ResetWhileCaptureIsOffRenewsItsThreadAndLeavesItOff)
 {
     TDataReader& w = make_window();
+    w.show();
     add_file_source("a.txt");
     // With capture off a tick does nothing at all.
     const std::size_t lines = activity_lines().size();
@@ -847,7 +850,15 @@ TEST_F(DataCapture, ResetWhileCaptureIsOffRestartsItWithoutCallingItAStall)
     EXPECT_EQ(count_of("datathread created"), threads + 1);
     EXPECT_FALSE(has(errors(), "stalled"));
     EXPECT_FALSE(has(activities(), "stalled"));
-    EXPECT_FALSE(w.StartBtn->isEnabled()) << "capture runs on the new thread";
+    EXPECT_EQ(w.capture().state(), capture_state::off);
+    EXPECT_FALSE(w.capture().capture_thread().started());
+    EXPECT_TRUE(w.StartBtn->isEnabled()) << "capture stays off";
+    EXPECT_FALSE(w.StopBtn->isEnabled());
+    EXPECT_EQ(w.StatusText->text(), "Capture reset: a new capture thread waits, capture stays off until Start");
+
+    // Start then runs the new thread.
+    w.StartBtn->click();
+    EXPECT_TRUE(w.capture().capture_thread().started());
     EXPECT_TRUE(w.StopBtn->isEnabled());
     ASSERT_TRUE(stop_capture());
 }

@@ -1230,9 +1230,11 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
     EXPECT_GT(bytes_seen, 0);
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i].first, seen[i - 1].first) << seen[i].second;
-    for (const auto& [percent, status] : seen)
-        if (status.starts_with("Loading Price Data"))
+    for (const auto& [percent, status] : seen) {
+        if (status.starts_with("Loading Price Data")) {
             EXPECT_LT(percent, 50) << "the day files are a small part of the work";
+        }
+    }
     EXPECT_EQ(written.size(), history.size() + 3);
 }
 
@@ -1378,6 +1380,12 @@ TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
     };
     for (const auto& [name, value] : settings)
         ASSERT_TRUE(platform::write_registry_string(settings_registry_key, name, value));
+    // The local file may hold more than the server's: it is kept aside, and the new file
+    // keeps its mode.
+    const std::string local = share_folder() + "ABC_LSE.ts";
+    const std::string old_file = time_series_text({{monday - 3, 90}, {monday - 2, 91}});
+    install.write_file("data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts", old_file);
+    std::filesystem::permissions(local, std::filesystem::perms(0640));
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     ASSERT_TRUE(wait_idle(chart));
@@ -1398,9 +1406,14 @@ TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
 
     ftp.release();
     ASSERT_TRUE(wait_idle(chart));
-    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_EQ(message_texts(*dialogs),
+              std::vector<std::string>{"Download Success : the server's time-series file replaced "
+                                       "the local one, which is kept as " + local + ".bak"});
+    EXPECT_EQ(test_support::read_bytes(local + ".bak"), old_file);
+    EXPECT_EQ(test_support::read_bytes(local), file);
+    EXPECT_EQ(std::filesystem::status(local).permissions(), std::filesystem::perms(0640));
     std::lock_guard guard(*share);
-    EXPECT_EQ(share->get_price_series().size(), points.size());
+    EXPECT_EQ(share->get_price_series().size(), points.size() + 2);
 }
 
 TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesButDownloadsNothing)

@@ -372,18 +372,16 @@ TEST_F(MarketSummary, AnEmptyHeadlineBoxSaysWhatTheListedFeedsWaitFor)
     const QString waiting = w.news_edit()->toPlainText();
     EXPECT_FALSE(waiting.contains("No News Feed Available")) << waiting.toStdString();
     EXPECT_TRUE(waiting.startsWith("2 news feeds listed")) << waiting.toStdString();
-    EXPECT_TRUE(waiting.contains("press Feed On")) << waiting.toStdString();
-
-    EXPECT_EQ(w.feed_button()->text(), "Feed On");
+    EXPECT_TRUE(waiting.contains("press Start Feed")) << waiting.toStdString();
+    // One caption for the off state, before the feed was ever on and after.
+    EXPECT_EQ(w.feed_button()->text(), "Start Feed");
 
     w.feed_button()->click();
     const QString reading = w.news_edit()->toPlainText();
     EXPECT_TRUE(reading.startsWith("Reading 2 news feeds")) << reading.toStdString();
-    // Switched off, the box names the button as it reads now.
     w.feed_button()->click();
     EXPECT_EQ(w.feed_button()->text(), "Start Feed");
-    EXPECT_EQ(w.news_edit()->toPlainText(),
-              QString(waiting).replace("press Feed On", "press Start Feed"));
+    EXPECT_EQ(w.news_edit()->toPlainText(), waiting);
     // The menu item switches the feed as the button does: the button's caption follows it,
     // and the box names the control the feed was switched off with.
     w.news_feed_on_item()->trigger();
@@ -394,21 +392,48 @@ TEST_F(MarketSummary, AnEmptyHeadlineBoxSaysWhatTheListedFeedsWaitFor)
     EXPECT_FALSE(w.news_feed_on_item()->isChecked());
     EXPECT_EQ(w.feed_button()->text(), "Start Feed");
     const QString after_menu = w.news_edit()->toPlainText();
-    EXPECT_EQ(after_menu, QString(waiting).replace("press Feed On",
+    EXPECT_EQ(after_menu, QString(waiting).replace("press Start Feed",
                                                    "choose News Feed On in the Action menu"));
     // On by the menu, off by the button: the box names the button again.
     w.news_feed_on_item()->trigger();
     w.feed_button()->click();
     EXPECT_FALSE(w.news_feed_on_item()->isChecked());
     EXPECT_EQ(w.feed_button()->text(), "Start Feed");
-    EXPECT_EQ(w.news_edit()->toPlainText(),
-              QString(waiting).replace("press Feed On", "press Start Feed"));
+    EXPECT_EQ(w.news_edit()->toPlainText(), waiting);
 
     install.write_file("rss_headlines.news", "");
     w.ReloadButtonClick();
     EXPECT_TRUE(wait_until([&] {
         return w.news_edit()->toPlainText() == "No News Feed Available";
     }));
+}
+
+// A feed listed while the program runs, after the window opened with none: switching the feed
+// on, by the menu item or the button, reads the list as it stands and the feed, as Reload does.
+TEST_F(MarketSummary, SwitchedOnTheFeedReadsAFeedListedMeanwhile)
+{
+    test_support::http_server server;
+    server.set_page("/rss", feed({"Markets rally"}));
+    using control_kind = TMarketSummary::feed_control;
+    for (const control_kind control : {control_kind::menu, control_kind::button}) {
+        SCOPED_TRACE(control == control_kind::menu ? "menu" : "button");
+        install.write_file("rss_headlines.news", "");
+        TMarketSummary& w = make_window();
+        w.show();
+        EXPECT_TRUE(w.feed_hint()->isVisible());
+        install.write_file("rss_headlines.news", server.url("/rss") + "\n");
+        if (control == control_kind::menu)
+            w.news_feed_on_item()->trigger();
+        else
+            w.feed_button()->click();
+        EXPECT_TRUE(w.news_feed_on_item()->isChecked());
+        EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+        EXPECT_EQ(w.sources().size(), 1u);
+        EXPECT_FALSE(w.feed_hint()->isVisible());
+        EXPECT_TRUE(wait_until([&] { return w.news_edit()->toPlainText().contains("Markets rally"); }))
+            << w.news_edit()->toPlainText().toStdString();
+        window.reset();
+    }
 }
 
 TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)

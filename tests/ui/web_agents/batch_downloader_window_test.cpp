@@ -117,6 +117,44 @@ TEST_F(BatchDownloaderWindow, ItStartsOnMergeWhichKeepsTheDaysTheArchiveHolds)
     EXPECT_EQ((*rows)[5][0], "39143");
 }
 
+// The Batch Downloader reads a history as Import Historical Data does: one without its Adj
+// Close column is merged. A transfer that stalls ends failed with its reason; the share is not
+// listed as one without data.
+TEST_F(BatchDownloaderWindow, AHistoryWithoutAdjCloseIsStoredAndAStallIsAFailure)
+{
+    const std::string without_adj_close = "Date,Open,High,Low,Close,Volume\n2-Mar-07,10,11,9,10.5,1000\n";
+    server.set_page("/p/AAA", without_adj_close);
+    test_support::http_route stalling;
+    stalling.body = csv_history;
+    stalling.stall_after = csv_history.size() / 2;
+    server.set_route("/p/CCC", stalling);
+    window->set_stall_timeout(300ms);
+    const std::string eod = "data_archive/LSE/FTSE_100/AAA/AAA.eod";
+    install.write_file(eod, "<eod>\n AAA\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n");
+    install.write_file("data_archive/LSE/FTSE_100/DDD/DDD.eod", "<eod>\n DDD\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n");
+    ASSERT_TRUE(window->MergeButton->isChecked());
+
+    window->StartBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return window->StartBtn->isEnabled(); }, 60s));
+    const QStringList results = lines(window->ResultsEdit);
+    ASSERT_EQ(results.size(), 4);
+    for (const QString& line : results) {
+        if (line.startsWith("AAA.LSE") || line.startsWith("DDD.LSE"))
+            EXPECT_TRUE(line.contains(" : merged into ")) << line.toStdString();
+        else if (line.startsWith("CCC.LSE"))
+            EXPECT_TRUE(line.startsWith("CCC.LSE : download failed: Transfer stalled: nothing came in for 300 ms"))
+                << line.toStdString();
+    }
+    const auto rows = read_string_matrix(install.path(eod));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);  // the header, the old day and the downloaded one
+    EXPECT_EQ((*rows)[5][0], "39143");
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Finished : 2 stored, 0 without data, 1 not price data, 1 failed")
+        << window->ResultsEdit->toPlainText().toStdString();
+    EXPECT_FALSE(install.read_file("data_archive/not_found.list").find("CCC") != std::string::npos);
+}
+
 TEST_F(BatchDownloaderWindow, APageOverFourMegabytesIsRefusedAndSaidSo)
 {
     // 5.25 MB of a valid price history.
