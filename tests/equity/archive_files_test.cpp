@@ -344,7 +344,7 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     own.origin_url = own.link1 = "http://example.test/abc-chair";
     auto share = make_share();
     EXPECT_EQ(news_held(*share, box), news_holding::held);
-    ASSERT_EQ(news_held(*share, own), news_holding::own_copy);
+    ASSERT_EQ(news_held(*share, own), news_holding::better_copy);
     ASSERT_TRUE(correct_news(*share, own));
     const auto items = read_articles(install.read_file(share_dir() + "ABC_11-03-2024.news"));
     ASSERT_EQ(items.size(), 3u);
