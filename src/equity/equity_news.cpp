@@ -84,14 +84,17 @@ bool correct_news(equity& share, const news_article& item)
         const stored_news_copy copy = stored_news_copy::of(old);
         return old.body == offered.body && copy.rank() < better.rank() && copy.same_story(better);
     };
+    // A better copy that dates the story on another day moves it to that day's file.
+    const bool moves = news_file_day(offered, platform::Date()) != file_day;
     news_rewrite outcome = news_rewrite::not_found;
     {
         std::lock_guard guard(instrument_folder_lock(folder));
-        outcome = replace_news_record(path, copy_from_elsewhere, item);
+        outcome = moves ? remove_news_record(path, copy_from_elsewhere)
+                        : replace_news_record(path, copy_from_elsewhere, item);
     }
     if (outcome == news_rewrite::failed)
         log_error("News Saving : could not correct " + path + " : " + share.log_identity());
-    if (outcome != news_rewrite::replaced)
+    if (outcome != news_rewrite::replaced || moves)
         return add_news(share, item);
     held.note_stored(offered, file_day);
     log_activity("News Update : corrected : " + share.get_key() + " : " + offered.origin_url);

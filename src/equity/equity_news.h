@@ -37,9 +37,9 @@ news_holding news_held(equity& share, const news_article& item);
 bool holds_news(equity& share, const news_article& item);
 // Puts a copy that tells the story better in the place of the copy the news files hold of its
 // text (news_held gave better_copy: the story's own copy, or a dated index entry in the place
-// of a copy that bears the moment it was read), in the day file that holds it; appended to its day's
-// file when that copy is no longer found there. Logs "News Update : corrected : <key>"; true
-// when stored.
+// of a copy that bears the moment it was read), in the day file that holds it; appended to its
+// day's file when that copy is no longer found there, and moved there when the better copy
+// dates the story on another day. Logs "News Update : corrected : <key>"; true when stored.
 bool correct_news(equity& share, const news_article& item);
 // True when the article was written to its day's news file of the share, or to the file of
 // `file_day`.

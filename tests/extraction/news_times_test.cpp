@@ -231,35 +231,52 @@ TEST_P(NewsTimes, AStoryOfTheDayBeforeReadAfterMidnightIsInThatDaysFile)
 }
 
 // A copy of a story with no time, read first from one index, gives way to the story's dated
-// entry on another index read a second later, in the same run or after a restart: the day
-// file holds the story once, at the entry's time and under its link.
+// entry on another index read a second later, in the same run or after a restart: the story
+// is held once, at the entry's time, under its link, in the file of the entry's day (the copy
+// read just after midnight moves to the day before's).
 TEST_P(NewsTimes, ADatedEntryCorrectsACopyWithoutATime)
 {
     const double day = day_of(2025, 1, 15);
     const std::string headline = "BP Plc wins approval for its offshore wind farm";
-    const std::string undated = index_page(
+    const auto undated = index_page(
         layouts[0], layouts[0].entry("/news/bp-2.html", headline, "") +
                         layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
-    const std::string dated = index_page(
-        layouts[1], layouts[1].entry("/news/bp.html", headline, "<time>09:30</time>") +
-                        layouts[1].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
-                                         "<time>09:10</time>"));
-    for (const bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "after a restart" : "in one run");
+    const auto dated = [&](const char* time) {
+        return index_page(layouts[1],
+                          layouts[1].entry("/news/bp.html", headline, std::string("<time>") + time + "</time>") +
+                              layouts[1].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
+                                               "<time>09:10</time>"));
+    };
+    const struct {
+        const char* what;
+        bool restart;
+        double read;
+        const char* time;
+        double when;
+    } cases[] = {
+        {"in one run", false, day + clock_of(9, 59), "09:30", day + clock_of(9, 30)},
+        {"after a restart", true, day + clock_of(9, 59), "09:30", day + clock_of(9, 30)},
+        {"after midnight", false, day + 1 + 30.0 / 86400, "23:58", day + clock_of(23, 58)},
+        {"after midnight and a restart", true, day + 1 + 30.0 / 86400, "23:58", day + clock_of(23, 58)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         auto host = std::make_unique<test_host>(info);
         fill_map(*host);
         std::filesystem::remove_all(share_of(*host, "BP.LSE").get_archive_folder());
-        read_page(*host, "/news/undated.html", undated, day + clock_of(9, 59));
-        ASSERT_EQ(stored(*host, day).size(), 1u);
-        if (restart) {
+        read_page(*host, "/news/undated.html", undated, c.read);
+        ASSERT_EQ(stored(*host, c.read).size(), 1u);
+        if (c.restart) {
             host = std::make_unique<test_host>(info);
             fill_map(*host);
         }
-        read_page(*host, "/news/dated.html", dated, day + clock_of(9, 59) + 1.0 / 86400);
-        const std::vector<news_article> items = stored(*host, day);
+        read_page(*host, "/news/dated.html", dated(c.time), c.read + 1.0 / 86400);
+        const std::vector<news_article> items = stored(*host, c.when);
         ASSERT_EQ(items.size(), 1u);
-        EXPECT_NEAR(items[0].dt_1, day + clock_of(9, 30), 1e-7);
+        EXPECT_NEAR(items[0].dt_1, c.when, 1e-7);
         EXPECT_EQ(items[0].link1, server.url("/news/bp.html"));
+        if (std::floor(c.read) != std::floor(c.when))
+            EXPECT_TRUE(stored(*host, c.read).empty());
     }
 }
 
