@@ -19,8 +19,8 @@ class news_article;
 // event announced ahead), goes in today's file, where it is found again at the next pass.
 platform::TDateTime news_file_day(const news_article& item, platform::TDateTime today);
 
-// Appends the article to its day's news file (news_file_day) of the share and logs "News Update : <key>"; a
-// failure to write goes to the error log instead. True when stored.
+// Appends the article to its day's news file (news_file_day) of the share and logs
+// "News Update : <key>"; a failure to write goes to the error log instead. True when stored.
 bool add_news(equity& share, const news_article& item);
 // What the news files of the last news_repeat_days days (today's included) hold of the
 // article's text, whatever date and time it was given: a news page read at every pass

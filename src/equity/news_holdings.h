@@ -1,8 +1,9 @@
 #pragma once
 // What a share's recent day news files hold: for each text, each story stored in it, by the
 // copy that tells it best (the story's own, else the first that bears a time its page gave,
-// else the first) and the day of the file that holds it. The share keeps it (equity::recent_news), read once a day and kept up as it stores news,
-// to tell an article read again from a new story (equity/equity_news.h).
+// else the first) and the day of the file that holds it. The share keeps it
+// (equity::recent_news), read once a day and kept up as it stores news, to tell an article read
+// again from a new story (equity/equity_news.h).
 #include <string>
 #include <unordered_map>
 #include <vector>

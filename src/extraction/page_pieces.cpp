@@ -391,7 +391,8 @@ std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text)
         auto dates = find_page_dates(text);
         if (dates)
             std::erase_if(*dates, [text](const text_match& date) {
-                return date.offset < 0 || in_tag_or_address(text, static_cast<std::size_t>(date.offset));
+                return date.offset < 0 ||
+                       in_tag_or_address(text, static_cast<std::size_t>(date.offset));
             });
         return dates;
     } catch (...) {

@@ -91,7 +91,8 @@ protected:
                 << "shown and stored apart: " << item.body;
         return items;
     }
-    static const news_article* with_body(const std::vector<news_article>& items, const std::string& text)
+    static const news_article* with_body(const std::vector<news_article>& items,
+                                         const std::string& text)
     {
         for (const news_article& item : items)
             if (item.body.find(text) != std::string::npos)
@@ -178,7 +179,8 @@ TEST_P(NewsTimes, EveryEntryIsStoredAtItsOwnMomentUnderItsOwnLink)
             {"bp-gas", "BP Plc signs a gas supply deal with a utility",
              "<span class=\"when\">10:15</span>", day + clock_of(10, 15)},
             {"bp-rally", "BP Plc shares close higher after a late rally", "", noon},
-            {"bp-field", "BP Plc starts production at a North Sea field", "<time>12:23</time>", noon},
+            {"bp-field", "BP Plc starts production at a North Sea field", "<time>12:23</time>",
+             noon},
         };
         const std::vector<entry> two_entries = {every_kind[3], every_kind[5]};
         for (const index_layout& layout : layouts)
@@ -192,7 +194,8 @@ TEST_P(NewsTimes, EveryEntryIsStoredAtItsOwnMomentUnderItsOwnLink)
                     std::filesystem::remove_all(share_of(host, "BP.LSE").get_archive_folder());
                     std::string written;
                     for (const entry& e : *entries)
-                        written += layout.entry(std::string(root) + "/news/" + e.slug, e.headline, e.time);
+                        written += layout.entry(std::string(root) + "/news/" + e.slug,
+                                                e.headline, e.time);
                     const std::string page = index_page(layout, written);
                     read_page(host, "/news/index.html", page, noon);
                     const std::vector<news_article> items = stored(host, day);
@@ -202,9 +205,9 @@ TEST_P(NewsTimes, EveryEntryIsStoredAtItsOwnMomentUnderItsOwnLink)
                         const news_article* item = with_body(items, e.headline);
                         ASSERT_NE(item, nullptr);
                         EXPECT_NEAR(item->dt_1, e.when, 1e-7);
-                        const std::string own_link =
-                            (*root != '\0' ? std::string(root) : server.url("")) + "/news/" + e.slug;
-                        EXPECT_EQ(item->link1, own_link);
+                        const std::string site =
+                            *root != '\0' ? std::string(root) : server.url("");
+                        EXPECT_EQ(item->link1, site + "/news/" + e.slug);
                     }
                     read_page(host, "/news/index.html", page, noon + 1.0 / 1440);
                     EXPECT_EQ(stored(host, day).size(), entries->size()) << "copies stored as new";
@@ -219,10 +222,11 @@ TEST_P(NewsTimes, AStoryOfTheDayBeforeReadAfterMidnightIsInThatDaysFile)
     test_host host{info};
     fill_map(host);
     read_page(host, "/news/late.html",
-              index_page(layouts[0], layouts[0].entry("/news/bp-late", "BP Plc agrees a late deal",
-                                                      "<time>23:58</time>") +
-                                         layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
-                                                          "<time>23:40</time>")),
+              index_page(layouts[0],
+                         layouts[0].entry("/news/bp-late", "BP Plc agrees a late deal",
+                                          "<time>23:58</time>") +
+                             layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
+                                              "<time>23:40</time>")),
               day + 1 + 30.0 / 86400);
     const std::vector<news_article> before = stored(host, day);
     ASSERT_EQ(before.size(), 1u);
@@ -243,7 +247,8 @@ TEST_P(NewsTimes, ADatedEntryCorrectsACopyWithoutATime)
                         layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
     const auto dated = [&](const char* time) {
         return index_page(layouts[1],
-                          layouts[1].entry("/news/bp.html", headline, std::string("<time>") + time + "</time>") +
+                          layouts[1].entry("/news/bp.html", headline,
+                                           std::string("<time>") + time + "</time>") +
                               layouts[1].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
                                                "<time>09:10</time>"));
     };
@@ -257,7 +262,8 @@ TEST_P(NewsTimes, ADatedEntryCorrectsACopyWithoutATime)
         {"in one run", false, day + clock_of(9, 59), "09:30", day + clock_of(9, 30)},
         {"after a restart", true, day + clock_of(9, 59), "09:30", day + clock_of(9, 30)},
         {"after midnight", false, day + 1 + 30.0 / 86400, "23:58", day + clock_of(23, 58)},
-        {"after midnight and a restart", true, day + 1 + 30.0 / 86400, "23:58", day + clock_of(23, 58)},
+        {"after midnight and a restart", true, day + 1 + 30.0 / 86400, "23:58",
+         day + clock_of(23, 58)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
