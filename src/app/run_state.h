@@ -40,8 +40,9 @@ public:
     bool processing_is_on() const { return processing_on_.load(); }
 
     // --- Window thread ----------------------------------------------------------------------
-    // The start-up notes the time it began; the uptime panel counts from it.
-    void mark_start() { start_time_ = platform::Now(); }
+    // The start-up notes the time it began, on the steady clock (platform::SteadyNow); the
+    // uptime panel counts from it, so that a clock change does not move it.
+    void mark_start() { start_time_ = platform::SteadyNow(); }
     platform::TDateTime start_time() const { return start_time_; }
     // Whether the stocks grid's next sort by a column title is ascending; each sort flips it.
     bool grid_sort_ascending() const { return grid_sort_ascending_; }

@@ -120,6 +120,7 @@ private:
     platform::coalesced_notice notice_;
 };
 
-// "Uptime : hh:nn:ss" for the time since start: whole days are not shown, and from 100 hours
-// on the clock shows the time since start less 100 hours (25 h and 101 h both read 01:00:00).
+// "Uptime : hh:nn:ss" for the time since start (both moments of platform::SteadyNow): whole
+// days are not shown, and from 100 hours on the clock shows the time since start less 100
+// hours (25 h and 101 h both read 01:00:00).
 std::string uptime_text(platform::TDateTime start, platform::TDateTime now);

@@ -66,9 +66,13 @@ std::vector<news_article> read_news_records(const std::string& path)
     return records;
 }
 
-news_rewrite replace_news_record(const std::string& path,
+namespace {
+
+// The first record `is_target` picks put in the place of `replacement`'s record, or taken out
+// when there is none.
+news_rewrite rewrite_news_record(const std::string& path,
                                  const std::function<bool(const news_article&)>& is_target,
-                                 const news_article& replacement)
+                                 const news_article* replacement)
 {
     std::string text;
     if (!load_news_file(path, text))
@@ -79,9 +83,25 @@ news_rewrite replace_news_record(const std::string& path,
         std::size_t end = span.end;
         if (end < text.size() && text[end] == '\n')
             ++end;
-        text.replace(span.begin, end - span.begin, news_record_text(replacement));
+        text.replace(span.begin, end - span.begin,
+                     replacement != nullptr ? news_record_text(*replacement) : std::string());
         return platform::replace_file_contents(path, text) ? news_rewrite::replaced
                                                             : news_rewrite::failed;
     }
     return news_rewrite::not_found;
+}
+
+} // namespace
+
+news_rewrite replace_news_record(const std::string& path,
+                                 const std::function<bool(const news_article&)>& is_target,
+                                 const news_article& replacement)
+{
+    return rewrite_news_record(path, is_target, &replacement);
+}
+
+news_rewrite remove_news_record(const std::string& path,
+                                const std::function<bool(const news_article&)>& is_target)
+{
+    return rewrite_news_record(path, is_target, nullptr);
 }

@@ -41,3 +41,7 @@ enum class news_rewrite { not_found, replaced, failed };
 news_rewrite replace_news_record(const std::string& path,
                                  const std::function<bool(const news_article&)>& is_target,
                                  const news_article& replacement);
+// Takes the file's first record that `is_target` picks out, the rest kept byte for byte
+// (replaced: it was taken out).
+news_rewrite remove_news_record(const std::string& path,
+                                const std::function<bool(const news_article&)>& is_target);

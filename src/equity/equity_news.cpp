@@ -2,6 +2,7 @@
 // archive/news_file.h's.
 #include "equity/equity_news.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "archive/archive_folder.h"
@@ -23,12 +24,23 @@ news_holdings& recent_news_of(equity& share)
 
 } // namespace
 
+platform::TDateTime news_file_day(const news_article& item, platform::TDateTime today)
+{
+    const platform::TDateTime day = std::floor(item.dt_1);
+    return day <= today && day > today - news_repeat_days ? day : today;
+}
+
 bool save_news(const equity& share, const news_article& item)
+{
+    return save_news(share, item, news_file_day(item, platform::Date()));
+}
+
+bool save_news(const equity& share, const news_article& item, platform::TDateTime file_day)
 {
     const std::string folder = share.get_archive_folder();
     if (folder.empty())
         return false;
-    const std::string path = folder + news_file_name(share.get_symbol(), platform::Date());
+    const std::string path = folder + news_file_name(share.get_symbol(), file_day);
     std::lock_guard guard(instrument_folder_lock(folder));
     return make_instrument_folder(folder) && append_news_record(path, item);
 }
@@ -46,11 +58,13 @@ bool holds_news(equity& share, const news_article& item)
 bool add_news(equity& share, const news_article& item)
 {
     news_holdings& held = recent_news_of(share);
-    if (!save_news(share, item)) {
+    const news_article stored = stored_news_form(item);
+    const platform::TDateTime file_day = news_file_day(stored, platform::Date());
+    if (!save_news(share, item, file_day)) {
         log_error("News Saving : Failed : " + share.log_identity());
         return false;
     }
-    held.note_stored(stored_news_form(item), platform::Date());
+    held.note_stored(stored, file_day);
     log_activity("News Update : " + share.get_key());
     return true;
 }
@@ -59,25 +73,28 @@ bool correct_news(equity& share, const news_article& item)
 {
     news_holdings& held = recent_news_of(share);
     const news_article offered = stored_news_form(item);
-    const stored_news_copy own = stored_news_copy::of(offered);
+    const stored_news_copy better = stored_news_copy::of(offered);
     const stored_news_copy* story = held.story_of(offered);
     const std::string folder = share.get_archive_folder();
-    if (story == nullptr || story->own() || folder.empty())
+    if (story == nullptr || story->rank() >= better.rank() || folder.empty())
         return add_news(share, item);
     const platform::TDateTime file_day = story->file_day;
     const std::string path = folder + news_file_name(share.get_symbol(), file_day);
-    const auto copy_from_elsewhere = [&offered, &own](const news_article& old) {
+    const auto copy_from_elsewhere = [&offered, &better](const news_article& old) {
         const stored_news_copy copy = stored_news_copy::of(old);
-        return old.body == offered.body && !copy.own() && copy.same_story(own);
+        return old.body == offered.body && copy.rank() < better.rank() && copy.same_story(better);
     };
+    // A better copy that dates the story on another day moves it to that day's file.
+    const bool moves = news_file_day(offered, platform::Date()) != file_day;
     news_rewrite outcome = news_rewrite::not_found;
     {
         std::lock_guard guard(instrument_folder_lock(folder));
-        outcome = replace_news_record(path, copy_from_elsewhere, item);
+        outcome = moves ? remove_news_record(path, copy_from_elsewhere)
+                        : replace_news_record(path, copy_from_elsewhere, item);
     }
     if (outcome == news_rewrite::failed)
         log_error("News Saving : could not correct " + path + " : " + share.log_identity());
-    if (outcome != news_rewrite::replaced)
+    if (outcome != news_rewrite::replaced || moves)
         return add_news(share, item);
     held.note_stored(offered, file_day);
     log_activity("News Update : corrected : " + share.get_key() + " : " + offered.origin_url);

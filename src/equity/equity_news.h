@@ -4,6 +4,7 @@
 #include <string>
 
 #include "equity/news_holdings.h"
+#include "platform/datetime.h"
 
 class equity;
 class news_article;
@@ -12,8 +13,14 @@ class news_article;
 // The recent files are read once a day into the share's holdings (equity::recent_news), which
 // are kept up as news is stored.
 
-// Appends the article to today's news file of the share and logs "News Update : <key>"; a
-// failure to write goes to the error log instead. True when stored.
+// The day whose news file holds the article: the day it is dated (a story of 23:58 read after
+// midnight is the day before's), as long as that day's file is one news_held looks in (today's
+// and the news_repeat_days - 1 before it); a story dated earlier than those, or after today (an
+// event announced ahead), goes in today's file, where it is found again at the next pass.
+platform::TDateTime news_file_day(const news_article& item, platform::TDateTime today);
+
+// Appends the article to its day's news file (news_file_day) of the share and logs
+// "News Update : <key>"; a failure to write goes to the error log instead. True when stored.
 bool add_news(equity& share, const news_article& item);
 // What the news files of the last news_repeat_days days (today's included) hold of the
 // article's text, whatever date and time it was given: a news page read at every pass
@@ -28,10 +35,13 @@ bool add_news(equity& share, const news_article& item);
 news_holding news_held(equity& share, const news_article& item);
 // True when the text is held (news_held is not none).
 bool holds_news(equity& share, const news_article& item);
-// Puts the story's own copy in the place of the copy from elsewhere that the news files hold
-// of its text (news_held gave own_copy), in the day file that holds it; appended to today's
-// file when that copy is no longer found there. Logs "News Update : corrected : <key>"; true
-// when stored.
+// Puts a copy that tells the story better in the place of the copy the news files hold of its
+// text (news_held gave better_copy: the story's own copy, or a dated index entry in the place
+// of a copy that bears the moment it was read), in the day file that holds it; appended to its
+// day's file when that copy is no longer found there, and moved there when the better copy
+// dates the story on another day. Logs "News Update : corrected : <key>"; true when stored.
 bool correct_news(equity& share, const news_article& item);
-// True when the article was written to today's news file of the share.
+// True when the article was written to its day's news file of the share, or to the file of
+// `file_day`.
 bool save_news(const equity& share, const news_article& item);
+bool save_news(const equity& share, const news_article& item, platform::TDateTime file_day);

@@ -61,8 +61,8 @@ news_holding news_holdings::held(const news_article& stored) const
     const stored_news_copy* story = story_of(stored);
     if (story == nullptr)
         return news_holding::other_story;
-    if (stored_news_copy::of(stored).own() && !story->own())
-        return news_holding::own_copy;
+    if (stored_news_copy::of(stored).rank() > story->rank())
+        return news_holding::better_copy;
     return news_holding::held;
 }
 
@@ -72,7 +72,8 @@ void news_holdings::note_stored(const news_article& stored, platform::TDateTime 
     stored_news_copy* story = story_in(stories_, stored.body, copy);
     if (story == nullptr)
         stories_[stored.body].push_back(copy);
-    // The story's own copy tells the story best; of the others, the first stays.
-    else if (copy.own() && !story->own())
+    // The story's own copy tells the story best, then one its page dated; of equals the first
+    // stays.
+    else if (copy.rank() > story->rank())
         *story = copy;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What a share's recent day news files hold: for each text, each story stored in it, by the
-// copy that tells it best (the story's own, else the first) and the day of the file that holds
-// it. The share keeps it (equity::recent_news), read once a day and kept up as it stores news,
-// to tell an article read again from a new story (equity/equity_news.h).
+// copy that tells it best (the story's own, else the first that bears a time its page gave,
+// else the first) and the day of the file that holds it. The share keeps it
+// (equity::recent_news), read once a day and kept up as it stores news, to tell an article read
+// again from a new story (equity/equity_news.h).
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +20,8 @@ inline constexpr int news_repeat_days = 7;
 enum class news_holding : unsigned char {
     none,        // not held: a new story
     held,        // held already
-    own_copy,    // held only as a copy from elsewhere, and this is the story's own copy: it
-                 // takes that copy's place
+    better_copy, // held only by a copy that tells it less well (stored_news_copy::rank), and
+                 // this copy tells it better: it takes that copy's place
     other_story, // the words are held, but only as other stories (other links, other times):
                  // a new story, to be stored as one
 };
@@ -41,6 +42,10 @@ struct stored_news_copy {
     // the story without its stamp) bears the moment it was read, and gives way to the story's
     // own copy as any copy from elsewhere does.
     bool own() const { return !origin_url.empty() && origin_url == link1 && page_time; }
+    // How well the copy tells the story: 2 for its own copy, 1 for a copy from elsewhere that
+    // bears a time its page gave (an index entry's stamp), 0 for one that bears the moment it
+    // was read. A copy takes the place of a stored copy of lower rank.
+    int rank() const { return own() ? 2 : page_time ? 1 : 0; }
     // A copy of the same story (news/article.h's same_story).
     bool same_story(const stored_news_copy& other) const;
 };

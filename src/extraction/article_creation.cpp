@@ -32,10 +32,12 @@ std::vector<text_match>::const_iterator first_after(const std::vector<text_match
 // day the time alone falls on by the rule for clock times without a date, written "dd mmm
 // yyyy" into the date text.
 // A story is never dated after the moment it was read: a time up to an hour ahead is from a
-// page whose clock runs fast (dates/clock_day.h), and the story is dated when it was read. One
-// further ahead than a clock may run is said in the error log, as a price's is.
+// page whose clock runs fast (dates/clock_day.h), and the story is dated when it was read,
+// its date and time texts saying that moment (what the story shows is what it is stored at).
+// One further ahead than a clock may run is said in the error log, as a price's is.
 // True when the time was further ahead than a clock may run.
-bool date_no_later_than_reading(double& value, const std::string& time_text, double now)
+bool date_no_later_than_reading(double& value, std::string& date_text, std::string& time_text,
+                                double now)
 {
     if (!(value > now) || value - now > fast_clock_limit)
         return false;
@@ -45,17 +47,20 @@ bool date_no_later_than_reading(double& value, const std::string& time_text, dou
                   "allows, the page's clock runs fast : dated " +
                   platform::FormatDateTime("dd mmm yyyy hh:mm:ss", now) + ", when it was read");
     value = now;
+    time_text = platform::FormatDateTime("hh:mm", now);
+    if (!date_text.empty())
+        date_text = platform::FormatDateTime("dd mmm yyyy", now);
     return fast;
 }
 
 // `fast` is set when the time lay further ahead than a clock may run.
-void settle_date_time(double& value, std::string& date_text, const std::string& time_text,
-                      double now, const char* check_number, bool keep_written_years, bool& fast)
+void settle_date_time(double& value, std::string& date_text, std::string& time_text, double now,
+                      const char* check_number, bool keep_written_years, bool& fast)
 {
     if (date_text.empty()) {
         const clock_text_reading clock = read_clock_text(time_text);
         value = clock.zone.placed(clock.time.value, now);
-        fast = date_no_later_than_reading(value, time_text, now) || fast;
+        fast = date_no_later_than_reading(value, date_text, time_text, now) || fast;
         date_text = platform::FormatDateTime("dd mmm yyyy", value);
         return;
     }
@@ -64,7 +69,7 @@ void settle_date_time(double& value, std::string& date_text, const std::string& 
     } catch (...) {
         log_activity("create article:: to_tdatetime2 :: exception");
     }
-    fast = date_no_later_than_reading(value, time_text, now) || fast;
+    fast = date_no_later_than_reading(value, date_text, time_text, now) || fast;
     // A future date whose year the page writes out is meant so (an event announced ahead);
     // only a date that had to guess its year is moved.
     if (keep_written_years && value > now && date_text_has_year(date_text))
@@ -219,6 +224,39 @@ bool take_own(const std::vector<text_match>* items, const std::pair<int, int>* o
     return true;
 }
 
+// associate_nearby for a chunk in the list item `own` (null for none), passing over the items
+// that stand in another list item (one that does not hold `own`).
+void associate_nearby_outside(const std::vector<text_match>* items, int position,
+                              const std::vector<std::pair<int, int>>& list_items,
+                              const std::pair<int, int>* own, std::string& first,
+                              std::string& second)
+{
+    if (own == nullptr || items == nullptr || items->empty()) {
+        associate_nearby(items, position, first, second);
+        return;
+    }
+    const auto free = [&](const text_match& item) {
+        const std::pair<int, int>* holder = list_item_holding(list_items, item.offset);
+        return holder == nullptr || (holder->first <= own->first && own->second <= holder->second);
+    };
+    const auto next = first_after(*items, position);
+    auto after = next;
+    while (after != items->end() && near(after->offset, position) && !free(*after))
+        ++after;
+    auto before = next;
+    while (before != items->begin() && near(std::prev(before)->offset, position) &&
+           !free(*std::prev(before)))
+        --before;
+    const bool has_after = after != items->end() && near(after->offset, position);
+    const bool has_before = before != items->begin() && near(std::prev(before)->offset, position);
+    if (has_after)
+        second = after->text;
+    if (has_before)
+        first = std::prev(before)->text;
+    else if (has_after && before == items->begin())
+        first = after->text;
+}
+
 } // namespace
 
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
@@ -272,20 +310,26 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         article item = article_for(identifier, chunk, clock, now);
         const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset);
 
+        // A chunk in an entry takes nothing that stands in another entry: that entry's link,
+        // date or time are its own.
+        const auto nearby = [&](const std::vector<text_match>* items, std::string& first,
+                                std::string& second) {
+            associate_nearby_outside(items, chunk.offset, dating.list_items, own, first, second);
+        };
         if (!take_own(links, own, item.link1, item.link2)) {
             if (published.found && !dating.page_address.empty())
                 item.link1 = item.link2 = dating.page_address;
             else
-                associate_nearby(links, chunk.offset, item.link1, item.link2);
+                nearby(links, item.link1, item.link2);
         }
         const bool own_date = take_own(dates, own, item.date_1, item.date_2);
         const bool own_time = take_own(times, own, item.time_1, item.time_2);
 
         if (!published.found) {
             if (!own_date)
-                associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
+                nearby(dates, item.date_1, item.date_2);
             if (!own_time)
-                associate_nearby(times, chunk.offset, item.time_1, item.time_2);
+                nearby(times, item.time_1, item.time_2);
         } else {
             if (!own_date)
                 item.date_1 = item.date_2 = published.date_text;
@@ -296,8 +340,10 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                 // The page's own moment, as it wrote it: never moved to another year.
                 item.dt_1 = published.when;
                 item.page_clock_fast =
-                    date_no_later_than_reading(item.dt_1, published.time_text, now);
+                    date_no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
                 item.dt_2 = item.dt_1;
+                item.date_2 = item.date_1;
+                item.time_2 = item.time_1;
                 articles->push_back(std::move(item));
                 continue;
             }

@@ -9,7 +9,8 @@
 // day its time (the page's, else the time of the call) falls on by the rule for clock times
 // without a date (dates/clock_day.h): a headline's "23:50" read at 00:05 is yesterday's. No
 // story is dated after the moment it was read: one whose time lies up to an hour ahead (a
-// page whose clock runs fast) is dated at that moment, and the error log says so when it lies
+// page whose clock runs fast) is dated at that moment, its date and time texts saying that
+// moment (what it shows is what it is stored at), and the error log says so when it lies
 // further ahead than a clock may run.
 #include <memory>
 #include <string>
@@ -48,7 +49,9 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 
 // CreateArticle for a whole news page, with what the page says of its dates:
 // - a chunk in a list item (a headline with its own link, date or time) takes the link, date
-//   and time of its own item as both first and second, not those of the items around it;
+//   and time of its own item as both first and second, not those of the items around it; what
+//   its item does not state it takes from beside it only outside the other items (a heading's
+//   date), never from another item: an entry without a time bears the moment it was read;
 // - on a page that states its publication time, a chunk takes that date and time for what
 //   its own list item does not state: dates and times in its text are events the story looks
 //   forward or back to, not the story's own. When the page gives its date only, the chunk

@@ -67,6 +67,11 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     mark_related_entries(plain);
     // So are an index's headlines written as other elements than list items.
     mark_timed_entries(plain);
+    // The <time> of one such entry is its own, not the page's.
+    if (published.from_time_elements)
+        published = publication_stamp_in_markup(plain);
+    // An entry's stamp ("2025-11-04T07:02:00Z") is read as the moment it names.
+    put_time_stamps_on_the_clock(plain);
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);

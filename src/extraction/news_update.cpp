@@ -158,9 +158,9 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
-                // The story's own copy takes the place of the one another page gave: stored,
-                // but no new story, and not counted as one.
-                const bool correction = held == news_holding::own_copy;
+                // A copy that tells the story better (its own page, or a dated entry) takes the
+                // place of the one stored: stored, but no new story, and not counted as one.
+                const bool correction = held == news_holding::better_copy;
                 const bool saved = correction ? correct_news(*share, item) : add_news(*share, item);
                 if (saved) {
                     ++added;

@@ -1,6 +1,7 @@
 #include "extraction/page_pieces.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "dates/month_names.h"
@@ -360,10 +361,40 @@ std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text)
                              next_year());
 }
 
+namespace {
+
+// True when the place stands inside a tag the text still holds ("<a href=...>") or inside a
+// web address ("http://127.0.0.1:18084/..."): digits there are a host, a port or a path,
+// never a clock.
+bool in_tag_or_address(std::string_view text, std::size_t at)
+{
+    const std::size_t opening = text.rfind('<', at);
+    if (opening != std::string_view::npos && opening + 1 < text.size() &&
+        (std::isalpha(static_cast<unsigned char>(text[opening + 1])) || text[opening + 1] == '/')) {
+        const std::size_t closing = text.rfind('>', at);
+        if (closing == std::string_view::npos || closing < opening)
+            return true;
+    }
+    std::size_t word = at;
+    constexpr std::string_view word_ends = " \t\r\n\"'<>()";
+    while (word > 0 && word_ends.find(text[word - 1]) == std::string_view::npos)
+        --word;
+    const std::string_view before = text.substr(word, at - word);
+    return before.find("://") != std::string_view::npos || before.starts_with("www.");
+}
+
+} // namespace
+
 std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text)
 {
     try {
-        return find_page_dates(text);
+        auto dates = find_page_dates(text);
+        if (dates)
+            std::erase_if(*dates, [text](const text_match& date) {
+                return date.offset < 0 ||
+                       in_tag_or_address(text, static_cast<std::size_t>(date.offset));
+            });
+        return dates;
     } catch (...) {
         log_error("Main :: Extract Dates :: exception");
         return nullptr;
@@ -390,6 +421,7 @@ void clock_of_match(std::string_view text, text_match& match)
     match.text = std::move(whole);
 }
 
+
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
 {
     try {
@@ -397,9 +429,11 @@ std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
         std::size_t covered = 0;  // one past the last clock taken
         for (text_match& match :
              find_all_matches(text, cached_regex(text_patterns::TIME_STAMP), max_matches)) {
-            if (static_cast<std::size_t>(match.offset) < covered)
+            if (static_cast<std::size_t>(match.offset) < covered ||
+                in_tag_or_address(text, static_cast<std::size_t>(match.offset)))
                 continue;
             clock_of_match(text, match);
+            trim_right_chars(match.text, " \t\r\n");
             covered = static_cast<std::size_t>(match.offset) + match.text.size();
             times->push_back(std::move(match));
         }

@@ -27,7 +27,8 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
 std::unique_ptr<std::vector<text_match>> ExtractLinks(std::string_view text,
                                                       std::string_view page_address);
 
-// The date matches of the page (MULTI_DATE and SHORT_DATE, the longest at each offset).
+// The date matches of the page (MULTI_DATE and SHORT_DATE, the longest at each offset), but
+// those inside a tag or a web address (see ExtractTimes).
 std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text);
 
 // The date matches of a text, where a date ends at punctuation as it does at a blank: "on 10
@@ -37,7 +38,8 @@ std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text);
 
 // The TIME_STAMP matches of the page, in text order, each holding the whole clock time as
 // read_clock_at reads it at its place (see clock_of_match); a match that starts inside the
-// clock time before it is left out.
+// clock time before it is left out, and so is one inside a tag or a web address (the
+// "1:18" of "http://127.0.0.1:18084/"); its text ends at its last word.
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text);
 
 // A time-stamp match of `text` made to hold the whole clock time that starts within it, with

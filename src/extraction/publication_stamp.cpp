@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "dates/date_candidates.h"
 #include "dates/rss_date.h"
@@ -250,8 +251,10 @@ publication_stamp publication_stamp_in_markup(std::string_view page)
         return from_json;
     if (marked_time.found)
         return marked_time;
-    if (other_times.size() == 1)
+    if (other_times.size() == 1) {
+        other_time.from_time_elements = true;
         return other_time;
+    }
     return {};
 }
 
@@ -303,4 +306,34 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
         return stamp_of(std::floor(date.value), false);
     }
     return {};
+}
+
+void put_time_stamps_on_the_clock(std::string& page)
+{
+    // The elements and their new texts, in page order; put in from the last, so that the
+    // places of those before stay as they were.
+    struct rewrite {
+        std::size_t begin = 0;  // one past the opening tag
+        std::size_t end = 0;    // the closing tag's "<"
+        std::string text;
+    };
+    std::vector<rewrite> rewrites;
+    html_tag tag;
+    for (std::size_t from = 0; next_html_tag(page, from, tag); from = tag.end) {
+        if (tag.name != "time" || tag.closing)
+            continue;
+        const std::size_t end = html_element_end(page, tag);
+        if (end == std::string::npos || end <= tag.end)
+            continue;
+        const std::size_t closing = page.rfind('<', end - 1);
+        if (closing == std::string::npos || closing < tag.end)
+            continue;
+        publication_stamp stamp = read_iso_stamp(html_attribute(tag.text, "datetime"));
+        if (!stamp.has_time)
+            stamp = read_iso_stamp(std::string_view(page).substr(tag.end, closing - tag.end));
+        if (stamp.has_time)
+            rewrites.push_back({tag.end, closing, stamp.date_text + " " + stamp.time_text});
+    }
+    for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
+        page.replace(at->begin, at->end - at->begin, at->text);
 }

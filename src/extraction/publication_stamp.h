@@ -14,6 +14,10 @@ struct publication_stamp {
     platform::TDateTime when = 0.0;  // the day at midnight when the stamp has no clock time
     std::string date_text;           // "dd mmm yyyy"
     std::string time_text;           // "hh:mm"; "" without a clock time
+    // Read from the <time datetime> elements outside list items (the last rule of
+    // publication_stamp_in_markup): an index whose entries are marked as list items later
+    // (related_entries.h) has none.
+    bool from_time_elements = false;
 };
 
 // "2025-11-04", "2025-11-04T07:02", "2025-11-04T07:02:31.000Z", "2025-11-04 07:02:00+01:00".
@@ -33,3 +37,11 @@ publication_stamp publication_stamp_in_markup(std::string_view page);
 // in capitals at the start of a paragraph (after a tag or a line end), a comma and a date with
 // a month name.
 publication_stamp publication_stamp_in_dateline(std::string_view text);
+
+// Each <time> element whose datetime attribute, or failing that whose own text, is a stamp
+// with a clock time (read_iso_stamp: one with an offset or "Z" brought to the computer's
+// clock) gets that moment as its text, "dd mmm yyyy hh:mm", for the clock and date readers of
+// the page text: an entry "<time datetime="2025-11-04T07:02:00Z">07:02</time>" is 02:02 on a
+// computer keeping New York's clock, not 07:02 read as local. Other <time> elements are left
+// as they are. Run on the markup, before it is made text.
+void put_time_stamps_on_the_clock(std::string& page);

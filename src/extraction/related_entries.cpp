@@ -25,6 +25,7 @@ struct element {
     std::size_t start = 0;  // the opening tag's "<"
     std::size_t end = 0;    // one past the closing tag
     std::string name;
+    std::string kind;  // the class attribute
     bool box = false;
 };
 
@@ -71,7 +72,8 @@ page_elements elements_of(const std::string& page)
         if (!is_block(tag.name))
             continue;
         if (!tag.closing) {
-            open.push_back({tag.start, page.size(), tag.name, tag.name == "aside" || names_related(tag)});
+            open.push_back({tag.start, page.size(), tag.name, html_attribute(tag.text, "class"),
+                            tag.name == "aside" || names_related(tag)});
             continue;
         }
         // A closing tag ends the nearest open element of its name, and those left open in it.
@@ -148,11 +150,6 @@ void mark_related_entries(std::string& page)
 void mark_timed_entries(std::string& page)
 {
     const page_elements found = elements_of(page);
-    // Elements that hold one link and one time, and are no list item and hold none.
-    std::vector<const element*> candidates;
-    for (const element& e : found.closed)
-        if (e.name != "li" && count_in(found.links, e) == 1 && count_in(found.times, e) == 1)
-            candidates.push_back(&e);
     const auto inside = [](const element& inner, const element& outer) {
         return &inner != &outer && outer.start <= inner.start && inner.end <= outer.end;
     };
@@ -161,12 +158,49 @@ void mark_timed_entries(std::string& page)
             return item.name == "li" && (inside(e, item) || inside(item, e));
         });
     };
+    // Elements that hold one link and one time, and are no list item and hold none.
+    std::vector<const element*> candidates;
+    for (const element& e : found.closed)
+        if (e.name != "li" && count_in(found.links, e) == 1 && count_in(found.times, e) == 1 &&
+            !in_item(e))
+            candidates.push_back(&e);
     // An entry is the largest of them: none holds it.
     std::vector<const element*> entries;
     for (const element* e : candidates)
-        if (!in_item(*e) && std::none_of(candidates.begin(), candidates.end(),
-                                         [&](const element* other) { return inside(*e, *other); }))
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&](const element* other) { return inside(*e, *other); }))
             entries.push_back(e);
+    // The smallest element that holds e; null at the top.
+    const auto parent = [&](const element& e) {
+        const element* smallest = nullptr;
+        for (const element& outer : found.closed)
+            if (inside(e, outer) && outer.start < e.start &&
+                (smallest == nullptr || outer.end - outer.start < smallest->end - smallest->start))
+                smallest = &outer;
+        return smallest;
+    };
+    std::vector<const element*> parents;
+    for (const element* e : entries)
+        parents.push_back(parent(*e));
+    // An element written as a timed entry is (the same element of the same class, beside
+    // one) that holds one link and no time is a headline the index gives no time: an entry of
+    // its own too, so that it takes its own link and no neighbour's time.
+    const std::size_t timed = entries.size();
+    for (const element& e : found.closed) {
+        if (count_in(found.times, e) != 0 || count_in(found.links, e) != 1)
+            continue;
+        bool alike = false;
+        const element* its_parent = nullptr;
+        for (std::size_t i = 0; i < timed && !alike; ++i) {
+            if (entries[i]->name != e.name || entries[i]->kind != e.kind)
+                continue;
+            if (its_parent == nullptr)
+                its_parent = parent(e);
+            alike = parents[i] == its_parent;
+        }
+        if (alike && !in_item(e))
+            entries.push_back(&e);
+    }
     // One such element is a story's own link and time, no index.
     if (entries.size() < 2)
         return;

@@ -11,6 +11,7 @@
 #include <sys/time.h>
 
 #include "platform/letter_case.h"
+#include "platform/zone_clock.h"
 
 namespace platform {
 
@@ -546,6 +547,20 @@ TDateTime Now()
         clock = holder.clock;
     }
     return clock && *clock ? (*clock)() : system_now();
+}
+
+TDateTime SteadyNow()
+{
+    std::shared_ptr<std::function<TDateTime()>> clock;
+    {
+        auto& holder = the_clock();
+        std::lock_guard lock(holder.mutex);
+        clock = holder.clock;
+    }
+    if (clock && *clock)
+        return local_to_utc((*clock)());
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count() / 86400.0;
 }
 
 TDateTime Date()

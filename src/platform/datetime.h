@@ -36,6 +36,10 @@ TDateTime Now();
 TDateTime Date();   // today at midnight
 TDateTime Time();   // the fraction of Now()
 void set_clock(std::function<TDateTime()> clock);
+// A clock for lengths of time, in days since a start of its own: it runs on at one pace
+// whatever the computer's clock shows (a change to or from summer time, a clock set by hand).
+// The system's steady clock; while a test clock is set, that clock's moment in Universal Time.
+TDateTime SteadyNow();
 
 // Format letters: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz am/pm a/p ampm,
 // "/" and ":" as the fixed separators, '...' and "..." literal runs; "m"/"mm" right after

@@ -294,15 +294,18 @@ TEST_F(News, ArticlesAreAppendedToTheDayFileAndReadBack)
     add_news(*share, second);
     now += 1.0 / 1440;
     add_news(*share, second);
-    const std::string text = install.read_file(share_dir() + "ABC_13-03-2024.news");
-    EXPECT_EQ(text.rfind("<news_article>\n", 0), 0u);
-    const auto items = read_articles(text);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].body, first.body);
-    EXPECT_EQ(items[0].dt_1, first.dt_1);
-    EXPECT_EQ(items[0].closest_event_type, "PROFIT_WARNING");
+    // Each in the file of the day it is dated.
+    const std::string earlier = install.read_file(share_dir() + "ABC_10-03-2024.news");
+    EXPECT_EQ(earlier.rfind("<news_article>\n", 0), 0u);
+    const auto first_items = read_articles(earlier);
+    ASSERT_EQ(first_items.size(), 1u);
+    EXPECT_EQ(first_items[0].body, first.body);
+    EXPECT_EQ(first_items[0].dt_1, first.dt_1);
+    EXPECT_EQ(first_items[0].closest_event_type, "PROFIT_WARNING");
+    const auto items = read_articles(install.read_file(share_dir() + "ABC_13-03-2024.news"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].body, "Abc falls");
     EXPECT_EQ(items[1].body, "Abc falls");
-    EXPECT_EQ(items[2].body, "Abc falls");
     EXPECT_EQ(activity().back(), "News Update : ABC.LSE");
     EXPECT_EQ(settings->get_last_news_update(), now);
 }
@@ -343,7 +346,7 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     own.origin_url = own.link1 = "http://example.test/abc-chair";
     auto share = make_share();
     EXPECT_EQ(news_held(*share, box), news_holding::held);
-    ASSERT_EQ(news_held(*share, own), news_holding::own_copy);
+    ASSERT_EQ(news_held(*share, own), news_holding::better_copy);
     ASSERT_TRUE(correct_news(*share, own));
     const auto items = read_articles(install.read_file(share_dir() + "ABC_11-03-2024.news"));
     ASSERT_EQ(items.size(), 3u);
@@ -356,16 +359,26 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     EXPECT_EQ(news_held(*share, box), news_holding::held);
 }
 
+// After midnight a story of the new day starts the new day's file; one of the evening before,
+// read after midnight, goes in the file of its own day. One dated before the days whose files
+// are looked in for repeats, or after today, goes in today's.
 TEST_F(News, AnArticleAfterMidnightStartsTheNewDaysFile)
 {
     auto share = make_share();
-    add_news(*share, make_article("late evening", today));
+    add_news(*share, make_article("late evening", today + clock_of(23, 50)));
     now = today + 1 + clock_of(0, 1);
-    add_news(*share, make_article("just after midnight", today));
-    EXPECT_EQ(read_articles(install.read_file(share_dir() + "ABC_13-03-2024.news")).size(), 1u);
+    add_news(*share, make_article("just after midnight", today + 1 + clock_of(0, 1)));
+    add_news(*share, make_article("late evening read after midnight", today + clock_of(23, 58)));
+    add_news(*share, make_article("a year ago", today - 365));
+    add_news(*share, make_article("an event announced ahead", today + 30));
+    const auto evening = read_articles(install.read_file(share_dir() + "ABC_13-03-2024.news"));
+    ASSERT_EQ(evening.size(), 2u);
+    EXPECT_EQ(evening[1].body, "late evening read after midnight");
     const auto next = read_articles(install.read_file(share_dir() + "ABC_14-03-2024.news"));
-    ASSERT_EQ(next.size(), 1u);
+    ASSERT_EQ(next.size(), 3u);
     EXPECT_EQ(next[0].body, "just after midnight");
+    EXPECT_EQ(next[1].body, "a year ago");
+    EXPECT_EQ(next[2].body, "an event announced ahead");
 }
 
 TEST_F(News, AnArticleThatCannotBeWrittenIsNotLoggedAsAnUpdate)

@@ -61,7 +61,8 @@ void TMain::ClockDisplayTimerTimer()
         return;
     ClockDisplayTimer->stop();
     try {
-        services_.run().set_status_text(3, uptime_text(services_.run().start_time(), platform::Now()));
+        services_.run().set_status_text(
+            3, uptime_text(services_.run().start_time(), platform::SteadyNow()));
         // A log that cannot be written is a fault of the whole program: the panel says so and
         // its tip says which file and why (standard error has said it too).
         // So is capture that cannot read some of its sources: their pages are not written.

@@ -25,6 +25,7 @@
 #include "platform/number_text.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
+#include "support/computer_zone.h"
 #include "support/http_server.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
@@ -168,6 +169,25 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
     // The start-up shows it and destroys it before the long-lived windows exist.
     TMain& main = start(screen_shares);
     EXPECT_TRUE(main.findChildren<TSplash2Form*>().empty());
+}
+
+// The clocks go forward an hour at 01:00 on 30 March 2025 in London: ten minutes after a
+// start at 00:55 the computer's clock shows 02:05, and the uptime ten minutes.
+class MainWindowInLondon : public MainWindowScreen {
+protected:
+    // Set before the fixture starts anything, given back after it has stopped it all.
+    test_support::computer_zone london{"Europe/London"};
+};
+
+TEST_F(MainWindowInLondon, TheUptimeRunsOnAcrossAClockChange)
+{
+    std::atomic<double> now = platform::EncodeDate(2025, 3, 30) + platform::EncodeTime(0, 55, 0, 0);
+    platform::set_clock([&now] { return now.load(); });
+    TMain& main = start(screen_shares);
+    main.show();
+    now = platform::EncodeDate(2025, 3, 30) + platform::EncodeTime(2, 5, 0, 0);
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 3)->text().toStdString(), "Uptime : 00:10:00");
 }
 
 TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
