@@ -7,7 +7,10 @@
 //                             rss_2_mb, rss_3_mb (VmRSS with that many charts open), three_over_one
 //                             (rss_3_mb / rss_1_mb), hwm_mb (VmHWM, the peak) and
 //                             rss_3_trimmed_mb (VmRSS with three open once the allocator has
-//                             given its free memory back, malloc_trim).
+//                             given its free memory back, malloc_trim); used_1_mb, used_2_mb,
+//                             used_3_mb, what the program's allocations hold (mallinfo2: in
+//                             use in the heaps and in blocks of their own), which tells memory
+//                             in use from memory the allocator keeps.
 //
 //   BM_ShareHoldByPhase/N:    the same share with 60 day files beside its time-series file; two
 //                             charts open, then a third opened (its load timed), then Load All in
@@ -120,6 +123,14 @@ double status_mb(const char* field)
     return 0;
 }
 
+// What the program's allocations hold, in megabytes: in use in the allocator's heaps and in the
+// blocks it maps for large allocations.
+double allocated_mb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 // A share "LONG" in a throw-away installation: a time-series file of `points` points, a point a
 // second ending the day before, and `day_files` day files of the days before that.
 class long_share {
@@ -229,10 +240,12 @@ void BM_ResidentWithCharts(benchmark::State& state)
             state.counters["rss_base_mb"] = status_mb("VmRSS");
             open_charts charts(held);
             std::array<double, 3> rss{};
-            for (double& after : rss) {
+            std::array<double, 3> used{};
+            for (std::size_t i = 0; i < rss.size(); ++i) {
                 charts.open();
                 charts.settle();
-                after = status_mb("VmRSS");
+                rss[i] = status_mb("VmRSS");
+                used[i] = allocated_mb();
             }
             {
                 std::lock_guard guard(*held.share);
@@ -245,6 +258,9 @@ void BM_ResidentWithCharts(benchmark::State& state)
             state.counters["rss_2_mb"] = rss[1];
             state.counters["rss_3_mb"] = rss[2];
             state.counters["three_over_one"] = rss[2] / rss[0];
+            state.counters["used_1_mb"] = used[0];
+            state.counters["used_2_mb"] = used[1];
+            state.counters["used_3_mb"] = used[2];
             state.counters["hwm_mb"] = status_mb("VmHWM");
             // What of it is memory the allocator keeps free rather than series.
             malloc_trim(0);
