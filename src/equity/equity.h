@@ -114,8 +114,9 @@ public:
     // --- Price updates (caller holds the lock) --------------------------------------------
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
-    // price, as the file writes them), so not stored again; or recorded and due for its day
-    // file. A second holds one price: a tick for a second the day file holds (or is about to
+    // price, as the file writes them), so not stored again (nor put in the series a second
+    // time when it holds that point already); or recorded and due for its day file. A second
+    // holds one price: a tick for a second the day file holds (or is about to
     // hold) with another price (a second source stating the same minute, a page written
     // again for a minute already read, with new prices) goes to the first free second after
     // it within its minute, and is a repeat when its price stands on one of the seconds
