@@ -7,7 +7,10 @@
 //                             rss_2_mb, rss_3_mb (VmRSS with that many charts open), three_over_one
 //                             (rss_3_mb / rss_1_mb), hwm_mb (VmHWM, the peak) and
 //                             rss_3_trimmed_mb (VmRSS with three open once the allocator has
-//                             given its free memory back, malloc_trim).
+//                             given its free memory back, malloc_trim); used_1_mb, used_2_mb,
+//                             used_3_mb, what the program's allocations hold (mallinfo2: in
+//                             use in the heaps and in blocks of their own), which tells memory
+//                             in use from memory the allocator keeps.
 //
 //   BM_ShareHoldByPhase/N:    the same share with 60 day files beside its time-series file; two
 //                             charts open, then a third opened (its load timed), then Load All in
@@ -27,16 +30,21 @@
 //                               all_place_ms       from the copy taking the file's place until
 //                                                  the job ends
 //                               all_after_ms       as load_after_ms
+//                               late_ms            ten ticks recorded before the series' last
+//                                                  point, the three charts painting each
 //                             The phases are told by what the commands do in the share's folder
 //                             (inotify), so the program measures any build alike; <phase>_s is
 //                             how long each lasted. hold_max_ms is the longest wait of all;
-//                             open_ms, the third chart's window made and shown (window thread).
+//                             open_ms, the third chart's window made and shown (window thread);
+//                             late_tick_ms, the longest any of those ticks held the share's lock
+//                             (timed around the tick on the window thread).
 //
 // N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
 // minute. Beside an earlier build (its worktree given this file and its entry in
-// bench/CMakeLists.txt), quiet and with the other cores busy (one command):
-//   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one
-//     -m load_days_ms -m all_place_ms -m hold_max_ms ... share_hold_window ../ref/build-bench
+// bench/CMakeLists.txt), quiet and with the other cores busy:
+//   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one \
+//     -m load_days_ms -m all_place_ms -m late_ms -m late_tick_ms -m hold_max_ms ... \
+//     share_hold_window ../ref/build-bench
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -71,6 +79,7 @@
 #include "charts/stock_chart_owner.h"
 #include "context/program_context.h"
 #include "equity/equity.h"
+#include "equity/price_record.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
@@ -112,6 +121,14 @@ double status_mb(const char* field)
         if (line.rfind(key, 0) == 0)
             return std::stod(line.substr(key.size())) / 1024.0;
     return 0;
+}
+
+// What the program's allocations hold, in megabytes: in use in the allocator's heaps and in the
+// blocks it maps for large allocations.
+double allocated_mb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // A share "LONG" in a throw-away installation: a time-series file of `points` points, a point a
@@ -223,10 +240,12 @@ void BM_ResidentWithCharts(benchmark::State& state)
             state.counters["rss_base_mb"] = status_mb("VmRSS");
             open_charts charts(held);
             std::array<double, 3> rss{};
-            for (double& after : rss) {
+            std::array<double, 3> used{};
+            for (std::size_t i = 0; i < rss.size(); ++i) {
                 charts.open();
                 charts.settle();
-                after = status_mb("VmRSS");
+                rss[i] = status_mb("VmRSS");
+                used[i] = allocated_mb();
             }
             {
                 std::lock_guard guard(*held.share);
@@ -239,6 +258,9 @@ void BM_ResidentWithCharts(benchmark::State& state)
             state.counters["rss_2_mb"] = rss[1];
             state.counters["rss_3_mb"] = rss[2];
             state.counters["three_over_one"] = rss[2] / rss[0];
+            state.counters["used_1_mb"] = used[0];
+            state.counters["used_2_mb"] = used[1];
+            state.counters["used_3_mb"] = used[2];
             state.counters["hwm_mb"] = status_mb("VmHWM");
             // What of it is memory the allocator keeps free rather than series.
             malloc_trim(0);
@@ -265,11 +287,12 @@ enum hold_phase : int {
     all_write,
     all_place,
     all_after,
+    late,
     phase_count
 };
 constexpr std::array<const char*, phase_count> phase_names = {
     "idle",     "load_days", "load_file", "load_place", "load_after", "all_days",
-    "all_file", "all_merge", "all_write", "all_place",  "all_after"};
+    "all_file", "all_merge", "all_write", "all_place",  "all_after", "late"};
 
 class phase_watch {
 public:
@@ -438,6 +461,26 @@ void BM_ShareHoldByPhase(benchmark::State& state)
         phases.set(all_after);
         charts.paint_all();
         events_for(std::chrono::milliseconds(500));
+        // Ticks a little late, each before the one recorded last, the charts painting each
+        // (so each reads the series the tick changed).
+        phases.set(late);
+        const platform::TDateTime now = platform::Now();
+        double late_tick = 0;
+        for (int i = 0; i <= 10; ++i) {
+            // The first after the history's end, the others before it.
+            const platform::TDateTime time =
+                i == 0 ? now - 10 / 86400.0 : now - (120 - i) / 86400.0;
+            const auto start = clock_type::now();
+            {
+                std::lock_guard guard(*held.share);
+                held.share->offer_price_point(price_record{time, 150.0 + i, 100});
+            }
+            if (i > 0)
+                late_tick = std::max(late_tick, ms_between(start, clock_type::now()));
+            charts.paint_all();
+            events_for(std::chrono::milliseconds(50));
+        }
+        state.counters["late_tick_ms"] = late_tick;
         phases.set(idle);
         const std::array<double, phase_count> longest = probe.stop();
         const std::array<double, phase_count> spans = phases.spans();

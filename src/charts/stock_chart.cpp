@@ -37,24 +37,35 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
 
     // A rebuild of the share (another chart's Load All, a Refresh TS) holds its turn for as long
     // as it works: the window does not wait for it, and the chart then loads as a job.
-    std::lock_guard guard(*share_);
-    symbol_ = share_->get_symbol();
-    market_subgroup_ = share_->get_market_subgroup();
-    market_ = share_->get_market();
-    name_ = share_->get_name();
-    key_ = share_->get_key();
-    caption_ = symbol_ + " " + market_;
-
     chart_load_result loaded;
-    load_waiting_ = (load == chart_price_load::by_size &&
-                     chart_time_series_bytes(*share_) >= chart_background_load_bytes) ||
-                    !share_->edit_series([&loaded](series_editor& edited) {
-                        loaded = load_chart_prices_locked(edited);
-                    });
-    open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), get_price_extent(*share_)}
-                          : loaded);
-    region_ = parse_market_region(share_->get_region());
-    read_ = share_->views();
+    bool background = false;
+    {
+        std::lock_guard guard(*share_);
+        symbol_ = share_->get_symbol();
+        market_subgroup_ = share_->get_market_subgroup();
+        market_ = share_->get_market();
+        name_ = share_->get_name();
+        key_ = share_->get_key();
+        caption_ = symbol_ + " " + market_;
+        region_ = parse_market_region(share_->get_region());
+        background = load == chart_price_load::by_size &&
+                     chart_time_series_bytes(*share_) >= chart_background_load_bytes;
+    }
+    // The edit takes the share's turn and lock itself; it answers false while another command
+    // has the turn, and the chart then loads as a job.
+    load_waiting_ = background || !share_->edit_series([&loaded](series_editor& edited) {
+        loaded = load_chart_prices_locked(edited);
+    });
+    {
+        std::lock_guard guard(*share_);
+        read_ = share_->views();
+    }
+    // Until its load ends the chart shows what the share holds, measured from the views
+    // without the share's lock: a long history takes a while to measure.
+    if (load_waiting_)
+        loaded = {static_cast<int>(read_.price.size()),
+                  time_series::get_extent(read_.price.points())};
+    open_on(loaded);
 }
 
 void stock_chart::open_on(const chart_load_result& loaded)

@@ -38,9 +38,9 @@ namespace {
 
 // A tick this far behind the last price is stale, not late.
 constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
-// How much of a day file's end is read to know the ticks an earlier run stored: a few
-// hundred rows, more than a source repeats.
-constexpr std::size_t day_file_tail_bytes = 32 * 1024;
+// More bytes than any day file holds: the stretch of a day file read from its end is all of it
+// (whole rows only, a row cut by a crash left out, no log line for a row that is no tick).
+constexpr std::size_t whole_day_file = std::size_t{1} << 40;
 // The days whose filed ticks are kept: today and the two before it, for late ticks.
 constexpr std::size_t kept_filed_days = 3;
 
@@ -241,49 +241,35 @@ void equity::clear_prices()
 
 // --- Price updates -----------------------------------------------------------------------
 
-std::vector<vector2D>& equity::filed_ticks_of(double day, double from)
+std::vector<vector2D>& equity::filed_ticks_of(double day)
 {
     auto known = std::find_if(filed_days.begin(), filed_days.end(),
                               [day](const filed_day& d) { return d.day == day; });
-    // A tick for a time before the end read so far (a page read again after a long day): the
-    // day file's earlier rows are read as well.
-    const bool read_whole = known != filed_days.end() && !known->whole &&
-                            (known->ticks.empty() || from < known->ticks.front().x);
-    if (known == filed_days.end() || read_whole) {
-        filed_day read;
-        read.day = day;
-        if (const std::string folder = get_archive_folder(); !folder.empty()) {
-            const std::string path = folder + intraday_file_name(symbol, day);
-            std::lock_guard guard(instrument_folder_lock(folder));
-            std::error_code error;
-            const auto size = std::filesystem::file_size(path, error);
-            read.whole = read_whole || error || size <= day_file_tail_bytes;
-            const auto rows =
-                read_whole ? read_day_file_rows(path) : read_day_file_tail(path, day_file_tail_bytes);
-            for (const auto& row : rows)
-                read.ticks.emplace_back(whole_second_time(row[0]), day_file_number(row[1]));
-        } else {
-            read.whole = true;
-        }
-        // Ticks still waiting for a save that failed are on their way to the file as well.
-        for (const auto& tick : unsaved_ticks)
-            if (std::floor(tick.time) == day)
-                read.ticks.emplace_back(day_file_time(tick.time), day_file_number(tick.price));
-        std::stable_sort(read.ticks.begin(), read.ticks.end());
-        read.ticks.erase(std::unique(read.ticks.begin(), read.ticks.end()), read.ticks.end());
-        if (known != filed_days.end()) {
-            *known = std::move(read);
-            return known->ticks;
-        }
-        // Ticks come in for today, or a little late for the day before: older days go.
-        if (filed_days.size() >= kept_filed_days)
-            filed_days.erase(std::min_element(
-                filed_days.begin(), filed_days.end(),
-                [](const filed_day& a, const filed_day& b) { return a.day < b.day; }));
-        filed_days.push_back(std::move(read));
-        known = filed_days.end() - 1;
+    if (known != filed_days.end())
+        return known->ticks;
+    // The whole file, once: a tick an earlier run stored may stand anywhere in it (a page read
+    // again from the day's first tick after a restart, a late tick appended after later ones).
+    filed_day read;
+    read.day = day;
+    if (const std::string folder = get_archive_folder(); !folder.empty()) {
+        const std::string path = folder + intraday_file_name(symbol, day);
+        std::lock_guard guard(instrument_folder_lock(folder));
+        for (const auto& row : read_day_file_tail(path, whole_day_file))
+            read.ticks.emplace_back(row[0], day_file_number(row[1]));
     }
-    return known->ticks;
+    // Ticks still waiting for a save that failed are on their way to the file as well.
+    for (const auto& tick : unsaved_ticks)
+        if (std::floor(tick.time) == day)
+            read.ticks.emplace_back(day_file_time(tick.time), day_file_number(tick.price));
+    std::stable_sort(read.ticks.begin(), read.ticks.end());
+    read.ticks.erase(std::unique(read.ticks.begin(), read.ticks.end()), read.ticks.end());
+    // Ticks come in for today, or a little late for the day before: older days go.
+    if (filed_days.size() >= kept_filed_days)
+        filed_days.erase(std::min_element(
+            filed_days.begin(), filed_days.end(),
+            [](const filed_day& a, const filed_day& b) { return a.day < b.day; }));
+    filed_days.push_back(std::move(read));
+    return filed_days.back().ticks;
 }
 
 namespace {
@@ -301,6 +287,9 @@ vector2D as_written(const price_record& tick)
 
 // A recorded tick's point, after the points of its time and before the later ones (the
 // end-of-day points of its day): past the end of the readers' views when it is the newest.
+// A late one is put in its place, found by a binary search, the few points after it moved up
+// by one: in the block itself while no reader holds it, else in the copy a reader's view
+// needs (a view reads its points in one stretch, so a point put among them takes a new block).
 void record_point(shared_series& series, double time, double value)
 {
     const time_series& points = series.points();
@@ -308,10 +297,10 @@ void record_point(shared_series& series, double time, double value)
         series.append(vector2D(time, value));
         return;
     }
+    const auto at = static_cast<std::size_t>(
+        std::upper_bound(points.begin(), points.end(), vector2D(time, value)) - points.begin());
     time_series& changed = series.change();
-    const std::size_t end = changed.size();
-    changed.emplace_back(time, value);
-    time_series::sort_appended(changed, end);
+    changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), vector2D(time, value));
 }
 
 } // namespace
@@ -319,7 +308,7 @@ void record_point(shared_series& series, double time, double value)
 equity::filed_time equity::filed_at(const price_record& tick)
 {
     const vector2D written = as_written(tick);
-    const std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time), written.x);
+    const std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
     const auto same_time = std::equal_range(filed.begin(), filed.end(), written,
                                             [](const vector2D& a, const vector2D& b) {
                                                 return a.x < b.x;
@@ -334,7 +323,7 @@ equity::filed_time equity::filed_at(const price_record& tick)
 void equity::note_filed(const price_record& tick)
 {
     const vector2D written = as_written(tick);
-    std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time), written.x);
+    std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
     filed.insert(std::upper_bound(filed.begin(), filed.end(), written), written);
 }
 
@@ -441,27 +430,28 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
     }
     const bool in_order = last.x < tick.time;
 
-    bool due = false;
-    if (in_order) {
-        // A new tick, however old: a delayed quote can carry a time before the last save or
-        // before the share was created, and still be on file nowhere. Only the point put back
-        // after the series were emptied (the stock chart's close) is held already.
-        due = !(has_cleared_last_point && tick.time == cleared_last_point.x &&
-                tick.price == cleared_last_point.y);
-    } else {
-        // A late tick is due wherever it falls, unless the very same tick is held already:
-        // a source polled faster than it changes repeats its last tick.
+    // The very same tick held already (a source polled faster than it changes repeats its
+    // last tick, a page read again after a restart and a load): neither due nor held twice.
+    bool held = false;
+    if (!in_order) {
         const time_series& prices = price_series.points();
         const auto same_time =
             std::equal_range(prices.begin(), prices.end(), vector2D(tick.time, 0.0));
-        due = std::none_of(same_time.first, same_time.second,
+        held = std::any_of(same_time.first, same_time.second,
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }
-
-    record_point(price_series, tick.time, tick.price);
-    record_point(volume_series, tick.time, tick.volume);
-    ++version_;
-    journal.note_tick(tick);
+    // A new tick is due, however old: a delayed quote can carry a time before the last save
+    // or before the share was created, and still be on file nowhere. Only the point put back
+    // after the series were emptied (the stock chart's close) is held already.
+    bool due = in_order ? !(has_cleared_last_point && tick.time == cleared_last_point.x &&
+                            tick.price == cleared_last_point.y)
+                        : !held;
+    if (!held) {
+        record_point(price_series, tick.time, tick.price);
+        record_point(volume_series, tick.time, tick.volume);
+        ++version_;
+        journal.note_tick(tick);
+    }
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
     due = due && filed == filed_time::none;

@@ -114,16 +114,16 @@ public:
     // --- Price updates (caller holds the lock) --------------------------------------------
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
-    // price, as the file writes them), so not stored again; or recorded and due for its day
-    // file. A second holds one price: a tick for a second the day file holds (or is about to
+    // price, as the file writes them), so not stored again (nor put in the series a second
+    // time when it holds that point already); or recorded and due for its day file. A second
+    // holds one price: a tick for a second the day file holds (or is about to
     // hold) with another price (a second source stating the same minute, a page written
     // again for a minute already read, with new prices) goes to the first free second after
     // it within its minute, and is a repeat when its price stands on one of the seconds
     // passed on the way. Crowded: every second from its time to the end of its minute holds
     // another price; it is then neither stored nor recorded, and the log says so.
-    // After a start, the day file's last rows are read once, when the tick's day is first
-    // met, to tell a repeat of what an earlier run stored; the whole file when a tick comes
-    // for a time before them.
+    // After a start, the day file is read once, when the tick's day is first met, to tell a
+    // repeat of what an earlier run stored, wherever it stands in the file.
     using tick_outcome = ::tick_outcome;  // equity/tick_outcome.h
     // A tick's time may lie ahead of now by as much as another machine's clock may run ahead
     // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
@@ -254,9 +254,8 @@ private:
     // free or holds its price. other_price when there is none.
     filed_time place_tick(price_record& tick);
     void note_filed(const price_record& tick);
-    // The filed ticks of the day, read from the end of its day file when first asked for; the
-    // whole file when `from` lies before the first tick read so far.
-    std::vector<vector2D>& filed_ticks_of(double day, double from);
+    // The filed ticks of the day, read from its day file when first asked for.
+    std::vector<vector2D>& filed_ticks_of(double day);
     void log_stale_tick(const std::string& update, const price_record& tick) const;
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
@@ -294,13 +293,12 @@ private:
     std::string stock_future_symbol;
     // Recorded ticks not yet written to a day file, in the order they were recorded.
     std::vector<price_record> unsaved_ticks;
-    // A day's ticks as its day file has them (times and prices as written): the file's last
-    // rows, read when the day is first met, and every tick made due for it since, sorted by
-    // time. Only the last few days are kept.
+    // A day's ticks as its day file has them (times and prices as written): the whole file,
+    // read when the day is first met, and every tick made due for it since, sorted by time.
+    // Only the last few days are kept.
     struct filed_day {
         double day = 0.0;
         std::vector<vector2D> ticks;
-        bool whole = false;  // the whole file was read, not only its end
     };
     std::vector<filed_day> filed_days;
     // The newest price point when the series were last emptied: a tick put back after the

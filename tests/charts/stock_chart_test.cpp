@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -13,6 +17,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "charts/stock_chart_prices.h"
 #include "plotting/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "charts/stock_chart.h"
@@ -537,6 +542,41 @@ TEST_F(StockChartModel, APaintDrawsFromTheChartsCopyWithoutHoldingTheShare)
     // The next paint reads the tick.
     EXPECT_TRUE(chart->paint(canvas, 770, 507));
     EXPECT_EQ(chart->status_text(1), std::to_string(shown + 1));
+}
+
+// A chart opening on a share that holds a long history measures it from its views, without
+// the share's lock, which capture waits for: the lock is held for less than a look over the
+// history takes.
+TEST_F(StockChartModel, OpeningOnALongHistoryHoldsTheShareForAMoment)
+{
+    constexpr std::size_t points = 3'000'000;
+    auto share = make_share<equity_test::timed_share>();
+    {
+        series_edit edit(*share);
+        time_series history;
+        history.reserve(points);
+        for (std::size_t i = 0; i < points; ++i)
+            history.emplace_back(now - static_cast<double>(points - i) * ONE_SECOND,
+                                 100 + static_cast<double>(i % 977) * 0.01);
+        edit->replace_series(equity::series_kind::price, std::move(history));
+    }
+    // A time-series file the size of a long history: the chart loads it as a job, not begun here.
+    const std::string file = share->get_archive_folder() + time_series_file_name("ABC", "LSE");
+    std::filesystem::create_directories(share->get_archive_folder());
+    std::ofstream(file).put('\n');
+    std::filesystem::resize_file(file, chart_background_load_bytes);
+
+    const time_series& held = share->get_price_series();
+    rectangle measured;
+    const auto look = equity_test::shortest_of(3, [&] { measured = time_series::get_extent(held); });
+    auto hold = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        share->reset_hold();
+        stock_chart chart(share.get(), &owner, context());
+        hold = std::min(hold, share->longest_hold());
+        EXPECT_LE(chart.get_view().left(), measured.right());
+    }
+    EXPECT_LT(hold * 4, look);
 }
 
 TEST_F(StockChartModel, MainWindowServicesOnlyForTheMainWindowsCharts)

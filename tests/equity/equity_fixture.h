@@ -1,6 +1,8 @@
 #pragma once
 // A temporary installation folder with the program settings built over it and a clock the
 // test sets, for the equity's archive files and log lines.
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,46 @@ inline platform::TDateTime clock_of(int hour, int minute, int second = 0)
     return platform::EncodeTime(hour, minute, second, 0);
 }
 
+// The shortest of `runs` timings of `work`: a measure of the work itself, not of the moments a
+// loaded machine took the processor away.
+template <class Work>
+std::chrono::steady_clock::duration shortest_of(int runs, Work&& work)
+{
+    auto shortest = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
+    }
+    return shortest;
+}
+
+// A share that keeps the longest stretch one thread held its lock (taken and let go through
+// lock() and unlock(), as std::lock_guard does), since reset_hold. One thread uses it.
+class timed_share : public equity {
+public:
+    using equity::equity;
+    void lock() override
+    {
+        equity::lock();
+        if (depth_++ == 0)
+            since_ = std::chrono::steady_clock::now();
+    }
+    void unlock() override
+    {
+        if (depth_ > 0 && --depth_ == 0)
+            longest_ = std::max(longest_, std::chrono::steady_clock::now() - since_);
+        equity::unlock();
+    }
+    std::chrono::steady_clock::duration longest_hold() const { return longest_; }
+    void reset_hold() { longest_ = {}; }
+
+private:
+    int depth_ = 0;
+    std::chrono::steady_clock::time_point since_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
 class archive_fixture : public test_support::installation_fixture {
 protected:
     void SetUp() override
@@ -58,17 +100,18 @@ protected:
     platform::TDateTime now = today + clock_of(13, 0);
     platform::TDateTime created_at = today + clock_of(6, 0);
 
-    std::unique_ptr<equity> make_share(const std::string& name = "Abc Plc",
-                                       const std::string& symbol = "ABC",
-                                       const std::string& market = "LSE",
-                                       const std::string& subgroup = "FTSE_100",
-                                       const std::string& region = "UK",
-                                       const std::string& quote = "ABC.L")
+    template <class Share = equity>
+    std::unique_ptr<Share> make_share(const std::string& name = "Abc Plc",
+                                      const std::string& symbol = "ABC",
+                                      const std::string& market = "LSE",
+                                      const std::string& subgroup = "FTSE_100",
+                                      const std::string& region = "UK",
+                                      const std::string& quote = "ABC.L")
     {
         const platform::TDateTime later = now;
         now = created_at;
-        auto share = std::make_unique<equity>(archive(), symbol, market, subgroup, region, name,
-                                              quote, quote + "D", "ABCC", "ABCT", "ABCV");
+        auto share = std::make_unique<Share>(archive(), symbol, market, subgroup, region, name,
+                                             quote, quote + "D", "ABCC", "ABCT", "ABCV");
         now = later;
         return share;
     }

@@ -14,6 +14,7 @@
 #include "equity/share_files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
+#include "platform/time_units.h"
 
 namespace {
 
@@ -164,13 +165,13 @@ TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
     EXPECT_EQ(share->offer_price(noon + clock_of(0, 1), 300, 1), equity::tick_outcome::fresh);
 }
 
-TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
+TEST_F(DayFiles, RepeatedPollOfTheSameTickIsHeldAndWrittenOnce)
 {
     auto share = make_share();
     const double t = today + clock_of(12, 0);
-    share->offer_price(t, 100, 10);
-    share->offer_price(t, 100, 10);
-    EXPECT_EQ(share->get_price_count(), 2);
+    EXPECT_EQ(share->offer_price(t, 100, 10), equity::tick_outcome::fresh);
+    EXPECT_EQ(share->offer_price(t, 100, 10), equity::tick_outcome::repeat);
+    EXPECT_EQ(share->get_price_count(), 1);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t, 100, 10));
 }
 
@@ -315,9 +316,9 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
 }
 
 // A run killed in the middle of a write leaves a cut last row: that tick is not on file, so
-// the next run stores it (once, after the cut part is dropped). The day file is read from
-// its end only: a tick among its last rows counts as stored however long the file is.
-TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
+// the next run stores it (once, after the cut part is dropped). A tick among a long file's
+// last rows, or far before them, counts as stored.
+TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndEveryRowOfALongFileIsKnown)
 {
     const double t1 = today + clock_of(12, 58, 41);
     const double t2 = today + clock_of(12, 59, 13);
@@ -339,9 +340,8 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
-    // A time far before the end read at first: the rest of the file is read for it, and its
-    // own price there is a repeat; another price for it, hours behind the last, is passed
-    // over as stale, which the activity log says.
+    // A time far before the end: its own price there is a repeat; another price for it, hours
+    // behind the last, is passed over as stale, which the activity log says.
     now = last_time + clock_of(0, 1);
     const double early = start + 10 * clock_of(0, 0, 4);
     EXPECT_EQ(again->offer_price(early, 100 + 10 * 0.01, -1), equity::tick_outcome::repeat);
@@ -349,6 +349,96 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_THAT(activity(),
                 Contains(HasSubstr("not stored : more than 120 minutes older than the prices held")));
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
+}
+
+// A restart on a busy day: today's file holds six thousand ticks, far more than its end read
+// at first, and the page gives every one of them again from the day's first, with nothing
+// loaded and after the day files were loaded. Each is a repeat wherever it stands in the file:
+// the file is left as it was, the series holds each tick once, and none is passed over as
+// older than the prices held.
+TEST_F(DayFiles, EveryTickOfALongDayFileIsARepeatAfterARestart)
+{
+    constexpr int count = 6000;
+    const double start = today + clock_of(8, 0);
+    const auto time_at = [start](int i) { return start + i * clock_of(0, 0, 5); };
+    const auto price_at = [](int i) { return 100 + (i % 500) * 0.01; };
+    std::string rows;
+    for (int i = 0; i < count; ++i)
+        rows += tick_row(time_at(i), price_at(i), 10);
+    const std::string stored = day_file_header + rows;
+    now = time_at(count - 1) + clock_of(0, 1);
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "the day files loaded" : "nothing loaded");
+        install.write_file(day_file(today), stored);
+        auto restarted = make_share();
+        if (loaded) {
+            series_edit edit(*restarted);
+            ASSERT_EQ(load_all_intraday(*edit), count);
+        }
+        const std::size_t log_before = activity().size();
+        int repeats = 0;
+        for (int i = 0; i < count; ++i)
+            repeats += restarted->offer_price(time_at(i), price_at(i), 10) ==
+                       equity::tick_outcome::repeat;
+        EXPECT_EQ(repeats, count);
+        const std::string after = install.read_file(day_file(today));
+        EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), count + 4);
+        EXPECT_TRUE(after == stored);
+        const time_series& held = restarted->get_price_series();
+        ASSERT_EQ(held.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(held[static_cast<std::size_t>(i)],
+                      vector2D(day_file_time(time_at(i)), day_file_number(price_at(i))))
+                << i;
+        const std::vector<std::string> log = activity();
+        EXPECT_EQ(std::count_if(log.begin() + static_cast<std::ptrdiff_t>(log_before), log.end(),
+                                [](const std::string& line) {
+                                    return line.find("older than") != std::string::npos;
+                                }),
+                  0);
+    }
+}
+
+// A tick for a time before the series' last point is put in its place by a binary search: on
+// a long history, with no reader holding the series, twenty late ticks take less time than a
+// few looks over it (each looked over the price and the volume series before), and the series
+// stays in time order with every tick in it once.
+TEST_F(DayFiles, ALateTickIsPutInItsPlaceWithoutGoingOverTheSeries)
+{
+    constexpr std::size_t points = 3'000'000;
+    const double step = clock_of(0, 0, 10);
+    const double last = today + clock_of(12, 59);
+    auto share = make_share();
+    {
+        series_edit edit(*share);
+        time_series prices;
+        prices.reserve(points + 4096);
+        for (std::size_t i = 0; i < points; ++i)
+            prices.emplace_back(last - static_cast<double>(points - 1 - i) * step, 100);
+        time_series volumes = prices;
+        edit->replace_series(equity::series_kind::price, std::move(prices));
+        edit->replace_series(equity::series_kind::volume, std::move(volumes));
+    }
+    std::lock_guard guard(*share);
+    const time_series& held = share->get_price_series();
+    // One look over the series, as the share's own code makes it.
+    double newest = 0;
+    const auto look = equity_test::shortest_of(3, [&] { newest = time_series::max_time(held); });
+    ASSERT_EQ(newest, last);
+    // Odd seconds from 12:40, between the history's points.
+    int second = 1;
+    const auto late = equity_test::shortest_of(3, [&] {
+        for (int i = 0; i < 20; ++i, second += 2)
+            EXPECT_EQ(share->offer_price_point({today + clock_of(12, 40) + second * ONE_SECOND,
+                                                50, 1}),
+                      equity::tick_outcome::fresh);
+    });
+    EXPECT_LT(late, look * 8);
+    ASSERT_EQ(held.size(), points + 60);
+    EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
+    EXPECT_EQ(std::count(held.begin(), held.end(), vector2D(held.back().x, 100)), 1);
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const vector2D& p) { return p.y == 50; }),
+              60);
 }
 
 // A row keeps seven decimals of a day, a step of 8.64 ms: ticks stored for whole seconds

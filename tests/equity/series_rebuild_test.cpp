@@ -146,7 +146,7 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
                                            throw std::runtime_error("disk gone");
                                        }),
                  std::runtime_error);
-    expected.emplace_back(nine, 101);  // the same tick recorded again, as ever
+    // The same tick again: held already, so held once.
     EXPECT_EQ(prices_of(*share), expected);
     // The turn is free again.
     std::unique_lock turn(share->rebuild_turn(), std::try_to_lock);
