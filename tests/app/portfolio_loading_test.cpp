@@ -1,5 +1,6 @@
 // The services load every portfolio at start into their map, on the job owner, and join the
 // loading at shutdown.
+#include <filesystem>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -142,8 +143,9 @@ TEST_F(PortfolioLoading, ARefusedTradeStaysInAFileTheCaptureRewritesAndEveryStar
                   std::string::npos)
             << notices[0];
         EXPECT_NE(notices[0].find("option_trade record lacks strike"), std::string::npos);
-        EXPECT_NE(notices[0].find("kept as " + install.path("portfolio/ann.pfl.") +
-                                  (start == 0 ? "bak" : "1.bak")),
+        // The file rewritten since holds the same damage: its first copy aside is named again
+        // rather than a new one kept at each start.
+        EXPECT_NE(notices[0].find("kept as " + install.path("portfolio/ann.pfl.bak")),
                   std::string::npos)
             << notices[0];
 
@@ -155,6 +157,7 @@ TEST_F(PortfolioLoading, ARefusedTradeStaysInAFileTheCaptureRewritesAndEveryStar
         EXPECT_NE(rewritten, text);  // the other trade was revalued
     }
     EXPECT_EQ(install.read_file("portfolio/ann.pfl.bak"), text);
+    EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/ann.pfl.1.bak")));
 }
 
 } // namespace

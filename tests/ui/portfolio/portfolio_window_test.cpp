@@ -977,6 +977,9 @@ TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidS
         QProcess inside;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(full_disk_variable), QStringLiteral("1"));
+        // The one case runs whole there, whichever shard of the suite asked for it.
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         inside.setProcessEnvironment(environment);
         inside.setProcessChannelMode(QProcess::MergedChannels);
         inside.start(QStringLiteral("unshare"), arguments);
