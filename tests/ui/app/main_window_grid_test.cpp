@@ -2,6 +2,7 @@
 // direction of each title click, the selection after a sort, clicks on rows, below the rows and
 // with the right button, the row colours as painted, the price refresh every minute and on a
 // captured tick, and the wheel.
+#include <QApplication>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "ui/app/main_menu_items.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
@@ -380,10 +382,17 @@ TEST_F(MainWindowGrid, WhileAnotherThreadHoldsAShareTheGridShowsItsLastPriceAndT
     auto* sap = dynamic_cast<equity*>(core->shares().find("SAP.GER"));
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
     const int sap_row = 5;
+    // The movers' list a refresh made, or, once the Market Summary has taken it (which it does
+    // a second after it last found none), the list the Summary shows.
     const auto vod_mover = [this] {
         for (const mover& m : core->news().movers().copy())
             if (m.symbol == "VOD")
                 return m.last_price;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* summary = dynamic_cast<TMarketSummary*>(window))
+                for (const mover& m : summary->shown_movers())
+                    if (m.symbol == "VOD")
+                        return m.last_price;
         return 0.0;
     };
     QTimer* minute = part<QTimer>(main, "UpdateMoversTimer");
