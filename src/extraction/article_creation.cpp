@@ -82,6 +82,21 @@ void settle_date_time(double& value, std::string& date_text, std::string& time_t
     }
 }
 
+// A date-time still after the moment of reading once settled is a date the text looks
+// forward to (results due in March, a call tomorrow), not the story's: the story is dated when
+// it was read, its texts saying that moment.
+void no_later_than_reading(double& value, std::string& date_text, std::string& time_text,
+                           double now)
+{
+    if (!(value > now))
+        return;
+    log_activity("create article : " + date_text + " " + time_text +
+                 " lies after the reading : an event ahead, dated when read");
+    value = now;
+    date_text = platform::FormatDateTime("dd mmm yyyy", now);
+    time_text = platform::FormatDateTime("hh:mm", now);
+}
+
 } // namespace
 
 bool date_text_has_year(const std::string& date_text)
@@ -341,6 +356,7 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                 item.dt_1 = published.when;
                 item.page_clock_fast =
                     date_no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
+                no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
                 item.dt_2 = item.dt_1;
                 item.date_2 = item.date_1;
                 item.time_2 = item.time_1;
@@ -350,6 +366,8 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         }
         settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", true, item.page_clock_fast);
         settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", true, item.page_clock_fast);
+        no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
+        no_later_than_reading(item.dt_2, item.date_2, item.time_2, now);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");

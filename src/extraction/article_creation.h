@@ -59,7 +59,11 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 // - on such a stamped page (a story), a chunk outside a list item links to the page itself
 //   (page_address), not to the links that stand near it (a section, a topic, a share);
 // - on a page without a publication stamp, whatever its own item does not state follows the
-//   rules of CreateArticle above.
+//   rules of CreateArticle above;
+// - whatever dates it, no chunk is dated after the moment the page was read: a date still
+//   ahead once read (results due in March, a call tomorrow, a written year kept) is an event
+//   the story looks forward to, and the chunk is dated at that moment, its date and time
+//   texts saying so, as one without a time of its own is.
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
                                                     const std::vector<text_match>* links,
                                                     const std::vector<text_match>* chunks,

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dates/time_recognition.h"
 #include "text/string_helpers.h"
 #include "web/html_tags.h"
 
@@ -12,9 +13,10 @@ namespace {
 
 // The elements that may hold an entry, or a box of them; phrase elements (links, times,
 // emphasis) never stand for a whole entry.
-constexpr std::array<std::string_view, 20> block_names = {
+constexpr std::array<std::string_view, 24> block_names = {
     "aside", "section", "article", "div", "li", "ul", "ol", "p", "h1", "h2",
-    "h3",    "h4",      "h5",      "h6",  "figure", "header", "footer", "nav", "dl", "dd"};
+    "h3",    "h4",      "h5",      "h6",  "figure", "header", "footer", "nav", "dl", "dd",
+    "table", "tbody",   "tr",      "td"};
 
 bool is_block(const std::string& name)
 {
@@ -49,7 +51,9 @@ namespace {
 struct page_elements {
     std::vector<element> closed;      // in the order they close
     std::vector<std::size_t> links;   // where each <a href> begins, in page order
-    std::vector<std::size_t> times;   // where each <time> begins, in page order
+    // Where each <time> begins, and each element whose whole text is a clock time
+    // ("<span class="time">09:10</span>", "<td>09:10</td>"), in page order.
+    std::vector<std::size_t> times;
 };
 
 page_elements elements_of(const std::string& page)
@@ -57,7 +61,17 @@ page_elements elements_of(const std::string& page)
     page_elements found;
     std::vector<element> open;
     html_tag tag;
-    for (std::size_t from = 0; next_html_tag(page, from, tag); from = tag.end) {
+    html_tag previous;
+    bool after_opening = false;  // `previous` is an opening tag
+    for (std::size_t from = 0; next_html_tag(page, from, tag); previous = tag, from = tag.end) {
+        // An element that holds only text, and that text a clock time, gives its entry's
+        // time as a <time> element would.
+        const bool leaf = after_opening && tag.closing && tag.name == previous.name &&
+                          tag.name != "time";
+        after_opening = !tag.closing;
+        if (leaf && read_clock_text(page.substr(previous.end, tag.start - previous.end))
+                        .time.recognised)
+            found.times.push_back(previous.start);
         if (tag.name == "a" && !tag.closing) {
             bool has_href = false;
             html_attribute(tag.text, "href", &has_href);

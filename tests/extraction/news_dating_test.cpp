@@ -66,16 +66,16 @@ TEST_F(NewsDating, ADateEndsAtPunctuationAsAtABlank)
         double day;
     };
     const row rows[] = {
-        {"<p>Abc Holdings Plc will publish its fourth-quarter results on 10 February 2026.</p>",
-         "10 February 2026", day_of(2026, 2, 10)},
-        {"<p>On 10 February 2026, Abc Holdings Plc will publish its fourth-quarter results.</p>",
-         "10 February 2026", day_of(2026, 2, 10)},
-        {"<p>Abc Holdings Plc will publish its results (on 10 February 2026) in London.</p>",
-         "10 February 2026", day_of(2026, 2, 10)},
-        {"<p>Abc Holdings Plc will publish its fourth-quarter results on February 10, 2026.</p>",
-         "February 10, 2026", day_of(2026, 2, 10)},
-        {"<p>Abc Holdings Plc results: 10 February 2026</p>", "10 February 2026",
-         day_of(2026, 2, 10)},
+        {"<p>Abc Holdings Plc will publish its fourth-quarter results on 10 February 2025.</p>",
+         "10 February 2025", day_of(2025, 2, 10)},
+        {"<p>On 10 February 2025, Abc Holdings Plc will publish its fourth-quarter results.</p>",
+         "10 February 2025", day_of(2025, 2, 10)},
+        {"<p>Abc Holdings Plc will publish its results (on 10 February 2025) in London.</p>",
+         "10 February 2025", day_of(2025, 2, 10)},
+        {"<p>Abc Holdings Plc will publish its fourth-quarter results on February 10, 2025.</p>",
+         "February 10, 2025", day_of(2025, 2, 10)},
+        {"<p>Abc Holdings Plc results: 10 February 2025</p>", "10 February 2025",
+         day_of(2025, 2, 10)},
         {"<p>Abc Holdings Plc said it met its target of 1.2bn on 3 March 2025; shares rose.</p>",
          "3 March 2025", day_of(2025, 3, 3)},
         // Without a written year the day and month are read in the year nearest to now.
@@ -288,17 +288,17 @@ TEST_F(NewsDating, ADatelineWithoutAClockTimeDatesTheDayAlone)
 TEST_F(NewsDating, PagesWithoutAStampKeepTheAssociationByPosition)
 {
     const std::string page = page_of(
-        "<p>Markets at 09:30: Abc Holdings Plc will pay its interim dividend on 12 December "
+        "<p>Markets at 09:30: Abc Holdings Plc will pay its interim dividend on 12 October "
         "2025 to shareholders.</p>\n"
         "<p>Xbp Group first reported a jump in orders on 3 November, and fell at 10:05.</p>\n"
         "<p>BP Plc shares were little changed in afternoon trading in London.</p>\n");
     const auto articles = articles_of(page);
     const article abc = with_body(articles, "Abc Holdings Plc");
-    EXPECT_EQ(abc.date_1, "12 December 2025 ");
+    EXPECT_EQ(abc.date_1, "12 October 2025 ");
     EXPECT_EQ(abc.time_1, "09:30");
-    EXPECT_NEAR(abc.dt_1, day_of(2025, 12, 12) + clock_of(9, 30), 1e-9);
+    EXPECT_NEAR(abc.dt_1, day_of(2025, 10, 12) + clock_of(9, 30), 1e-9);
     const article xbp = with_body(articles, "Xbp Group");
-    EXPECT_EQ(xbp.date_1, "12 December 2025 ");
+    EXPECT_EQ(xbp.date_1, "12 October 2025 ");
     EXPECT_EQ(xbp.date_2, "3 November");
     EXPECT_EQ(xbp.time_2, "10:05");
     const article bp = with_body(articles, "BP Plc");

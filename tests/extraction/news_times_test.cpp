@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -286,6 +287,248 @@ TEST_P(NewsTimes, ADatedEntryCorrectsACopyWithoutATime)
         if (std::floor(c.read) != std::floor(c.when))
             EXPECT_TRUE(stored(*host, c.read).empty());
     }
+}
+
+// An index that writes each entry's time as plain text in an element of its own (a <span>,
+// a table cell, a list item, a paragraph), before or after the link: every entry, the first
+// as the last and however many stand between, is stored at its own time under its own link
+// as both its first and its second.
+TEST_P(NewsTimes, AnEntryWithAPlainTextTimeKeepsItsOwnTimeAndLinks)
+{
+    using entry_form = std::function<std::string(const std::string& link,
+                                                 const std::string& headline,
+                                                 const std::string& time)>;
+    const struct {
+        const char* what;
+        const char* open;
+        const char* close;
+        entry_form entry;
+    } forms[] = {
+        {"divisions, the time in a span after the link", "<div class=\"stories\">\n", "</div>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<div class=\"story\"><a href=\"" + link + "\">" + headline +
+                    "</a> <span class=\"time\">" + time + "</span></div>\n";
+         }},
+        {"divisions, the time in a span before the link", "<div class=\"stories\">\n",
+         "</div>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<div class=\"story\"><span>" + time + "</span>\n<h3><a href=\"" + link +
+                    "\">" + headline + "</a></h3></div>\n";
+         }},
+        {"list items, the time in a span", "<ul>\n", "</ul>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<li><span class=\"time\">" + time + "</span> <a href=\"" + link + "\">" +
+                    headline + "</a></li>\n";
+         }},
+        {"table rows, the time in a cell of its own", "<table class=\"news\">\n", "</table>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<tr><td class=\"time\">" + time + "</td><td><a href=\"" + link + "\">" +
+                    headline + "</a></td></tr>\n";
+         }},
+        {"table rows, the time after the link", "<table>\n", "</table>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<tr><td><a href=\"" + link + "\">" + headline + "</a></td><td>" + time +
+                    "</td></tr>\n";
+         }},
+        {"sections, the time in a paragraph after the headline", "<main>\n", "</main>\n",
+         [](const std::string& link, const std::string& headline, const std::string& time) {
+             return "<section class=\"item\"><h2><a href=\"" + link + "\">" + headline +
+                    "</a></h2>\n<p class=\"when\">" + time + "</p></section>\n";
+         }},
+    };
+    const char* const headlines[] = {
+        "BP Plc raises its dividend by a fifth",
+        "BP Plc extends its share buyback",
+        "BP Plc names a new chief financial officer",
+        "BP Plc sets the date for its results",
+        "BP Plc signs a gas supply deal with a utility",
+        "BP Plc starts production at a North Sea field",
+    };
+    const double day = day_of(2025, 1, 15);
+    const double noon = day + clock_of(12, 0);
+    for (const auto& form : forms)
+        for (const char* root : link_roots) {
+            SCOPED_TRACE(std::string(form.what) + ", links from \"" + root +
+                         "\", computer keeping " + computer_case().tz);
+            test_host host{info};
+            fill_map(host);
+            std::filesystem::remove_all(share_of(host, "BP.LSE").get_archive_folder());
+            std::string written;
+            for (std::size_t i = 0; i < std::size(headlines); ++i) {
+                char time[8];
+                std::snprintf(time, sizeof time, "09:%02d", 10 + 2 * static_cast<int>(i));
+                written += form.entry(std::string(root) + "/news/bp-" + std::to_string(i),
+                                      headlines[i], time);
+            }
+            read_page(host, "/news/plain.html",
+                      "<html><head><title>Markets</title></head><body>\n<h1>Company news</h1>\n" +
+                          std::string(form.open) + written + form.close +
+                          "<footer><p>Copyright 2025 Newswire Ltd.</p></footer>\n</body></html>\n",
+                      noon);
+            const std::vector<news_article> items = stored(host, day);
+            EXPECT_EQ(items.size(), std::size(headlines));
+            const std::string site = *root != '\0' ? std::string(root) : server.url("");
+            for (std::size_t i = 0; i < std::size(headlines); ++i) {
+                SCOPED_TRACE(headlines[i]);
+                const news_article* item = with_body(items, headlines[i]);
+                ASSERT_NE(item, nullptr);
+                EXPECT_NEAR(item->dt_1, day + clock_of(9, 10 + 2 * static_cast<int>(i)), 1e-7);
+                EXPECT_NEAR(item->dt_2, item->dt_1, 1e-7);
+                EXPECT_EQ(item->link1, site + "/news/bp-" + std::to_string(i));
+                EXPECT_EQ(item->link2, item->link1);
+            }
+        }
+}
+
+// A story's page without a stamp or a dateline whose text names a date after the moment it
+// was read (an event it looks forward to), the next day or months ahead, before or after the
+// words, with a clock time or without: every paragraph is dated when it was read, in that
+// day's file, and shows that moment. A date before the reading still dates what stands by it.
+TEST_P(NewsTimes, AStoryIsNeverDatedAfterItWasRead)
+{
+    const double day = day_of(2025, 1, 15);
+    const double read = day + clock_of(11, 47);
+    const auto story = [](const std::string& paragraphs) {
+        return "<html><head><title>BP Plc results</title></head><body>\n"
+               "<nav><a href=\"/markets\">Markets</a> <a href=\"/companies\">Companies</a></nav>\n"
+               "<h1>BP Plc sets the date for its full-year results</h1>\n" +
+               paragraphs + "<footer><p>Newswire Ltd.</p></footer>\n</body></html>\n";
+    };
+    const struct {
+        const char* what;
+        std::string page;
+    } later[] = {
+        {"months ahead, after the words",
+         story("<p>BP Plc will publish its full-year results on 15 April 2025.</p>\n"
+               "<p>BP Plc shares were little changed in London trading.</p>\n")},
+        {"months ahead, before the words",
+         story("<p>On 15 April 2025 BP Plc will publish its full-year results.</p>\n"
+               "<p>BP Plc shares were little changed in London trading.</p>\n")},
+        {"months ahead with a clock time, in a span",
+         story("<p>BP Plc will publish its full-year results on <span>15 April 2025</span> at "
+               "<span>07:00</span>.</p>\n<p>BP Plc shares were little changed in London "
+               "trading.</p>\n")},
+        {"the next day with a clock time",
+         story("<p>BP Plc will hold a call for analysts at 14:00 on 16 January 2025.</p>\n"
+               "<p>BP Plc shares were little changed in London trading.</p>\n")},
+        {"the next day, far below the words",
+         story("<p>BP Plc will publish its full-year results soon.</p>\n"
+               "<p>BP Plc shares were little changed in London trading.</p>\n" +
+               std::string(1200, ' ') + "<p>Next update: 16 January 2025</p>\n")},
+        {"in a numeric form, in a table cell",
+         story("<table><tr><td>Results</td><td>15/04/2025</td></tr></table>\n"
+               "<p>BP Plc will publish its full-year results in the spring.</p>\n"
+               "<p>BP Plc shares were little changed in London trading.</p>\n")},
+    };
+    for (const auto& c : later) {
+        SCOPED_TRACE(std::string(c.what) + ", computer keeping " + computer_case().tz);
+        test_host host{info};
+        fill_map(host);
+        std::filesystem::remove_all(share_of(host, "BP.LSE").get_archive_folder());
+        read_page(host, "/news/bp-results.html", c.page, read);
+        const std::vector<news_article> items = stored(host, day);
+        EXPECT_GE(items.size(), 3u);
+        for (const news_article& item : items) {
+            SCOPED_TRACE(item.body);
+            EXPECT_NEAR(item.dt_1, read, 1e-7);
+            EXPECT_NEAR(item.dt_2, read, 1e-7);
+            EXPECT_EQ(item.date_1, platform::FormatDateTime("dd mmm yyyy", read));
+        }
+        EXPECT_TRUE(stored(host, day_of(2025, 1, 16)).empty());
+        EXPECT_TRUE(stored(host, day_of(2025, 4, 15)).empty());
+    }
+    // A date before the reading is the story's as before.
+    test_host host{info};
+    fill_map(host);
+    std::filesystem::remove_all(share_of(host, "BP.LSE").get_archive_folder());
+    read_page(host, "/news/bp-results.html",
+              story("<p>BP Plc said on 14 January 2025 at 16:30 that it will publish its "
+                    "results.</p>\n"),
+              read);
+    const std::vector<news_article> items = stored(host, day - 1);
+    const news_article* item = with_body(items, "BP Plc said on");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NEAR(item->dt_1, day - 1 + clock_of(16, 30), 1e-7);
+}
+
+// A story's own page, read once without the stamp it later bears (or first seen as an index
+// entry without a time), and read again with its stamp after a restart: every record of the
+// story, its headline and its paragraphs, is held once, at the stamp's moment, under the
+// page's own address, in the file of the stamp's day.
+TEST_P(NewsTimes, AStorysOwnPageCorrectsEveryRecordOfItsCopy)
+{
+    const double day = day_of(2025, 1, 15);
+    const std::string headline = "BP Plc wins approval for its offshore wind farm";
+    const std::vector<std::string> paragraphs = {
+        "BP Plc said the farm off the Norfolk coast would power a million homes",
+        "BP Plc expects to start building next year, with first power two years later",
+    };
+    const auto page = [&](const std::string& head, const std::string& stamp) {
+        std::string text = "<html><head><title>Wind farm</title>" + head +
+                           "</head><body>\n<nav><a href=\"/markets\">Markets</a></nav>\n<h1>" +
+                           headline + "</h1>\n" + stamp;
+        for (const std::string& paragraph : paragraphs)
+            text += "<p>" + paragraph + ".</p>\n";
+        return text + "<p><a href=\"/topics/energy\">More energy news</a></p>\n</body></html>\n";
+    };
+    const std::string iso = "2025-01-15T09:30:00Z";
+    const struct {
+        const char* what;
+        std::string head;
+        std::string stamp;
+        double when;
+    } stamps[] = {
+        {"a published-time meta element",
+         "<meta property=\"article:published_time\" content=\"" + iso + "\">", "",
+         universal(0, 9, 30)},
+        {"a JSON-LD block",
+         "<script type=\"application/ld+json\">{\"@type\":\"NewsArticle\",\"datePublished\":\"" +
+             iso + "\"}</script>",
+         "", universal(0, 9, 30)},
+        {"a time element marked as published", "",
+         "<p class=\"meta\">Published <time itemprop=\"datePublished\" datetime=\"" + iso +
+             "\">15 January 2025</time></p>\n",
+         universal(0, 9, 30)},
+        {"a dateline", "", "<p>LONDON, 15 January 2025 09:30 - </p>\n", day + clock_of(9, 30)},
+    };
+    const std::string index = index_page(
+        layouts[0], layouts[0].entry("/news/bp-wind.html", headline, "") +
+                        layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
+    const double read = day + clock_of(10, 5);
+    for (const auto& s : stamps)
+        for (const bool from_index : {false, true}) {
+            SCOPED_TRACE(std::string(s.what) + (from_index ? ", first seen on an index"
+                                                           : ", first read without it") +
+                         ", computer keeping " + computer_case().tz);
+            auto host = std::make_unique<test_host>(info);
+            fill_map(*host);
+            std::filesystem::remove_all(share_of(*host, "BP.LSE").get_archive_folder());
+            if (from_index)
+                read_page(*host, "/news/index.html", index, read);
+            else
+                read_page(*host, "/news/bp-wind.html", page("", ""), read);
+            ASSERT_FALSE(stored(*host, read).empty());
+            host = std::make_unique<test_host>(info);
+            fill_map(*host);
+            read_page(*host, "/news/bp-wind.html", page(s.head, s.stamp), read + 600.0 / 86400);
+            const std::vector<news_article> items = stored(*host, s.when);
+            EXPECT_EQ(items.size(), 1 + paragraphs.size());
+            for (const std::string& text : [&] {
+                     std::vector<std::string> all = paragraphs;
+                     all.push_back(headline);
+                     return all;
+                 }()) {
+                SCOPED_TRACE(text);
+                const news_article* item = with_body(items, text);
+                if (item == nullptr) {
+                    ADD_FAILURE() << "not in the file of the stamp's day";
+                    continue;
+                }
+                EXPECT_NEAR(item->dt_1, s.when, 1e-7);
+                EXPECT_EQ(item->link1, server.url("/news/bp-wind.html"));
+                EXPECT_EQ(item->origin_url, server.url("/news/bp-wind.html"));
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEveryComputer, NewsTimes,
