@@ -30,6 +30,11 @@ stored_news_copy stored_news_copy::of(const news_article& item, platform::TDateT
 
 bool stored_news_copy::same_story(const stored_news_copy& other) const
 {
+    // The same words read from the same page, once with the page's stamp and once without
+    // (dated then by whatever stood near them, a related story's time and link among them),
+    // are one story: the stamped copy is the story's own.
+    if (!origin_url.empty() && origin_url == other.origin_url && own() != other.own())
+        return true;
     return ::same_story(link1, dt_1, page_time, other.link1, other.dt_1, other.page_time);
 }
 

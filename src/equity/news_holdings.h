@@ -46,7 +46,9 @@ struct stored_news_copy {
     // bears a time its page gave (an index entry's stamp), 0 for one that bears the moment it
     // was read. A copy takes the place of a stored copy of lower rank.
     int rank() const { return own() ? 2 : page_time ? 1 : 0; }
-    // A copy of the same story (news/article.h's same_story).
+    // A copy of the same story (news/article.h's same_story); a copy read from the story's own
+    // page without its stamp is one with the stamped copy of that page, whatever time and
+    // link it was given.
     bool same_story(const stored_news_copy& other) const;
 };
 

@@ -451,10 +451,11 @@ TEST_P(NewsTimes, AStoryIsNeverDatedAfterItWasRead)
     EXPECT_NEAR(item->dt_1, day - 1 + clock_of(16, 30), 1e-7);
 }
 
-// A story's own page, read once without the stamp it later bears (or first seen as an index
-// entry without a time), and read again with its stamp after a restart: every record of the
-// story, its headline and its paragraphs, is held once, at the stamp's moment, under the
-// page's own address, in the file of the stamp's day.
+// A story's own page, read once without the stamp it later bears (its paragraphs then dated
+// by the time and link of a related story boxed beside them), or first seen as an index entry
+// without a time, and read again with its stamp after a restart: every record of the story,
+// its headline and its paragraphs, is held once, at the stamp's moment, under the page's own
+// address, in the file of the stamp's day.
 TEST_P(NewsTimes, AStorysOwnPageCorrectsEveryRecordOfItsCopy)
 {
     const double day = day_of(2025, 1, 15);
@@ -469,7 +470,12 @@ TEST_P(NewsTimes, AStorysOwnPageCorrectsEveryRecordOfItsCopy)
                            headline + "</h1>\n" + stamp;
         for (const std::string& paragraph : paragraphs)
             text += "<p>" + paragraph + ".</p>\n";
-        return text + "<p><a href=\"/topics/energy\">More energy news</a></p>\n</body></html>\n";
+        // Other stories boxed beside it, each with its own link and time.
+        return text + "<p><a href=\"/topics/energy\">More energy news</a></p>\n" +
+               "<aside class=\"related\"><ul>\n<li><a href=\"/news/oil\">Oil price slips on "
+               "weaker demand</a> <time>08:10</time></li>\n<li><a href=\"/news/gas\">Gas "
+               "prices rise across Europe</a> <time>08:20</time></li>\n</ul></aside>\n"
+               "</body></html>\n";
     };
     const std::string iso = "2025-01-15T09:30:00Z";
     const struct {
