@@ -100,9 +100,11 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
                                       "process to article : times",
                                       "process to article : times : fail");
 
-    // A story's text links to the story, when its address is one the links would keep (a
-    // local file read as news is no link).
-    const std::string own_address = is_wanted_link(page_address) ? page_address : std::string();
+    // A story's text links to the story when it was read from the web (a local file read as
+    // news is no link). The page was read because it is news: the words that keep
+    // advertising and scripts out of a page's links ("subscribe", ".js" of "story.jsp") do
+    // not take its own address away.
+    const std::string own_address = is_web_address(page_address) ? page_address : std::string();
     try {
         auto articles =
             CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get(),

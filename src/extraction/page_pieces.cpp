@@ -258,10 +258,14 @@ std::string url_decode(std::string_view text)
     return out;
 }
 
+bool is_web_address(std::string_view address)
+{
+    return starts_with_no_case(address, "http://") || starts_with_no_case(address, "https://");
+}
+
 bool is_wanted_link(std::string_view decoded_link)
 {
-    if (!starts_with_no_case(decoded_link, "http://") &&
-        !starts_with_no_case(decoded_link, "https://"))
+    if (!is_web_address(decoded_link))
         return false;
     return !regex_contains(decoded_link, reject_links()) &&
            !regex_contains(to_lower_copy(decoded_link), program_links());

@@ -51,5 +51,7 @@ void clock_of_match(std::string_view text, text_match& match);
 // "%41" becomes "A"; a "%" not followed by two hexadecimal digits stays as it is.
 std::string url_decode(std::string_view text);
 
+// True when the text is an http or https address.
+bool is_web_address(std::string_view address);
 // True when the link is an http or https address that names none of the rejected kinds.
 bool is_wanted_link(std::string_view decoded_link);

@@ -497,44 +497,50 @@ TEST_P(NewsTimes, AStorysOwnPageCorrectsEveryRecordOfItsCopy)
          universal(0, 9, 30)},
         {"a dateline", "", "<p>LONDON, 15 January 2025 09:30 - </p>\n", day + clock_of(9, 30)},
     };
-    const std::string index = index_page(
-        layouts[0], layouts[0].entry("/news/bp-wind.html", headline, "") +
-                        layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
     const double read = day + clock_of(10, 5);
-    for (const auto& s : stamps)
-        for (const bool from_index : {false, true}) {
-            SCOPED_TRACE(std::string(s.what) + (from_index ? ", first seen on an index"
-                                                           : ", first read without it") +
-                         ", computer keeping " + computer_case().tz);
-            auto host = std::make_unique<test_host>(info);
-            fill_map(*host);
-            std::filesystem::remove_all(share_of(*host, "BP.LSE").get_archive_folder());
-            if (from_index)
-                read_page(*host, "/news/index.html", index, read);
-            else
-                read_page(*host, "/news/bp-wind.html", page("", ""), read);
-            ASSERT_FALSE(stored(*host, read).empty());
-            host = std::make_unique<test_host>(info);
-            fill_map(*host);
-            read_page(*host, "/news/bp-wind.html", page(s.head, s.stamp), read + 600.0 / 86400);
-            const std::vector<news_article> items = stored(*host, s.when);
-            EXPECT_EQ(items.size(), 1 + paragraphs.size());
-            for (const std::string& text : [&] {
-                     std::vector<std::string> all = paragraphs;
-                     all.push_back(headline);
-                     return all;
-                 }()) {
-                SCOPED_TRACE(text);
-                const news_article* item = with_body(items, text);
-                if (item == nullptr) {
-                    ADD_FAILURE() << "not in the file of the stamp's day";
-                    continue;
+    // Addresses of every kind, among them some whose words a page's links are kept clear of
+    // (".js" in ".jsp", "subscribe"): the story's own address all the same.
+    for (const char* address :
+         {"/news/bp-wind.html", "/news/story.jsp?id=7", "/news/subscriber-bp-wind.html"}) {
+        for (const auto& s : stamps)
+            for (const bool from_index : {false, true}) {
+                SCOPED_TRACE(std::string(address) + ", " + s.what +
+                             (from_index ? ", first seen on an index" : ", first read without it") +
+                             ", computer keeping " + computer_case().tz);
+                const std::string index = index_page(
+                    layouts[0],
+                    layouts[0].entry(address, headline, "") +
+                        layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
+                auto host = std::make_unique<test_host>(info);
+                fill_map(*host);
+                std::filesystem::remove_all(share_of(*host, "BP.LSE").get_archive_folder());
+                if (from_index)
+                    read_page(*host, "/news/index.html", index, read);
+                else
+                    read_page(*host, address, page("", ""), read);
+                ASSERT_FALSE(stored(*host, read).empty());
+                host = std::make_unique<test_host>(info);
+                fill_map(*host);
+                read_page(*host, address, page(s.head, s.stamp), read + 600.0 / 86400);
+                const std::vector<news_article> items = stored(*host, s.when);
+                EXPECT_EQ(items.size(), 1 + paragraphs.size());
+                for (const std::string& text : [&] {
+                         std::vector<std::string> all = paragraphs;
+                         all.push_back(headline);
+                         return all;
+                     }()) {
+                    SCOPED_TRACE(text);
+                    const news_article* item = with_body(items, text);
+                    if (item == nullptr) {
+                        ADD_FAILURE() << "not in the file of the stamp's day";
+                        continue;
+                    }
+                    EXPECT_NEAR(item->dt_1, s.when, 1e-7);
+                    EXPECT_EQ(item->link1, server.url(address));
+                    EXPECT_EQ(item->origin_url, server.url(address));
                 }
-                EXPECT_NEAR(item->dt_1, s.when, 1e-7);
-                EXPECT_EQ(item->link1, server.url("/news/bp-wind.html"));
-                EXPECT_EQ(item->origin_url, server.url("/news/bp-wind.html"));
             }
-        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEveryComputer, NewsTimes,
