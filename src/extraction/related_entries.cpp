@@ -44,6 +44,21 @@ bool holds(const element& outer, std::size_t at)
     return outer.start < at && at < outer.end;
 }
 
+// The text of an element that gives an entry's time: short, and holding a clock time
+// ("09:10", "4:30 PM ET", "13 March 2024 16:30", "Updated 09:10"), not an address whose
+// host or port reads as one.
+bool names_a_clock(std::string_view text)
+{
+    constexpr std::size_t longest = 48;
+    constexpr std::string_view blanks = " \t\r\n";
+    while (!text.empty() && blanks.find(text.front()) != std::string_view::npos)
+        text.remove_prefix(1);
+    while (!text.empty() && blanks.find(text.back()) != std::string_view::npos)
+        text.remove_suffix(1);
+    return !text.empty() && text.size() <= longest && text.find("://") == std::string_view::npos &&
+           find_clock(text, 0).found;
+}
+
 } // namespace
 
 namespace {
@@ -51,7 +66,7 @@ namespace {
 struct page_elements {
     std::vector<element> closed;      // in the order they close
     std::vector<std::size_t> links;   // where each <a href> begins, in page order
-    // Where each <time> begins, and each element whose whole text is a clock time
+    // Where each <time> begins, and each element whose short text alone names a clock time
     // ("<span class="time">09:10</span>", "<td>09:10</td>"), in page order.
     std::vector<std::size_t> times;
 };
@@ -64,13 +79,13 @@ page_elements elements_of(const std::string& page)
     html_tag previous;
     bool after_opening = false;  // `previous` is an opening tag
     for (std::size_t from = 0; next_html_tag(page, from, tag); previous = tag, from = tag.end) {
-        // An element that holds only text, and that text a clock time, gives its entry's
-        // time as a <time> element would.
+        // An element that holds only text, and that a short one naming a clock time, gives
+        // its entry's time as a <time> element would.
         const bool leaf = after_opening && tag.closing && tag.name == previous.name &&
                           tag.name != "time";
         after_opening = !tag.closing;
-        if (leaf && read_clock_text(page.substr(previous.end, tag.start - previous.end))
-                        .time.recognised)
+        if (leaf && names_a_clock(std::string_view(page).substr(previous.end,
+                                                                tag.start - previous.end)))
             found.times.push_back(previous.start);
         if (tag.name == "a" && !tag.closing) {
             bool has_href = false;

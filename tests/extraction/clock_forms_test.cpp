@@ -88,6 +88,7 @@ enum class clock_path {
     price_file,
     teletext_page,
     news_page,
+    news_index_span,
     news_dateline,
     rss_item
 };
@@ -101,6 +102,7 @@ std::string path_name(clock_path path)
     case clock_path::price_file: return "price_file";
     case clock_path::teletext_page: return "teletext_page";
     case clock_path::news_page: return "news_page";
+    case clock_path::news_index_span: return "news_index_span";
     case clock_path::news_dateline: return "news_dateline";
     case clock_path::rss_item: return "rss_item";
     }
@@ -309,6 +311,35 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
     }
+    case clock_path::news_index_span: {
+        // An index whose entries write their date and time as plain text in a <span>.
+        const std::string address = server.url("/news/index.html");
+        const auto entry = [](const char* link, const char* headline, const std::string& when) {
+            return std::string("<div class=\"story\"><a href=\"") + link + "\">" + headline +
+                   "</a> <span class=\"time\">13 March 2024 " + when + "</span></div>\n";
+        };
+        const std::string page =
+            "<html><head><title>City news</title></head><body>\n<div class=\"stories\">\n" +
+            entry("/news/abc", "Abc Holdings Plc lifts its outlook for the year", "09:02") +
+            entry("/news/bp", "BP Plc raises its dividend by a fifth after record profits",
+                  f.text) +
+            entry("/news/xbp", "Xbp Group warns on demand in Asia", "08:47") +
+            "</div>\n</body></html>\n";
+        news_extraction news(host, {0ms, 0ms, 0ms});
+        news.update_news(address, page, "FTSE_100", address);
+        equity& bp = share_of(host, "BP.LSE");
+        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
+                                                          news_file_name("BP", today));
+        const element_offsets at = find_tagged_element(file, "news_article", 0);
+        ASSERT_TRUE(at.found()) << file;
+        news_article item;
+        item.read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
+        EXPECT_EQ(item.link1, server.url("/news/bp"));
+        EXPECT_EQ(item.link2, item.link1);
+        break;
+    }
     case clock_path::news_dateline: {
         // A story whose dateline gives its moment.
         const std::string address = server.url("/news/bp-dividend");
@@ -353,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(clock_path::quote_page, clock_path::hinted_quote_page,
                                          clock_path::quote_download, clock_path::price_file,
                                          clock_path::teletext_page,
-                                         clock_path::news_page, clock_path::news_dateline,
+                                         clock_path::news_page, clock_path::news_index_span,
+                                         clock_path::news_dateline,
                                          clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
