@@ -86,17 +86,28 @@ bool correct_news(equity& share, const news_article& item)
     };
     // A better copy that dates the story on another day moves it to that day's file.
     const bool moves = news_file_day(offered, platform::Date()) != file_day;
+    news_article corrected = item;
     news_rewrite outcome = news_rewrite::not_found;
     {
         std::lock_guard guard(instrument_folder_lock(folder));
+        // A correction never leaves the story without a link: a better copy that names none
+        // (an entry whose headline is no link) keeps the links of the copy it replaces.
+        if (corrected.link1.empty())
+            for (const news_article& old : read_news_records(path))
+                if (copy_from_elsewhere(old)) {
+                    corrected.link1 = old.link1;
+                    if (corrected.link2.empty())
+                        corrected.link2 = old.link2;
+                    break;
+                }
         outcome = moves ? remove_news_record(path, copy_from_elsewhere)
-                        : replace_news_record(path, copy_from_elsewhere, item);
+                        : replace_news_record(path, copy_from_elsewhere, corrected);
     }
     if (outcome == news_rewrite::failed)
         log_error("News Saving : could not correct " + path + " : " + share.log_identity());
     if (outcome != news_rewrite::replaced || moves)
-        return add_news(share, item);
-    held.note_stored(offered, file_day);
+        return add_news(share, corrected);
+    held.note_stored(stored_news_form(corrected), file_day);
     log_activity("News Update : corrected : " + share.get_key() + " : " + offered.origin_url);
     return true;
 }

@@ -39,7 +39,8 @@ bool holds_news(equity& share, const news_article& item);
 // text (news_held gave better_copy: the story's own copy, or a dated index entry in the place
 // of a copy that bears the moment it was read), in the day file that holds it; appended to its
 // day's file when that copy is no longer found there, and moved there when the better copy
-// dates the story on another day. Logs "News Update : corrected : <key>"; true when stored.
+// dates the story on another day. A better copy that names no link keeps the links of the copy
+// it replaces. Logs "News Update : corrected : <key>"; true when stored.
 bool correct_news(equity& share, const news_article& item);
 // True when the article was written to its day's news file of the share, or to the file of
 // `file_day`.

@@ -543,6 +543,41 @@ TEST_P(NewsTimes, AStorysOwnPageCorrectsEveryRecordOfItsCopy)
     }
 }
 
+// A dated entry whose headline is no link corrects a copy read earlier under the story's
+// link: the story keeps that link, at the entry's time, in one run or after a restart.
+TEST_P(NewsTimes, ACorrectionKeepsTheLinkOfTheCopyItCorrects)
+{
+    const double day = day_of(2025, 1, 15);
+    const std::string headline = "BP Plc wins approval for its offshore wind farm";
+    const std::string undated = index_page(
+        layouts[0], layouts[0].entry("/news/bp-wind.html", headline, "") +
+                        layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook", ""));
+    const std::string dated = index_page(
+        layouts[0], "<li>" + headline + " <time>09:30</time></li>\n" +
+                        layouts[0].entry("/news/abc", "Abc Holdings Plc lifts its outlook",
+                                         "<time>09:10</time>"));
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(std::string(restart ? "after a restart" : "in one run") +
+                     ", computer keeping " + computer_case().tz);
+        auto host = std::make_unique<test_host>(info);
+        fill_map(*host);
+        std::filesystem::remove_all(share_of(*host, "BP.LSE").get_archive_folder());
+        read_page(*host, "/news/undated.html", undated, day + clock_of(9, 59));
+        if (restart) {
+            host = std::make_unique<test_host>(info);
+            fill_map(*host);
+        }
+        read_page(*host, "/news/dated.html", dated, day + clock_of(10, 1));
+        const std::vector<news_article> items = stored(*host, day);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_NEAR(items[0].dt_1, day + clock_of(9, 30), 1e-7);
+        EXPECT_EQ(items[0].link1, server.url("/news/bp-wind.html"));
+        // Read again, the entry is no new story.
+        read_page(*host, "/news/dated.html", dated, day + clock_of(10, 11));
+        EXPECT_EQ(stored(*host, day).size(), 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEveryComputer, NewsTimes,
                          ::testing::Range<std::size_t>(0, test_support::computer_zones.size()));
 
