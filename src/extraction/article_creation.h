@@ -6,9 +6,9 @@
 // and time texts; one that is negative or in the future gets the current year, except, with
 // keep_written_years, a future one whose date text writes its year ("10 February 2026" on a
 // page is meant as written; the news road then reads it as an event the story looks forward
-// to, below). A chunk without a date takes the
-// day its time (the page's, else the time of the call) falls on by the rule for clock times
-// without a date (dates/clock_day.h): a headline's "23:50" read at 00:05 is yesterday's. No
+// to, below). A chunk without a date takes the day its time (the page's, else the time of the
+// call) falls on by the rule for clock times without a date (dates/clock_day.h): a headline's
+// "23:50" read at 00:05 is yesterday's. No
 // story is dated after the moment it was read: one whose time lies up to an hour ahead (a
 // page whose clock runs fast) is dated at that moment, its date and time texts saying that
 // moment (what it shows is what it is stored at), and the error log says so when it lies
