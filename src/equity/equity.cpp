@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -45,14 +44,6 @@ constexpr std::size_t whole_day_file = std::size_t{1} << 40;
 constexpr std::size_t kept_filed_days = 3;
 
 } // namespace
-
-std::string price_log_number(double value)
-{
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 // --- Creation and destruction ------------------------------------------------------------
 
@@ -237,6 +228,17 @@ void equity::clear_prices()
     for (const auto series : all_series())
         series->assign(time_series());
     note_series_changed();
+}
+
+void equity::keep_only_last_price()
+{
+    const bool had_prices = get_price_count() > 0;
+    const vector2D last = get_last_price_point();
+    const double volume = get_last_volume();
+    clear_prices();
+    // Put back as a tick: on file or due already, it is not written again.
+    if (had_prices)
+        add_price_point(price_record{last.x, last.y, volume});
 }
 
 // --- Price updates -----------------------------------------------------------------------

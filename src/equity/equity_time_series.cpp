@@ -11,6 +11,7 @@
 
 #include "archive/share_turn.h"
 #include "equity/price_record.h"
+#include "equity/series_editor.h"
 #include "equity/series_journal.h"
 
 bool equity::rebuild_series(series_start start,
@@ -115,46 +116,12 @@ void equity::with_aside(const std::function<void(series_editor& aside)>& use)
 
 bool equity::edit_series(const std::function<void(series_editor& share)>& edit)
 {
-    series_edit held(*this, std::try_to_lock);
-    if (!held.held())
+    // Tried, never waited for: the edit is made only in the turn.
+    share_turn& turn = rebuild_turn();
+    const bool own_thread_holds_it = turn.held_here();
+    if (!own_thread_holds_it && !turn.try_lock())
         return false;
+    series_edit held(*this, series_edit::turn_taken{!own_thread_holds_it});
     edit(*held);
     return true;
-}
-
-series_edit::series_edit(equity& share) : share_(share), editor_(share)
-{
-    share_turn& turn = share_.rebuild_turn();
-    if (!turn.held_here()) {
-        turn.lock();
-        own_turn_ = true;
-    }
-    hold();
-}
-
-series_edit::series_edit(equity& share, std::try_to_lock_t) : share_(share), editor_(share)
-{
-    share_turn& turn = share_.rebuild_turn();
-    if (!turn.held_here()) {
-        if (!turn.try_lock())
-            return;
-        own_turn_ = true;
-    }
-    hold();
-}
-
-void series_edit::hold()
-{
-    // A rebuild holds the turn: found running only when this thread holds it already.
-    share_.refuse_within_rebuild("an edit");
-    share_.lock();
-    held_ = true;
-}
-
-series_edit::~series_edit()
-{
-    if (held_)
-        share_.unlock();
-    if (own_turn_)
-        share_.rebuild_turn().unlock();
 }
