@@ -10,10 +10,11 @@
 // Locking: apart from lock() and unlock() and the rebuild and edit entries (rebuild_series,
 // with_aside, edit_series), no operation takes the equity's own lock. Callers hold it around
 // every use of the series and the save bookkeeping (the main window's map lock first, then one
-// equity's lock); a reader that reads the series without it takes views in a moment (views()). Inside, operations take the settings lock while the
-// installation folder is copied, the market_info lock around a lookup and the instrument
-// folder's lock around file work, each briefly. The identity never changes after
-// construction and is read without a lock.
+// equity's lock); a reader that reads the series without it takes views in a moment
+// (views()). Inside, operations take the settings lock while the installation folder is
+// copied, the market_info lock around a lookup and the instrument folder's lock around file
+// work, each briefly. The identity never changes after construction and is read without a
+// lock.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -244,6 +245,12 @@ private:
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
     // series empty (caller holds of's lock). Writes no log line.
     explicit equity(equity& of);
+    // The steps of rebuild_series around its build: a share set aside, its series empty or
+    // copies of this share's, and the ticks recorded from then on kept (the share's lock is
+    // taken); then, under the lock, the series built on it put in this share's place with
+    // those ticks after them.
+    std::unique_ptr<equity> set_aside(series_start start);
+    void put_in_place(equity& built);
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.
@@ -265,6 +272,9 @@ private:
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
     tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
+    // After a save: the ticks of the days it could not write (sorted) stay due, the others
+    // leave the due list and are the last saved.
+    void keep_unsaved_ticks(const std::vector<double>& failed_days);
     // The price the age of a tick of that time is measured against.
     vector2D age_reference(double offered_time);
     void announce_tick();
