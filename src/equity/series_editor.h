@@ -21,6 +21,7 @@ public:
     series_editor(const series_editor&) = delete;
     series_editor& operator=(const series_editor&) = delete;
 
+    // Who the share is, for the files a load reads and the lines it logs.
     const share_identity& identity() const { return identity_; }
     // A series as it stands.
     const time_series& series(series_kind kind) const;
