@@ -20,6 +20,7 @@
 #include "bench_installation.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "text/file_text.h"
 #include "runtime/program_settings.h"

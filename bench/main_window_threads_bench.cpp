@@ -38,6 +38,7 @@
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"

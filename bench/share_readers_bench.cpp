@@ -27,6 +27,7 @@
 
 #include "bench_installation.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "platform/datetime.h"
 
 namespace {

@@ -38,6 +38,7 @@
 #include "charts/stock_chart_render.h"
 #include "charts/stock_chart_view.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "charts/stock_chart_prices.h"
 #include "platform/canvas.h"
 #include "platform/datetime.h"

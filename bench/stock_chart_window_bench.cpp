@@ -32,6 +32,7 @@
 #include "charts/stock_chart_owner.h"
 #include "context/program_context.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "platform/datetime.h"
 #include "runtime/job_owner.h"
 #include "ui/charts/stock_chart_window.h"

@@ -74,6 +74,7 @@
 #include "context/program_context.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"

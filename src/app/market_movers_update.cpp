@@ -10,6 +10,7 @@
 #include "archive/day_file.h"
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 #include "platform/datetime.h"
@@ -140,7 +141,8 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         // rebuilds the share or rewrites its files.
         mover cleaned = reading;
         share.edit_series([&](series_editor& editor) {
-            equity& edited = editor.share();
+            // The share itself, in its edit: its turn and lock are held.
+            equity& edited = share;
             // A share whose prices mix the demo's simulation with a real source's moves by the
             // gap between the two, not by a bad tick: a real price between simulated ones far
             // from it would be taken for one and deleted.

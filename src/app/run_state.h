@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/steady_clock.h"
 
 class run_state {
 public:

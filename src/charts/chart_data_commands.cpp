@@ -17,6 +17,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -81,21 +82,20 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
 {
     share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         load_end_of_day(aside);
-        const std::string folder = aside.share().get_archive_folder();
+        const std::string folder = aside.identity().archive_folder;
         if (folder.empty())
             return true;
         time_series& prices = aside.changing(equity::series_kind::price);
         time_series& volumes = aside.changing(equity::series_kind::volume);
         const std::size_t price_end = prices.size();
         const std::size_t volume_end = volumes.size();
-        for (const auto& path : visible_day_files(folder, aside.share().get_symbol(), left, right))
+        for (const auto& path : visible_day_files(folder, aside.identity().symbol, left, right))
             read_day_file_ticks(path, prices, volumes);
         time_series::sort_appended(prices, price_end);
         time_series::sort_appended(volumes, volume_end);
         if (with_time_series) {
             const std::string path =
-                folder + time_series_file_name(aside.share().get_symbol(),
-                                               aside.share().get_market());
+                folder + time_series_file_name(aside.identity().symbol, aside.identity().market);
             std::vector<vector2D> file_points;
             {
                 std::lock_guard folder_guard(instrument_folder_lock(file_folder(path)));
@@ -118,12 +118,12 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
     int points = 0;
     share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         load_end_of_day(aside);
-        const std::string folder = aside.share().get_archive_folder();
+        const std::string folder = aside.identity().archive_folder;
         if (folder.empty())
             return false;
         bool stopped = false;
         points = read_day_files_into(
-            aside, visible_day_files(folder, aside.share().get_symbol(), left, right), progress,
+            aside, visible_day_files(folder, aside.identity().symbol, left, right), progress,
             stopped);
         aside.restore_latest_prices();
         return !stopped;

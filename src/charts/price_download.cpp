@@ -1,10 +1,13 @@
 #include "charts/price_download.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,32 +73,35 @@ price_server_settings price_server_from_settings()
     return server;
 }
 
-price_download_outcome download_time_series(
-    equity& share, const price_server_settings& server, platform::ftp_client& client,
-    const std::function<bool()>& stop_asked,
-    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress)
+namespace {
+
+// The new file the download goes to, beside the share's file; "" when there is none (the
+// share has no folder, or no file could be made), with the failure told and logged.
+std::string make_download_file(const equity& share, const std::string& folder,
+                               const std::string& name, std::string& failure)
 {
-    price_download_outcome outcome;
-    if (!server.configured()) {
-        outcome.failure = "no price server is configured";
-        return outcome;
-    }
-    const std::string folder = share.get_archive_folder();
-    const std::string name = time_series_file_name(share.get_symbol(), share.get_market());
     if (folder.empty() || !make_instrument_folder(folder)) {
-        outcome.failure = "the share has no archive folder";
+        failure = "the share has no archive folder";
         log_error("chart::price download::no folder : " + share.log_identity());
-        return outcome;
+        return {};
     }
     const std::string temporary = make_temporary_file(folder, name);
     if (temporary.empty()) {
-        outcome.failure = "no temporary file could be made in " + folder;
+        failure = "no temporary file could be made in " + folder;
         log_error("chart::price download::no temporary file : " + folder);
-        return outcome;
     }
+    return temporary;
+}
 
-    // The lines are kept and logged after the transfer: the log takes the settings lock,
-    // which the transfer's thread need not hold up for.
+// The server's file `name` into `temporary`; false, with the failure, when the transfer failed.
+// The client's lines are kept and logged after the transfer: the log takes the settings lock,
+// which the transfer's thread need not hold up for.
+bool fetch_server_file(
+    const price_server_settings& server, platform::ftp_client& client, const std::string& name,
+    const std::string& temporary,
+    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress,
+    std::string& failure)
+{
     std::vector<std::string> lines;
     std::uint64_t logged_tenth = 0;
     client.on_status = [&](const std::string& line) { lines.push_back(line); };
@@ -115,29 +121,33 @@ price_download_outcome download_time_series(
         client.download(server.account, server.folder, name, temporary);
         fetched = true;
     } catch (const platform::ftp_error& e) {
-        outcome.failure = e.what();
+        failure = e.what();
         lines.push_back(failure_line(e.step()));
     }
     client.on_status = nullptr;
     client.on_received = nullptr;
     for (const auto& line : lines)
         log_activity(line);
+    return fetched;
+}
 
-    if (fetched && !is_time_series_file(temporary)) {
-        fetched = false;
-        outcome.failure = "the server's file " + name + " is no time-series file";
-        log_activity("chart::price download::Download Failure : not a time-series file");
-    }
-    // The file goes into place and its points into the series in the share's rebuild turn: a
-    // Load All or a refresh reading and rewriting the file meanwhile comes wholly before or
-    // after. A server's file may hold years of ticks: merged into a copy of the share's series,
-    // which the chart and capture go on with until the merge is whole.
-    if (fetched) {
-        // Once the file is in place the command is done: a stop asked after that puts its
-        // points in the series all the same.
-        bool renamed = false;
-        bool not_kept = false;
-        fetched = share.rebuild_series(equity::series_start::current, [&](series_editor& aside) {
+// The fetched file put in the place of the share's file `name`, the file it replaces kept
+// aside, and its points merged into the share's series, in the share's rebuild turn: a Load
+// All or a refresh reading and rewriting the file meanwhile comes wholly before or after. A
+// server's file may hold years of ticks: merged into a copy of the share's series, which the
+// chart and capture go on with until the merge is whole. False, with the failure, when nothing
+// was put in place.
+bool put_fetched_file_in_place(equity& share, const std::string& folder, const std::string& name,
+                               const std::string& temporary,
+                               const std::function<bool()>& stop_asked,
+                               price_download_outcome& outcome)
+{
+    // Once the file is in place the command is done: a stop asked after that puts its points
+    // in the series all the same.
+    bool renamed = false;
+    bool not_kept = false;
+    const bool placed =
+        share.rebuild_series(equity::series_start::current, [&](series_editor& aside) {
             std::vector<vector2D> points;
             {
                 std::lock_guard guard(instrument_folder_lock(folder));
@@ -163,14 +173,40 @@ price_download_outcome download_time_series(
             merge_price_points(aside, points);
             return true;
         }, [&] { return !renamed && stop_asked && stop_asked(); });
-        if (!fetched)
-            outcome.failure = !renamed && stop_asked && stop_asked()
-                                  ? "stopped before the file was put in place"
-                              : not_kept ? "the old file " + name +
-                                               " could not be kept aside, so it was left as it was"
-                                         : "the file could not be put in place in " + folder;
+    if (!placed)
+        outcome.failure = !renamed && stop_asked && stop_asked()
+                              ? "stopped before the file was put in place"
+                          : not_kept ? "the old file " + name +
+                                           " could not be kept aside, so it was left as it was"
+                                     : "the file could not be put in place in " + folder;
+    return placed;
+}
+
+} // namespace
+
+price_download_outcome download_time_series(
+    equity& share, const price_server_settings& server, platform::ftp_client& client,
+    const std::function<bool()>& stop_asked,
+    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress)
+{
+    price_download_outcome outcome;
+    if (!server.configured()) {
+        outcome.failure = "no price server is configured";
+        return outcome;
     }
-    if (!fetched) {
+    const std::string folder = share.get_archive_folder();
+    const std::string name = time_series_file_name(share.get_symbol(), share.get_market());
+    const std::string temporary = make_download_file(share, folder, name, outcome.failure);
+    if (temporary.empty())
+        return outcome;
+    bool fetched = fetch_server_file(server, client, name, temporary, progress, outcome.failure);
+    if (fetched && !is_time_series_file(temporary)) {
+        fetched = false;
+        outcome.failure = "the server's file " + name + " is no time-series file";
+        log_activity("chart::price download::Download Failure : not a time-series file");
+    }
+    if (!fetched ||
+        !put_fetched_file_in_place(share, folder, name, temporary, stop_asked, outcome)) {
         std::remove(temporary.c_str());
         log_error("chart::price download::failed : " + share.log_identity() + " : " +
                   outcome.failure);

@@ -11,17 +11,18 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
-#include "equity/share_prices.h"
+#include "equity/time_series.h"
 
 namespace {
 
 // The share's time-series file; "" without an archive folder.
-std::string chart_time_series_file(const equity& share)
+std::string chart_time_series_file(const share_identity& share)
 {
-    const std::string folder = share.get_archive_folder();
-    return folder.empty() ? std::string()
-                          : folder + time_series_file_name(share.get_symbol(), share.get_market());
+    return share.archive_folder.empty()
+               ? std::string()
+               : share.archive_folder + time_series_file_name(share.symbol, share.market);
 }
 
 bool is_chart_file(const std::string& path)
@@ -34,10 +35,13 @@ bool is_chart_file(const std::string& path)
 // chart has too little to fit.
 chart_load_result widened_when_too_few(series_editor& share, int count)
 {
-    chart_load_result result{count, get_price_extent(share.share())};
+    const auto extent = [&share] {
+        return time_series::get_extent(share.series(series_kind::price));
+    };
+    chart_load_result result{count, extent()};
     if (!has_chart_extent(result)) {
         result.count += load_recent_intraday(share, 1000);
-        result.extent = get_price_extent(share.share());
+        result.extent = extent();
     }
     return result;
 }
@@ -46,7 +50,7 @@ chart_load_result widened_when_too_few(series_editor& share, int count)
 
 chart_load_result load_chart_prices_locked(series_editor& share)
 {
-    const std::string ts_file = chart_time_series_file(share.share());
+    const std::string ts_file = chart_time_series_file(share.identity());
     int n = 0;
     if (is_chart_file(ts_file)) {
         n += load_recent_intraday(share, 3);
@@ -63,7 +67,7 @@ chart_load_result load_chart_prices_locked(series_editor& share)
 
 std::uintmax_t chart_time_series_bytes(const equity& share)
 {
-    const std::string ts_file = chart_time_series_file(share);
+    const std::string ts_file = chart_time_series_file(share.identity());
     if (!is_chart_file(ts_file))
         return 0;
     std::error_code ec;
@@ -76,7 +80,7 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
                                                 bool& stopped)
 {
     stopped = false;
-    const std::string ts_file = chart_time_series_file(share);
+    const std::string ts_file = chart_time_series_file(share.identity());
     chart_load_result result;
     if (!is_chart_file(ts_file)) {
         stopped = !share.rebuild_series(
@@ -146,12 +150,6 @@ bool has_chart_extent(const chart_load_result& loaded)
 
 void trim_prices_after_chart(series_editor& edited)
 {
-    equity& share = edited.share();
-    const bool had_prices = share.get_price_count() > 0;
-    const vector2D last = share.get_last_price_point();
-    const double volume = share.get_last_volume();
-    edited.clear_prices();
-    if (had_prices)
-        share.add_price_point(price_record{last.x, last.y, volume});
+    edited.keep_only_last_price();
     load_recent_intraday(edited, 3);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "platform/time_units.h"
@@ -24,7 +25,7 @@ std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDate
     // Loaded aside: the share's own series, which a chart shows and capture adds to, stay.
     share.with_aside([&](series_editor& aside) {
         reload(aside);
-        const time_series& loaded = aside.share().get_price_series();
+        const time_series& loaded = aside.series(series_kind::price);
         const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
         // Searching from `first` keeps a reversed period (start after end) empty.
         const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -45,14 +44,6 @@ constexpr std::size_t whole_day_file = std::size_t{1} << 40;
 constexpr std::size_t kept_filed_days = 3;
 
 } // namespace
-
-std::string price_log_number(double value)
-{
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 // --- Creation and destruction ------------------------------------------------------------
 
@@ -237,6 +228,17 @@ void equity::clear_prices()
     for (const auto series : all_series())
         series->assign(time_series());
     note_series_changed();
+}
+
+void equity::keep_only_last_price()
+{
+    const bool had_prices = get_price_count() > 0;
+    const vector2D last = get_last_price_point();
+    const double volume = get_last_volume();
+    clear_prices();
+    // Put back as a tick: on file or due already, it is not written again.
+    if (had_prices)
+        add_price_point(price_record{last.x, last.y, volume});
 }
 
 // --- Price updates -----------------------------------------------------------------------
@@ -541,55 +543,87 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 
 // --- Day files ---------------------------------------------------------------------------
 
+namespace {
+
+// The days a save writes, each once and in order: those of the ticks due and `days`, the days
+// of the marks due.
+std::vector<double> days_to_save(const std::vector<price_record>& ticks,
+                                 std::vector<double> days)
+{
+    // Each tick goes to the file of its own date: a late tick from before midnight, saved
+    // after it, still lands in yesterday's file.
+    for (const auto& tick : ticks)
+        days.push_back(std::floor(tick.time));
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+// The days a save could not write, in order, and the files of them that could not be written.
+struct unsaved_days {
+    std::vector<double> days;
+    std::vector<std::string> paths;
+};
+
+// The marks due of each day, then its ticks due, appended to its day file in the share's
+// folder (made when missing), under the folder's lock.
+unsaved_days write_due_days(origin_marks& origins, const std::string& folder,
+                            const std::string& symbol, const std::string& market,
+                            const std::vector<price_record>& ticks,
+                            const std::vector<double>& days)
+{
+    unsaved_days failed;
+    std::lock_guard guard(instrument_folder_lock(folder));
+    const bool folder_ready = make_instrument_folder(folder);
+    std::string rows;
+    for (const double day : days) {
+        const std::string path = folder + intraday_file_name(symbol, day);
+        // The day's simulated ticks are named before their rows are written: a row without its
+        // mark would count as a market's price after a restart.
+        if (!folder_ready || !origins.write_due(folder, symbol, day)) {
+            failed.days.push_back(day);
+            failed.paths.push_back(folder_ready ? folder + simulated_ticks_file_name(symbol, day) +
+                                                      " : the mark of a simulated price"
+                                                : path);
+            continue;
+        }
+        rows.clear();
+        for (const auto& tick : ticks)
+            if (std::floor(tick.time) == day)
+                append_day_file_row(rows, tick.time, tick.price, tick.volume);
+        if (!rows.empty() && !append_day_file_rows(path, symbol, market, rows)) {
+            failed.days.push_back(day);
+            failed.paths.push_back(path);
+        }
+    }
+    return failed;
+}
+
+} // namespace
+
 bool equity::save_intraday()
 {
     if (unsaved_ticks.empty() && origins.due_count() == 0) {
         unsaved_count = 0;
         return true;
     }
-
-    // Each tick goes to the file of its own date: a late tick from before midnight, saved
-    // after it, still lands in yesterday's file.
-    std::vector<double> days = origins.due_days();
-    for (const auto& tick : unsaved_ticks)
-        days.push_back(std::floor(tick.time));
-    std::sort(days.begin(), days.end());
-    days.erase(std::unique(days.begin(), days.end()), days.end());
-
+    const std::vector<double> days = days_to_save(unsaved_ticks, origins.due_days());
     const std::string folder = get_archive_folder();
-    std::vector<double> failed_days;
-    std::vector<std::string> failed_paths;
+    const unsaved_days failed =
+        folder.empty() ? unsaved_days{days, {}}
+                       : write_due_days(origins, folder, symbol, market, unsaved_ticks, days);
+    keep_unsaved_ticks(failed.days);
     if (folder.empty()) {
-        failed_days = days;
-    } else {
-        std::lock_guard guard(instrument_folder_lock(folder));
-        const bool folder_ready = make_instrument_folder(folder);
-        std::string rows;
-        for (const double day : days) {
-            const std::string path = folder + intraday_file_name(symbol, day);
-            // The day's simulated ticks are named before their rows are written: a row
-            // without its mark would count as a market's price after a restart.
-            if (!folder_ready || !origins.write_due(folder, symbol, day)) {
-                failed_days.push_back(day);
-                failed_paths.push_back(folder_ready
-                                           ? folder + simulated_ticks_file_name(symbol, day) +
-                                                 " : the mark of a simulated price"
-                                           : path);
-                continue;
-            }
-            rows.clear();
-            for (const auto& tick : unsaved_ticks)
-                if (std::floor(tick.time) == day)
-                    append_day_file_row(rows, tick.time, tick.price, tick.volume);
-            if (rows.empty())
-                continue;
-            if (!append_day_file_rows(path, symbol, market, rows)) {
-                failed_days.push_back(day);
-                failed_paths.push_back(path);
-            }
-        }
+        log_error("Data Saving : Failed : " + log_identity() + " : no archive folder");
+        return false;
     }
+    for (const auto& path : failed.paths)
+        log_error("Data Saving : Failed : " + log_identity() + " " + path);
+    return failed.paths.empty();
+}
 
+void equity::keep_unsaved_ticks(const std::vector<double>& failed_days)
+{
     // The ticks that were written leave the due list; the others wait for the next save.
     std::vector<price_record> still_due;
     const price_record* newest_written = nullptr;
@@ -607,14 +641,6 @@ bool equity::save_intraday()
     }
     unsaved_ticks.swap(still_due);
     unsaved_count = static_cast<std::int32_t>(unsaved_ticks.size() + origins.due_count());
-
-    if (folder.empty()) {
-        log_error("Data Saving : Failed : " + log_identity() + " : no archive folder");
-        return false;
-    }
-    for (const auto& path : failed_paths)
-        log_error("Data Saving : Failed : " + log_identity() + " " + path);
-    return failed_paths.empty();
 }
 
 int equity::restore_latest_prices()

@@ -10,10 +10,11 @@
 // Locking: apart from lock() and unlock() and the rebuild and edit entries (rebuild_series,
 // with_aside, edit_series), no operation takes the equity's own lock. Callers hold it around
 // every use of the series and the save bookkeeping (the main window's map lock first, then one
-// equity's lock); a reader that reads the series without it takes views in a moment (views()). Inside, operations take the settings lock while the
-// installation folder is copied, the market_info lock around a lookup and the instrument
-// folder's lock around file work, each briefly. The identity never changes after
-// construction and is read without a lock.
+// equity's lock); a reader that reads the series without it takes views in a moment
+// (views()). Inside, operations take the settings lock while the installation folder is
+// copied, the market_info lock around a lookup and the instrument folder's lock around file
+// work, each briefly. The identity never changes after construction and is read without a
+// lock.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,8 @@
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/series_journal.h"
+#include "equity/series_kind.h"
+#include "equity/share_identity.h"
 #include "equity/shared_series.h"
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
@@ -38,7 +41,7 @@
 #include "platform/locks.h"
 
 class news_holdings;  // equity/news_holdings.h
-class series_editor;
+class series_editor;  // equity/series_editor.h
 
 class equity : public traded_entity {
 public:
@@ -78,10 +81,12 @@ public:
     std::string get_archive_folder() const;
     // The archive the share's folder lies in, for the upkeep tools run on the share's files.
     const archive_location& get_archive() const { return archive; }
+    // Its symbol, market and archive folder, as its files and log lines name it.
+    share_identity identity() const { return {symbol, market, get_archive_folder()}; }
 
     // --- Series (caller holds the lock) ---------------------------------------------------
     // The series as they stand, for reading.
-    enum class series_kind { price, open, high, low, close, volume };
+    using series_kind = ::series_kind;  // equity/series_kind.h
     const time_series& series(series_kind kind) const;
     const time_series& get_price_series() const { return price_series.points(); }
     const time_series& get_open_series() const { return open_series.points(); }
@@ -94,8 +99,8 @@ public:
     // new points in the series' place, equity/shared_series.h).
     using series_views = ::series_views;  // equity/shared_series.h
     series_views views() const;
-    // The series are changed through a series_editor (below), held only inside edit_series,
-    // rebuild_series and with_aside.
+    // The series are changed through a series_editor (equity/series_editor.h), held only
+    // inside edit_series, rebuild_series and with_aside.
     int get_price_count() const { return static_cast<int>(price_series.points().size()); }
     // The share's last price, the one entry for every figure made of it (the grid, the
     // portfolio's valuation and closes, the movers): the newest stored price at or before now
@@ -230,15 +235,22 @@ private:
     friend class series_editor;
     friend class series_edit;
 
-    // The changes a series_editor makes (below).
+    // The changes a series_editor makes (equity/series_editor.h).
     time_series& changing(series_kind kind);
     void replace_series(series_kind kind, time_series&& points);
     void clear_prices();
+    void keep_only_last_price();
     int restore_latest_prices();
 
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
     // series empty (caller holds of's lock). Writes no log line.
     explicit equity(equity& of);
+    // The steps of rebuild_series around its build: a share set aside, its series empty or
+    // copies of this share's, and the ticks recorded from then on kept (the share's lock is
+    // taken); then, under the lock, the series built on it put in this share's place with
+    // those ticks after them.
+    std::unique_ptr<equity> set_aside(series_start start);
+    void put_in_place(equity& built);
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.
@@ -260,6 +272,9 @@ private:
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
     tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
+    // After a save: the ticks of the days it could not write (sorted) stay due, the others
+    // leave the due list and are the last saved.
+    void keep_unsaved_ticks(const std::vector<double>& failed_days);
     // The price the age of a tick of that time is measured against.
     vector2D age_reference(double offered_time);
     void announce_tick();
@@ -339,69 +354,3 @@ private:
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
     std::uint64_t next_listener_id = 1;
 };
-
-// The right to change a share's series, which only its holder has: made by equity::edit_series
-// and series_edit on the share itself, its turn and lock held, and by equity::rebuild_series
-// and equity::with_aside on a share set aside, which no other thread knows. The share's loads
-// (equity/share_files.h) take one where they change series. Readers that hold views keep
-// theirs; every change tells the share's listeners.
-class series_editor {
-public:
-    series_editor(const series_editor&) = delete;
-    series_editor& operator=(const series_editor&) = delete;
-
-    // The share edited, for what it reads and its lock.
-    equity& share() const { return share_; }
-    // A series open to change.
-    time_series& changing(equity::series_kind kind) { return share_.changing(kind); }
-    // The same change made by putting `points` in the series' place.
-    void replace_series(equity::series_kind kind, time_series&& points)
-    {
-        share_.replace_series(kind, std::move(points));
-    }
-    // Empties the six series; ticks not yet written stay due.
-    void clear_prices() { share_.clear_prices(); }
-    // After a reload of part of the history (a chart's visible days, the last few days): the
-    // newest day file that holds a tick, when the series holds nothing as late, and the ticks
-    // recorded but not yet written, so that the latest price is again the latest one stored,
-    // not an end-of-day row's open. Points the series holds already are not added twice.
-    // The prices added.
-    int restore_latest_prices() { return share_.restore_latest_prices(); }
-
-private:
-    friend class equity;
-    friend class series_edit;
-    explicit series_editor(equity& share) : share_(share) {}
-
-    equity& share_;
-};
-
-// The right to change a share's series in place for a scope (what edit_series holds while its
-// edit runs): the share's turn, found held by this thread already or else waited for (the
-// caller holds no lock of the share) or only tried, then its lock. Refused within a rebuild of
-// the share (std::logic_error naming the share).
-class series_edit {
-public:
-    explicit series_edit(equity& share);
-    series_edit(equity& share, std::try_to_lock_t);
-    ~series_edit();
-    series_edit(const series_edit&) = delete;
-    series_edit& operator=(const series_edit&) = delete;
-
-    // False when the tried turn was another thread's: no editor.
-    bool held() const { return held_; }
-    series_editor& operator*() { return editor_; }
-    series_editor* operator->() { return &editor_; }
-
-private:
-    void hold();
-
-    equity& share_;
-    series_editor editor_;
-    bool own_turn_ = false;
-    bool held_ = false;
-};
-
-// A number in a price-update log line: six significant digits, as a text stream's default
-// notation writes them.
-std::string price_log_number(double value);

@@ -11,7 +11,25 @@
 
 #include "archive/share_turn.h"
 #include "equity/price_record.h"
+#include "equity/series_editor.h"
 #include "equity/series_journal.h"
+
+namespace {
+
+// The share's rebuild marked as running for a scope: an edit of the share itself on the
+// build's thread is refused meanwhile (equity::refuse_within_rebuild).
+class rebuild_running {
+public:
+    explicit rebuild_running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~rebuild_running() { flag_ = false; }
+    rebuild_running(const rebuild_running&) = delete;
+    rebuild_running& operator=(const rebuild_running&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
 
 bool equity::rebuild_series(series_start start,
                             const std::function<bool(series_editor& aside)>& build,
@@ -21,19 +39,39 @@ bool equity::rebuild_series(series_start start,
     if (!turn.held())
         return false;
     refuse_within_rebuild("a rebuild");
-    // Until it ends, an edit of the share itself on this thread (the build's) is refused.
-    struct rebuilding {
-        bool& flag;
-        explicit rebuilding(bool& f) : flag(f) { flag = true; }
-        ~rebuilding() { flag = false; }
-        rebuilding(const rebuilding&) = delete;
-        rebuilding& operator=(const rebuilding&) = delete;
-    } building(rebuilding_);
-    std::unique_ptr<equity> aside_share;
+    const rebuild_running running(rebuilding_);
+    // However the build ends, the journal stops keeping ticks for it; put in place, its ticks
+    // go after the built series.
+    struct journal_end {
+        equity& share;
+        bool taken = false;
+        ~journal_end()
+        {
+            if (!taken) {
+                std::lock_guard guard(share);
+                share.journal.release();
+            }
+        }
+    } journal_kept{*this};
+    const std::unique_ptr<equity> aside = set_aside(start);
+    series_editor aside_editor(*aside);
+    if (!build(aside_editor))
+        return false;
+    // A stop asked while the build worked: what it built goes with it.
+    if (stop_asked && stop_asked())
+        return false;
+    put_in_place(*aside);
+    journal_kept.taken = true;
+    return true;
+}
+
+std::unique_ptr<equity> equity::set_aside(series_start start)
+{
+    std::unique_ptr<equity> aside;
     series_views taken;
     {
         std::lock_guard guard(*this);
-        aside_share.reset(new equity(*this));
+        aside.reset(new equity(*this));
         if (start == series_start::current)
             taken = views();
         journal.hold();
@@ -44,38 +82,22 @@ bool equity::rebuild_series(series_start start,
     if (start == series_start::current) {
         const series_view* from[] = {&taken.price, &taken.open,  &taken.high,
                                      &taken.low,   &taken.close, &taken.volume};
-        for (std::size_t i = 0; const auto mine : aside_share->all_series()) {
+        for (std::size_t i = 0; const auto mine : aside->all_series()) {
             const std::span<const vector2D> points = from[i++]->points();
             mine->assign(time_series(points.begin(), points.end()));
         }
-        taken = {};
     }
-    // However the build ends, the journal stops keeping ticks for it.
-    struct release_on_exit {
-        equity& share;
-        bool armed = true;
-        ~release_on_exit()
-        {
-            if (armed) {
-                std::lock_guard guard(share);
-                share.journal.release();
-            }
-        }
-    } release{*this};
-    series_editor aside_editor(*aside_share);
-    if (!build(aside_editor))
-        return false;
-    // A stop asked while the build worked: what it built goes with it.
-    if (stop_asked && stop_asked())
-        return false;
-    equity& built = *aside_share;
+    return aside;
+}
+
+void equity::put_in_place(equity& built)
+{
     time_series& built_prices = built.price_series.change();
     time_series& built_volumes = built.volume_series.change();
     time_series::sort_by_time(built_prices);
     built.price_series.make_room();
     built.volume_series.make_room();
     std::lock_guard guard(*this);
-    release.armed = false;
     for (const price_record& tick : journal.release()) {
         // The build may have read the tick from its day file, saved meanwhile.
         const auto same_time = std::equal_range(built_prices.begin(), built_prices.end(),
@@ -90,7 +112,6 @@ bool equity::rebuild_series(series_start start,
     for (std::size_t i = 0; const auto mine : all_series())
         mine->swap(*theirs[i++]);
     note_series_changed();
-    return true;
 }
 
 share_turn& equity::rebuild_turn()
@@ -115,46 +136,12 @@ void equity::with_aside(const std::function<void(series_editor& aside)>& use)
 
 bool equity::edit_series(const std::function<void(series_editor& share)>& edit)
 {
-    series_edit held(*this, std::try_to_lock);
-    if (!held.held())
+    // Tried, never waited for: the edit is made only in the turn.
+    share_turn& turn = rebuild_turn();
+    const bool own_thread_holds_it = turn.held_here();
+    if (!own_thread_holds_it && !turn.try_lock())
         return false;
+    series_edit held(*this, series_edit::turn_taken{!own_thread_holds_it});
     edit(*held);
     return true;
-}
-
-series_edit::series_edit(equity& share) : share_(share), editor_(share)
-{
-    share_turn& turn = share_.rebuild_turn();
-    if (!turn.held_here()) {
-        turn.lock();
-        own_turn_ = true;
-    }
-    hold();
-}
-
-series_edit::series_edit(equity& share, std::try_to_lock_t) : share_(share), editor_(share)
-{
-    share_turn& turn = share_.rebuild_turn();
-    if (!turn.held_here()) {
-        if (!turn.try_lock())
-            return;
-        own_turn_ = true;
-    }
-    hold();
-}
-
-void series_edit::hold()
-{
-    // A rebuild holds the turn: found running only when this thread holds it already.
-    share_.refuse_within_rebuild("an edit");
-    share_.lock();
-    held_ = true;
-}
-
-series_edit::~series_edit()
-{
-    if (held_)
-        share_.unlock();
-    if (own_turn_)
-        share_.rebuild_turn().unlock();
 }

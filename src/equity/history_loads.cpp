@@ -16,6 +16,7 @@
 #include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/files.h"
 #include "text/file_text.h"
@@ -42,7 +43,6 @@ public:
     {
         if (prices_.empty() && volumes_.empty())
             return;
-        std::lock_guard guard(share_.share());
         append(share_.changing(equity::series_kind::price), prices_);
         append(share_.changing(equity::series_kind::volume), volumes_);
         prices_.clear();
@@ -75,7 +75,7 @@ int read_day_files_into(series_editor& share, const std::vector<std::string>& pa
         try {
             points += batch.read(paths[static_cast<std::size_t>(i)]);
         } catch (const std::exception&) {
-            log_error("Data Loading : Failed : " + share.share().log_identity());
+            log_error("Data Loading : Failed : " + share.identity().log_identity());
         }
         if (batch.full())
             batch.flush();
@@ -118,7 +118,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
     share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         ran = true;
         load_end_of_day(aside);
-        const std::string folder = aside.share().get_archive_folder();
+        const std::string folder = aside.identity().archive_folder;
         // Newest first, as the day files of the days on view matter most to a user waiting.
         auto paths =
             folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
@@ -137,8 +137,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         bool file_stopped = false;
         if (!folder.empty() && with_time_series) {
             const std::string path =
-                folder + time_series_file_name(aside.share().get_symbol(),
-                                               aside.share().get_market());
+                folder + time_series_file_name(aside.identity().symbol, aside.identity().market);
             std::lock_guard folder_guard(instrument_folder_lock(folder));
             file_stopped = stop_in(load_phase::time_series_file);
             if (!file_stopped)
@@ -173,7 +172,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         });
         // Refused before the rename (the reset's old file not kept aside): nothing is put in place.
         bool refused = false;
-        outcome.written = write_time_series(aside.share(), points, writes, [&] {
+        outcome.written = write_time_series(aside.identity(), points, writes, [&] {
             refused = before_commit && !before_commit();
             return !refused;
         });

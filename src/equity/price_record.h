@@ -1,5 +1,7 @@
 #pragma once
 // One captured tick, and what a page extractor answers when asked for a share's price.
+#include <string>
+
 #include "platform/datetime.h"
 
 struct price_record {
@@ -12,3 +14,7 @@ struct price_search_result {
     bool found = false;
     price_record record;
 };
+
+// A number of a tick in a price-update log line: six significant digits, as a text stream's
+// default notation writes them.
+std::string price_log_number(double value);

@@ -20,6 +20,7 @@
 #include "equity/equity.h"
 #include "equity/latest_price.h"
 #include "equity/scratch_series.h"
+#include "equity/series_editor.h"
 #include "equity/shared_series.h"
 #include "equity/time_series.h"
 #include "platform/files.h"
@@ -44,14 +45,14 @@ int read_intraday_days(series_editor& edited, const std::string& folder,
         std::vector<std::string> paths;
         for (int i = from; i < std::min(days, from + days_per_batch); ++i)
             paths.push_back(folder +
-                            intraday_file_name(edited.share().get_symbol(), first_day + i));
+                            intraday_file_name(edited.identity().symbol, first_day + i));
         const day_file_batch files(std::move(paths));
         files.make_room(prices, volumes);
         for (std::size_t i = 0; i < files.size(); ++i) {
             try {
                 total += files.append_ticks(i, prices, volumes);
             } catch (...) {
-                log_error("Data Loading : Failed : " + edited.share().log_identity());
+                log_error("Data Loading : Failed : " + edited.identity().log_identity());
             }
         }
     }
@@ -80,7 +81,7 @@ int load_intraday(series_editor& edited, platform::TDateTime start, platform::TD
 {
     if (!(end >= start))
         return 0;
-    const std::string folder = edited.share().get_archive_folder();
+    const std::string folder = edited.identity().archive_folder;
     if (folder.empty())
         return 0;
     const double span = std::trunc(end - start);
@@ -91,7 +92,7 @@ int load_intraday(series_editor& edited, platform::TDateTime start, platform::TD
 
 int load_all_intraday(series_editor& edited)
 {
-    const std::string folder = edited.share().get_archive_folder();
+    const std::string folder = edited.identity().archive_folder;
     if (folder.empty())
         return 0;
     // In date order the files append their ticks already sorted, and the one sort at the end
@@ -144,11 +145,11 @@ int load_end_of_day(series_editor& edited)
     edited.clear_prices();
     for (auto* series : all_series(edited))
         series->reserve(1000);
-    const std::string folder = edited.share().get_archive_folder();
+    const std::string folder = edited.identity().archive_folder;
     const int count =
         folder.empty()
             ? 0
-            : read_eod_file(edited, folder + eod_file_name(edited.share().get_symbol()));
+            : read_eod_file(edited, folder + eod_file_name(edited.identity().symbol));
     for (auto* series : all_series(edited))
         time_series::sort_by_time(*series);
     return count;
@@ -180,21 +181,21 @@ bool export_prices(series_editor& edited, const std::string& path)
 bool save_time_series(series_editor& edited)
 {
     share_file_writes writes({});
-    return write_time_series(edited.share(), time_series_points(edited), writes);
+    return write_time_series(edited.identity(), time_series_points(edited), writes);
 }
 
 std::vector<vector2D> time_series_points(series_editor& edited)
 {
     // Sorted and without repeats as the share holds it; only a series that is not is changed
     // (which the readers are told of).
-    const time_series& held = edited.share().get_price_series();
+    const time_series& held = edited.series(series_kind::price);
     if (!std::is_sorted(held.begin(), held.end()) ||
         std::adjacent_find(held.begin(), held.end()) != held.end()) {
         time_series& changed = edited.changing(equity::series_kind::price);
         time_series::sort_by_time(changed);
         time_series::remove_repeats(changed);
     }
-    const time_series& price_series = edited.share().get_price_series();
+    const time_series& price_series = edited.series(series_kind::price);
     // Up to the last price: points after it are of end-of-day rows, in the future or behind
     // their day's ticks.
     const std::size_t last = latest_price_index(price_series, platform::Now());
@@ -213,11 +214,11 @@ std::vector<vector2D> time_series_points(std::span<const vector2D> prices)
     return std::vector<vector2D>(std::move(static_cast<std::vector<vector2D>&>(points)));
 }
 
-bool write_time_series(const equity& share, const std::vector<vector2D>& points,
+bool write_time_series(const share_identity& share, const std::vector<vector2D>& points,
                        share_file_writes& writes, const std::function<bool()>& before_commit)
 {
-    const std::string folder = share.get_archive_folder();
-    const std::string file_name = time_series_file_name(share.get_symbol(), share.get_market());
+    const std::string& folder = share.archive_folder;
+    const std::string file_name = time_series_file_name(share.symbol, share.market);
     bool written = false;
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
@@ -255,10 +256,10 @@ int import_prices(series_editor& edited, const std::string& path)
 
 void merge_price_points(series_editor& edited, std::vector<vector2D>& prices)
 {
-    if (const time_series& held = edited.share().get_price_series();
+    if (const time_series& held = edited.series(series_kind::price);
         !std::is_sorted(held.begin(), held.end()))
         time_series::sort_by_time(edited.changing(equity::series_kind::price));
-    const time_series& series = edited.share().get_price_series();
+    const time_series& series = edited.series(series_kind::price);
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -280,7 +281,7 @@ void merge_price_points(series_editor& edited, std::vector<vector2D>& prices)
     if (other_price > 0)
         log_activity("Price Merge : " + int_to_string(other_price) +
                      " prices of the file left out : their times hold other prices : " +
-                     edited.share().log_identity());
+                     edited.identity().log_identity());
     // The file's own first price of a time is its only one.
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
@@ -298,10 +299,9 @@ void merge_price_points(series_editor& edited, std::vector<vector2D>& prices)
 
 int load_time_series(series_editor& edited)
 {
-    const std::string folder = edited.share().get_archive_folder();
+    const std::string folder = edited.identity().archive_folder;
     if (folder.empty())
         return 0;
-    const equity& share = edited.share();
-    return import_prices(edited,
-                         folder + time_series_file_name(share.get_symbol(), share.get_market()));
+    const share_identity& share = edited.identity();
+    return import_prices(edited, folder + time_series_file_name(share.symbol, share.market));
 }

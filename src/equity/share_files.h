@@ -1,11 +1,11 @@
 #pragma once
 // A share's archive files read into its series and its time-series file written: the day
 // files, the end-of-day file and the time-series file of its folder (archive/archive_folder.h),
-// in the formats of the archive folder's files. A function that changes the series takes the
-// share's editor (equity.h: inside an edit of the share, or on a share set aside for a
-// rebuild); the caller holds the share's lock, unless a function says otherwise. Ticks
-// captured but not yet written are the share's own business (equity::save_intraday,
-// series_editor::restore_latest_prices).
+// in the formats of the archive folder's files. A function that reads or changes the series
+// takes the share's editor (equity/series_editor.h: inside an edit of the share, or on a share
+// set aside for a rebuild), which holds the right to them; one that writes or names the share's
+// files takes who the share is, and needs no lock. Ticks captured but not yet written are the
+// share's own business (equity::save_intraday, series_editor::restore_latest_prices).
 #include <functional>
 #include <span>
 #include <string>
@@ -15,8 +15,9 @@
 #include "platform/datetime.h"
 
 class equity;
-class series_editor;
+class series_editor;  // equity/series_editor.h
 class share_file_writes;
+struct share_identity;  // equity/share_identity.h
 
 // --- Day files ---------------------------------------------------------------------------
 // Appends the ticks of one day file to the price and volume series and sorts them; returns
@@ -55,7 +56,7 @@ std::vector<vector2D> time_series_points(std::span<const vector2D> prices);
 // command's writes, which hear a stop up to the rename (write_time_series_file, whose
 // `before_commit` runs in the commit): after a stop nothing is written and the answer is false.
 // Needs no lock of the share (its folder's lock is taken).
-bool write_time_series(const equity& share, const std::vector<vector2D>& points,
+bool write_time_series(const share_identity& share, const std::vector<vector2D>& points,
                        share_file_writes& writes,
                        const std::function<bool()>& before_commit = {});
 // Why the time-series file could not be written, for the errno a failed write left:

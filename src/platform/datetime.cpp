@@ -3,15 +3,14 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/time.h>
 
 #include "platform/letter_case.h"
-#include "platform/zone_clock.h"
 
 namespace platform {
 
@@ -540,16 +539,11 @@ int DayOfWeek(TDateTime value)
 
 TDateTime Now()
 {
-    std::shared_ptr<std::function<TDateTime()>> clock;
-    {
-        auto& holder = the_clock();
-        std::lock_guard lock(holder.mutex);
-        clock = holder.clock;
-    }
-    return clock && *clock ? (*clock)() : system_now();
+    const std::optional<TDateTime> set = set_clock_now();
+    return set ? *set : system_now();
 }
 
-TDateTime SteadyNow()
+std::optional<TDateTime> set_clock_now()
 {
     std::shared_ptr<std::function<TDateTime()>> clock;
     {
@@ -558,9 +552,8 @@ TDateTime SteadyNow()
         clock = holder.clock;
     }
     if (clock && *clock)
-        return local_to_utc((*clock)());
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(since).count() / 86400.0;
+        return (*clock)();
+    return std::nullopt;
 }
 
 TDateTime Date()

@@ -7,6 +7,7 @@
 // "hh:nn:ss", English month and day names, "." as decimal separator. Nothing here reads the
 // process locale.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/errors.h"
@@ -36,10 +37,8 @@ TDateTime Now();
 TDateTime Date();   // today at midnight
 TDateTime Time();   // the fraction of Now()
 void set_clock(std::function<TDateTime()> clock);
-// A clock for lengths of time, in days since a start of its own: it runs on at one pace
-// whatever the computer's clock shows (a change to or from summer time, a clock set by hand).
-// The system's steady clock; while a test clock is set, that clock's moment in Universal Time.
-TDateTime SteadyNow();
+// The moment the clock set by set_clock shows; none while the system clock runs.
+std::optional<TDateTime> set_clock_now();
 
 // Format letters: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz am/pm a/p ampm,
 // "/" and ":" as the fixed separators, '...' and "..." literal runs; "m"/"mm" right after

@@ -17,6 +17,7 @@
 #include "archive/eod_file.h"
 #include "equity/data_selection.h"
 #include "equity/equity_fixture.h"
+#include "equity/series_editor.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/datetime.h"

@@ -25,6 +25,7 @@
 #include "capture/teletext_source.h"
 #include "capture/web_price_source.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/datetime.h"
 #include "platform/thread.h"

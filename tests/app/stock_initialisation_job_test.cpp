@@ -16,6 +16,7 @@
 #include "app/stock_initialisation_job.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"

@@ -4,6 +4,7 @@
 
 #include "archive/eod_file.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "runtime/program_settings.h"
 #include "market/market_info.h"

@@ -13,6 +13,7 @@
 #include "archive_upkeep/demo_archive.h"
 #include "archive_upkeep/eod_rebuild.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"

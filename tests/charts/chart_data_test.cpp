@@ -18,6 +18,7 @@
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"

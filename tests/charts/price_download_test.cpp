@@ -11,6 +11,7 @@
 #include "charts/price_download.h"
 #include "charts/stock_chart_data.h"
 #include "equity/equity_fixture.h"
+#include "equity/series_editor.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "runtime/job_owner.h"

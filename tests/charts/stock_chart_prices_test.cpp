@@ -12,6 +12,7 @@
 #include "archive/time_series_file.h"
 #include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
+#include "equity/series_editor.h"
 #include "equity/share_prices.h"
 #include "platform/number_text.h"
 

@@ -23,6 +23,7 @@
 #include "charts/stock_chart.h"
 #include "charts/stock_chart_render.h"
 #include "equity/equity_fixture.h"
+#include "equity/series_editor.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"

@@ -6,6 +6,7 @@
 
 #include "equity/equity_news.h"
 #include "equity_fixture.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 #include "news/news_article.h"

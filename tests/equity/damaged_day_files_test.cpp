@@ -24,6 +24,7 @@
 #include "archive/day_file.h"
 #include "archive/simulated_ticks_file.h"
 #include "equity_fixture.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/files.h"
 #include "platform/number_text.h"

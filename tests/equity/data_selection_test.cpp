@@ -14,6 +14,7 @@
 #include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "equity_fixture.h"
+#include "equity/series_editor.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "equity_fixture.h"
+#include "equity/series_editor.h"
 #include "archive/archive_folder.h"
 #include "equity/share_files.h"
 #include "equity/share_prices.h"

@@ -11,6 +11,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "equity_fixture.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"

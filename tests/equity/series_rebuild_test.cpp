@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,7 @@
 
 #include "archive/share_turn.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/equity_fixture.h"
 #include "equity/share_files.h"
 
@@ -112,7 +114,6 @@ TEST_F(SeriesRebuild, TicksRecordedWhileARebuildWorksFollowItOnce)
         tick(*share, nine + clock_of(0, 1), 102);
         EXPECT_EQ(share->get_price_count(), 102);
         // The rebuild read the first tick from its day file already.
-        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}, {nine, 101}};
         return true;
     });
@@ -127,7 +128,6 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
     const time_series before = prices_of(*share);
     const platform::TDateTime nine = today + clock_of(9, 0);
     const auto half_built = [&](series_editor& aside) {
-        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         // A tick during the rebuild is recorded as ever.
         tick(*share, nine, 101);
@@ -201,7 +201,6 @@ TEST_F(SeriesRebuild, ReadersShareOneSeriesThatNoChangeReachesUnderThem)
     views_hold_the_series("a late tick");
     version = take().version;
     share->rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
-        std::lock_guard guard(aside.share());
         aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         return true;
     });
@@ -328,6 +327,29 @@ static_assert(changes_series<series_editor>);
 static_assert(!changes_any_series<equity>);
 static_assert(!std::is_constructible_v<series_editor, equity&>);
 static_assert(!std::is_copy_constructible_v<series_editor>);
+
+// No editor is reached without the right: an edit in place is made only holding the share's
+// turn and lock (waited for), never by a try that may leave it without them. The try is
+// edit_series', whose edit runs only once the turn is held.
+template <class... made_from>
+concept makes_an_edit = requires(made_from&&... args) {
+    series_edit(std::forward<made_from>(args)...);
+};
+static_assert(makes_an_edit<equity&>);
+static_assert(!makes_an_edit<equity&, std::try_to_lock_t>);
+static_assert(!makes_an_edit<equity&, std::defer_lock_t>);
+static_assert(!makes_an_edit<equity&, std::adopt_lock_t>);
+static_assert(!std::is_copy_constructible_v<series_edit>);
+static_assert(!std::is_move_constructible_v<series_edit>);
+// A load is given what it needs of the share (who it is, its series) and never the share: on a
+// rebuild that is a share set aside, half made, whose other parts no one may read or change.
+template <class editor_type>
+concept hands_out_the_share = requires(editor_type& editor) { editor.share(); };
+static_assert(!hands_out_the_share<series_editor>);
+static_assert(requires(const series_editor& editor) {
+    { editor.identity() } -> std::same_as<const share_identity&>;
+    { editor.series(series_kind::price) } -> std::same_as<const time_series&>;
+});
 
 // One rule for the share's turn: an edit in place finds it held by its own thread (a command
 // rewriting the share's files) and edits; held by another thread, it leaves the series alone

@@ -13,6 +13,7 @@
 #include "archive/archive_folder.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "extraction/article_creation.h"
 #include "extraction/found_tick.h"
 #include "extraction/news_page.h"

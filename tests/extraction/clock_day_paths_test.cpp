@@ -19,6 +19,7 @@
 #include "capture/source_grid_row.h"
 #include "capture/web_price_source.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "extraction/article_creation.h"
 #include "extraction/found_tick.h"
 #include "extraction/hint_price_reading.h"

@@ -14,6 +14,7 @@
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "fuzz_support.h"
 #include "equity/share_files.h"
 #include "platform/number_text.h"

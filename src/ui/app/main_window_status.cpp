@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/stocks_grid.h"
+#include "platform/steady_clock.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"

@@ -31,6 +31,7 @@
 #include "capture_window_fixture.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
