@@ -845,20 +845,20 @@ TEST_F(DataImportMerge, ACancelInEveryPhaseLeavesEveryFile)
     EXPECT_EQ(read_bytes(eod_path() + ".bak"), stored);
 }
 
-// The program's end while the new file's copy is written stops the merge there: the folder
-// keeps every file as it was.
-TEST_F(DataImportMerge, ShutdownWhileTheCopyIsWrittenLeavesEveryFile)
+// The program's end once Overwrite's copy is whole and the old file kept aside, just before the
+// rename, stops it there: the folder keeps every file as it was, the kept one gone again.
+TEST_F(DataImportMerge, ShutdownJustBeforeOverwritesRenameLeavesEveryFile)
 {
     const std::string folder = file_folder(eod_path());
     const auto before = archive_window_test::folder_bytes(folder);
     std::atomic<const job*> command{nullptr};
     {
-        // Held until the shutdown asks the merge to stop.
-        archive_window_test::file_write_gate gate(file_write_look::copy, 2, [&command] {
+        // Held until the shutdown asks the overwrite to stop.
+        archive_window_test::file_write_gate gate(file_write_look::commit, 2, [&command] {
             const job* held = command.load();
             return held != nullptr && held->stop_requested();
         });
-        window->MergeBtn->click();
+        window->OverwriteBtn->click();
         ASSERT_TRUE(run_events_until([&] { return gate.reached(); }, 60s));
         command = jobs.find(window->core().job_id());
         jobs.shutdown();
