@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -28,11 +29,45 @@ void tell_look_hook(const file_write_step& step)
 
 } // namespace
 
+// A copy written here (`file`), or one made elsewhere and adopted (`adopted`, its path).
 struct share_file_writes::copy {
-    explicit copy(const std::string& path) : file(path), path(path) {}
-    platform::replacement_file file;
+    explicit copy(const std::string& path)
+        : file(std::make_unique<platform::replacement_file>(path)), path(path)
+    {
+    }
+    copy(const std::string& path, std::string temporary)
+        : path(path), adopted(std::move(temporary)), whole(true)
+    {
+    }
+    ~copy()
+    {
+        if (!adopted.empty())
+            std::remove(adopted.c_str());
+    }
+    copy(const copy&) = delete;
+    copy& operator=(const copy&) = delete;
+
+    // Renames the copy over its file; false, error() saying why, when that fails (the copy
+    // then goes).
+    bool put_in_place()
+    {
+        if (file)
+            return file->commit();
+        if (!platform::give_replaced_mode(adopted, path) ||
+            std::rename(adopted.c_str(), path.c_str()) != 0) {
+            adopted_error = errno;
+            return false;
+        }
+        adopted.clear();
+        return true;
+    }
+    int error() const { return file ? file->error() : adopted_error; }
+
+    std::unique_ptr<platform::replacement_file> file;
     std::string path;
+    std::string adopted;
     bool whole = false;  // flushed to the disk, ready to take its file's place
+    int adopted_error = 0;
 };
 
 share_file_writes::share_file_writes(stop_question stop_asked) : stop_asked_(std::move(stop_asked))
@@ -67,8 +102,8 @@ bool share_file_writes::write_piece(copy& made, std::string_view piece, std::siz
         errno = 0;
         return false;
     }
-    if (!made.file.write(piece)) {
-        errno = made.file.error();
+    if (!made.file->write(piece)) {
+        errno = made.file->error();
         return false;
     }
     return true;
@@ -81,16 +116,16 @@ bool share_file_writes::write(const std::string& path, std::string_view text)
         return false;
     }
     auto made = std::make_unique<copy>(path);
-    bool wrote = made->file.ok();
+    bool wrote = made->file->ok();
     for (std::size_t at = 0; wrote && at < text.size(); at += piece_bytes)
         wrote = write_piece(*made, text.substr(at, piece_bytes), at, text.size());
     if (stopped_) {
         errno = 0;
         return false;
     }
-    if (!wrote || !made->file.flush()) {
+    if (!wrote || !made->file->flush()) {
         if (errno == 0)
-            errno = made->file.error();
+            errno = made->file->error();
         return false;
     }
     made->whole = true;
@@ -105,8 +140,8 @@ share_file_writes::piece_copy* share_file_writes::start_copy(const std::string& 
         return nullptr;
     }
     auto made = std::make_unique<copy>(path);
-    if (!made->file.ok()) {
-        errno = made->file.error();
+    if (!made->file->ok()) {
+        errno = made->file->error();
         return nullptr;
     }
     copies_.push_back(std::move(made));
@@ -135,11 +170,22 @@ bool share_file_writes::piece_copy::finish()
         return false;
     }
     copy& made = *writes_.copies_[index_];
-    if (!made.file.flush()) {
-        errno = made.file.error();
+    if (!made.file->flush()) {
+        errno = made.file->error();
         return false;
     }
     made.whole = true;
+    return true;
+}
+
+bool share_file_writes::adopt(const std::string& path, const std::string& temporary)
+{
+    auto made = std::make_unique<copy>(path, temporary);
+    if (stop_heard({file_write_look::copy, 0, 0})) {
+        errno = 0;
+        return false;
+    }
+    copies_.push_back(std::move(made));
     return true;
 }
 
@@ -154,8 +200,8 @@ bool share_file_writes::commit(const std::function<bool()>& before, std::vector<
     if (before && (!before() || stop_heard(last)))
         return false;
     for (const auto& made : copies_)
-        if (!made->file.commit() && failed != nullptr)
-            failed->push_back({made->path, made->file.error()});
+        if (!made->put_in_place() && failed != nullptr)
+            failed->push_back({made->path, made->error()});
     copies_.clear();
     piece_copies_.clear();
     return true;

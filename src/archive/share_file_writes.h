@@ -84,6 +84,13 @@ public:
     // (errno says why). It lives as long as these writes.
     piece_copy* start_copy(const std::string& path);
 
+    // A file made whole elsewhere (a download its client wrote into a temporary file beside
+    // `path`) taken as the copy of `path`, after a look for a stop: it takes the file's place
+    // in commit() with the others, with the mode of the file it replaces, and goes with them
+    // when a stop is heard or these writes end without commit(). False after a stop (the
+    // temporary file removed).
+    bool adopt(const std::string& path, const std::string& temporary);
+
     // A test's look at every look for a stop, on the command's thread, with the locks the
     // command holds (it must not wait on them): `hook` is told each step before the stop
     // question is asked. An empty hook ends the look.
