@@ -305,8 +305,6 @@ batch_share_outcome batch_download_job::store(const std::string& symbol,
                               : kept.empty() ? "written over " + archive_path
                                              : "written over " + archive_path +
                                                    ", the old file kept as " + kept;
-        } else if (stop_requested()) {
-            outcome.message = "stopped, the archive is unchanged";
         } else {
             outcome.message = "could not write " + archive_path + ", the archive is unchanged";
         }
