@@ -830,8 +830,9 @@ TEST_F(DataImportMerge, ACancelInEveryPhaseLeavesEveryFile)
         {
             std::unique_lock turn(share_files_turn(folder));
             button->click();
-            ASSERT_TRUE(
-                run_events_until([&] { return window->Progress->ProgressBar->value() > 0; }, 60s));
+            // The history read whole (60 %), the write waits for the turn.
+            ASSERT_TRUE(run_events_until(
+                [&] { return window->Progress->ProgressBar->value() >= 60; }, 60s));
             window->Progress->CancelButton->click();
             ASSERT_TRUE(run_events_until([&] { return writes_ended > ended; }, 60s)) << name;
         }

@@ -429,7 +429,8 @@ TEST_F(GroupFilter, ACancelInEveryPhaseLeavesEveryFileOfTheShareInHand)
         std::unique_lock turn(
             share_files_turn(instrument_archive_folder(archive(), "ABC", "LSE")));
         window->FilterBtn->click();
-        ASSERT_TRUE(run_events_until([&] { return window->Progress->CancelButton->isEnabled(); }));
+        ASSERT_TRUE(run_events_until(
+            [&] { return window->Progress->StatusLine->text() == "ABC.LSE"; }));
         window->Progress->CancelButton->click();
         ASSERT_TRUE(run_events_until([&] { return ended > before; }));
     }
