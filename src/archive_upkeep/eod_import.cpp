@@ -453,8 +453,9 @@ namespace {
 
 // The history read whole from its source; what the user is told when it cannot be written,
 // or nothing when it holds days to write.
-std::optional<import_result> read_history(const import_source& source, csv_history& history,
-                                          const csv_progress& reading)
+std::optional<import_result> read_import_history(const import_source& source,
+                                                 csv_history& history,
+                                                 const csv_progress& reading)
 {
     const history_read read = source.path.empty()
                                   ? read_csv_history_text(source.text, history, reading)
@@ -564,7 +565,7 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
     };
     csv_history history;
     if (std::optional<import_result> refused =
-            read_history(source, history, looked(0.0, reading_share)))
+            read_import_history(source, history, looked(0.0, reading_share)))
         return *refused;
     eod_written done;
     run_in_share_turn(
