@@ -104,6 +104,21 @@ bool write_merged(share_file_writes& writes, const std::string& eod_path, std::s
     return rewrite_archive_file(writes, eod_path, content, nullptr);
 }
 
+// The end-of-day rows of the days whose files hold ticks, in `rebuilt`; false when `progress`,
+// told after each day read, stopped the walk.
+bool rebuild_day_rows(const std::string& folder, const std::string& symbol, const day_span& days,
+                      const upkeep_progress& progress, string_matrix& rebuilt)
+{
+    for (int i = 0; i < days.count; ++i) {
+        std::vector<std::string> row;
+        if (condense_day_file(folder + intraday_file_name(symbol, days.first_day + i), row))
+            rebuilt.push_back(std::move(row));
+        if (progress && !progress(i + 1, days.count))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool first_value_less(const std::vector<double>& a, const std::vector<double>& b)
@@ -156,14 +171,7 @@ int update_eod_from_intraday(share_file_writes& writes, const archive_location& 
 
     std::lock_guard guard(instrument_folder_lock(folder));
     string_matrix rebuilt;
-    for (int i = 0; i < days.count; ++i) {
-        std::vector<std::string> row;
-        if (condense_day_file(folder + intraday_file_name(symbol, days.first_day + i), row))
-            rebuilt.push_back(std::move(row));
-        if (progress && !progress(i + 1, days.count))
-            return 0;
-    }
-    if (rebuilt.empty())
+    if (!rebuild_day_rows(folder, symbol, days, progress, rebuilt) || rebuilt.empty())
         return 0;
     // The file is written once for the whole range, not once per day.
     const std::string eod_path = folder + eod_file_name(symbol);

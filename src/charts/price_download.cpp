@@ -115,6 +115,33 @@ bool fetch_time_series(const price_server_settings& server, platform::ftp_client
     return fetched;
 }
 
+// The command's copy takes the file's place, the old file kept aside just before (the server's
+// file may hold less than the local one): its path in `kept`. False when it was not renamed (a
+// stop heard at the last looks, the old file not kept: `not_kept`, or the rename failed); a
+// file kept then goes again.
+bool rename_keeping_old_file(share_file_writes& writes, const std::string& path,
+                             std::string& kept, bool& not_kept)
+{
+    std::vector<share_file_writes::failure> failed;
+    const bool renamed = writes.commit(
+                             [&] {
+                                 std::error_code ec;
+                                 if (!std::filesystem::exists(path, ec))
+                                     return true;
+                                 kept = platform::keep_file_aside(path);
+                                 not_kept = kept.empty();
+                                 return !not_kept;
+                             },
+                             &failed) &&
+                         failed.empty();
+    if (!renamed && !kept.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(kept, ec);
+        kept.clear();
+    }
+    return renamed;
+}
+
 // The downloaded file takes the share's file's place through the command's writes
 // (archive/share_file_writes.h), the old file kept aside just before, and its points go into
 // the share's series, in the share's rebuild turn: a Load All or a refresh reading and
@@ -137,30 +164,10 @@ bool put_time_series_in_place(equity& share, const std::string& folder, const st
             share_file_writes writes(
                 [&](const file_write_step&) { return stop_asked && stop_asked(); });
             std::lock_guard guard(instrument_folder_lock(folder));
-            if (!writes.adopt(path, temporary))
+            renamed = writes.adopt(path, temporary) &&
+                      rename_keeping_old_file(writes, path, outcome.kept_path, not_kept);
+            if (!renamed)
                 return false;
-            // The server's file may hold less than the local one: that stays aside.
-            std::vector<share_file_writes::failure> failed;
-            renamed = writes.commit(
-                          [&] {
-                              std::error_code ec;
-                              if (!std::filesystem::exists(path, ec))
-                                  return true;
-                              outcome.kept_path = platform::keep_file_aside(path);
-                              not_kept = outcome.kept_path.empty();
-                              return !not_kept;
-                          },
-                          &failed) &&
-                      failed.empty();
-            if (!renamed) {
-                // Stopped after the old file was kept: it goes again.
-                if (!outcome.kept_path.empty()) {
-                    std::error_code ec;
-                    std::filesystem::remove(outcome.kept_path, ec);
-                    outcome.kept_path.clear();
-                }
-                return false;
-            }
             outcome.imported = read_time_series_file(path, points);
         }
         std::stable_sort(points.begin(), points.end());
