@@ -1,4 +1,5 @@
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
 #include "platform/files.h"
 
 #include <array>
@@ -71,8 +72,9 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
     bool written = false;
     run_in_share_turn(folder, {}, [&] {
         std::lock_guard guard(instrument_folder_lock(folder));
+        share_file_writes writes({});
         written = make_instrument_folder(folder) &&
-                  platform::replace_file_contents(folder + eod_file_name(symbol), content);
+                  writes.write(folder + eod_file_name(symbol), content) && writes.commit();
     });
     return written;
 }

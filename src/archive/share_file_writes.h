@@ -10,8 +10,10 @@
 // read and renamed under its folder's lock held throughout, so a tick appended meanwhile is
 // never lost by the rename: the caller holds it.
 //
-// While a command's writes are held on a thread (held_here), the archive rewrites made there
-// (rewrite_archive_file) write through them.
+// Every command that rewrites a share's archive files makes one of these and hands it to each
+// function that writes for it (archive_upkeep's rewrite_archive_file and the writers built on
+// it, the time-series and end-of-day writers): nothing of the command reaches a file but
+// through it, whoever calls.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,23 +63,44 @@ public:
     // `before` answered false: nothing is renamed. The renames that failed go to `failed`.
     bool commit(const std::function<bool()>& before = {}, std::vector<failure>* failed = nullptr);
 
-    // Holds these writes as the ones of the calling thread while it lives.
-    class held_here {
+    // A copy written piece by piece, for a text too long to make whole first (a history of
+    // hundreds of megabytes): each piece after the first is preceded by a look for a stop.
+    // It joins the copies that commit() renames once finish() has flushed it whole; one left
+    // unfinished is removed with the rest, and commit() then renames nothing.
+    class piece_copy {
     public:
-        explicit held_here(share_file_writes& writes);
-        ~held_here();
-        held_here(const held_here&) = delete;
-        held_here& operator=(const held_here&) = delete;
+        // False once a stop was heard (errno 0) or a write failed (errno says why).
+        bool write(std::string_view piece);
+        bool finish();
 
     private:
-        share_file_writes* previous_;
+        friend class share_file_writes;
+        piece_copy(share_file_writes& writes, std::size_t index) : writes_(writes), index_(index) {}
+        share_file_writes& writes_;
+        std::size_t index_;
+        std::size_t written_ = 0;
     };
-    // The writes held on the calling thread, or null.
-    static share_file_writes* of_this_thread();
+    // Starts the copy of `path`; null when a stop was heard (errno 0) or it could not be made
+    // (errno says why). It lives as long as these writes.
+    piece_copy* start_copy(const std::string& path);
+
+    // A file made whole elsewhere (a download its client wrote into a temporary file beside
+    // `path`) taken as the copy of `path`, after a look for a stop: it takes the file's place
+    // in commit() with the others, with the mode of the file it replaces, and goes with them
+    // when a stop is heard or these writes end without commit(). False after a stop (the
+    // temporary file removed).
+    bool adopt(const std::string& path, const std::string& temporary);
+
+    // A test's look at every look for a stop, on the command's thread, with the locks the
+    // command holds (it must not wait on them): `hook` is told each step before the stop
+    // question is asked. An empty hook ends the look.
+    static void set_look_hook(std::function<void(const file_write_step& step)> hook);
 
 private:
     struct copy;
+    bool write_piece(copy& made, std::string_view piece, std::size_t at, std::size_t all);
     stop_question stop_asked_;
     bool stopped_ = false;
     std::vector<std::unique_ptr<copy>> copies_;
+    std::vector<std::unique_ptr<piece_copy>> piece_copies_;
 };

@@ -202,19 +202,40 @@ void append_day_rows_by_date(std::string& out,
     }
 }
 
-bool rewrite_archive_file(const std::string& path, std::string_view content,
-                          unwritten_files* unwritten)
+bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
+                          std::string_view content, unwritten_files* unwritten)
 {
     errno = 0;
-    share_file_writes* const writes = share_file_writes::of_this_thread();
-    if (writes != nullptr ? writes->write(path, content)
-                          : platform::replace_file_contents(path, content))
+    if (writes.write(path, content))
         return true;
     // A stop heard: the file is as it was, and the command says so.
-    if (writes != nullptr && writes->stopped())
+    if (writes.stopped())
         return false;
     const int error = errno;
     if (unwritten != nullptr)
         unwritten->push_back({path, platform::system_reason(error)});
     return false;
+}
+
+bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
+                          const std::function<bool()>& before)
+{
+    std::vector<share_file_writes::failure> failed;
+    if (!writes.commit(before, &failed))
+        return false;
+    if (unwritten != nullptr)
+        for (const share_file_writes::failure& file : failed)
+            unwritten->push_back({file.path, platform::system_reason(file.error)});
+    return true;
+}
+
+int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,
+                         const std::function<int(share_file_writes& writes)>& write)
+{
+    share_file_writes writes({});
+    std::unique_lock<platform::critical_section> folder_guard;
+    if (!folder.empty())
+        folder_guard = std::unique_lock(instrument_folder_lock(folder));
+    const int done = write(writes);
+    return commit_archive_files(writes, unwritten) ? done : 0;
 }

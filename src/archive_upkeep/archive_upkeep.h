@@ -12,6 +12,7 @@
 #include "platform/datetime.h"
 #include "platform/locks.h"
 #include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "market/market_tables.h"
 
 // The calendar days from the day of `first` to the day of `last`, both included, so that every
@@ -74,15 +75,29 @@ std::vector<stored_line> stored_lines(std::string_view bytes);
 // How many lines a whole-file rewrite goes through between two looks at a stop request.
 inline constexpr std::size_t upkeep_lines_between_looks = 65536;
 
-// A file a rewrite could not write, and why in the system's words ("Read-only file system",
-// "No space left on device"); the file then stays as it was.
+// Replaces the file whole with the content through the command's writes
+// (archive/share_file_writes.h): the content goes to a copy of the file, which takes its place
+// when the writes are committed. When the copy could not be written, false, and the file and
+// why (in the system's words: "Read-only file system", "No space left on device") are added to
+// `unwritten` when one is given; after a stop heard there, false and nothing added. Every
+// rewrite of a share's archive files goes through here or through the writes themselves.
+bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
+                          std::string_view content, unwritten_files* unwritten);
 
-// Replaces the file whole with the content; when that fails, false, and the file and why are
-// added to `unwritten` when one is given. While a command's writes are held on the calling
-// thread (archive/share_file_writes.h) the content goes to their copy of the file, which takes
-// its place when they are committed; after a stop heard there, false and nothing added.
-bool rewrite_archive_file(const std::string& path, std::string_view content,
-                          unwritten_files* unwritten);
+// The command's copies take their places together (share_file_writes::commit, `before` run
+// just before the renames); each file whose copy could not is added to `unwritten` with why.
+// False when a stop was heard, `before` answered false or a copy was left unfinished: nothing
+// was renamed.
+bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
+                          const std::function<bool()>& before = {});
+
+// A command of its own over the files of one folder that no stop reaches (a test's, the
+// movers' filter, a file set made): `write` makes its copies through `writes` with the
+// folder's lock held, and they take their places together before the lock goes, so a tick
+// appended meanwhile is never lost by a rename. What `write` answers, or 0 when nothing could
+// be put in place.
+int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,
+                         const std::function<int(share_file_writes& writes)>& write);
 
 // The rows from `first` up to `last` in the archive layout: every cell followed by one blank,
 // every row by a line end.

@@ -17,6 +17,7 @@
 #include "archive_upkeep/csv_titles.h"
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
 #include "archive/share_turn.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
@@ -681,10 +682,10 @@ bool same_figures(const csv_history& history, const csv_day& day, std::string_vi
     }
 }
 
-// Output gathered into pieces that go to the replacement file as they fill.
+// Output gathered into pieces that go to the command's copy of the file as they fill.
 class piece_writer {
 public:
-    explicit piece_writer(platform::replacement_file& file) : file_(file)
+    explicit piece_writer(share_file_writes::piece_copy& file) : file_(file)
     {
         piece_.reserve(write_piece + 4096);
     }
@@ -698,9 +699,15 @@ public:
     }
 
 private:
-    platform::replacement_file& file_;
+    share_file_writes::piece_copy& file_;
     std::string piece_;
 };
+
+// How a copy that could not be written ended: stopped when the command's writes heard a stop.
+history_write copy_not_written(const share_file_writes& writes)
+{
+    return writes.stopped() ? history_write::stopped : history_write::failed;
+}
 
 } // namespace
 
@@ -708,15 +715,15 @@ namespace {
 
 // The rows of the history after the header; with `repeated`, a date only once, by its first
 // line, the further lines of it listed there.
-history_write write_rows(const csv_history& history, const std::string& path,
-                         const std::string& header, const csv_progress& progress,
-                         listed_days* repeated)
+history_write write_rows(share_file_writes& writes, const csv_history& history,
+                         const std::string& path, const std::string& header,
+                         const csv_progress& progress, listed_days* repeated)
 {
     std::lock_guard guard(instrument_folder_lock(file_folder(path)));
-    platform::replacement_file file(path);
-    if (!file.ok())
-        return history_write::failed;
-    piece_writer out(file);
+    share_file_writes::piece_copy* const file = writes.start_copy(path);
+    if (file == nullptr)
+        return copy_not_written(writes);
+    piece_writer out(*file);
     out.text() = header;
     const std::size_t total = history.days.size();
     for (std::size_t i = 0; i < total; ++i) {
@@ -730,9 +737,32 @@ history_write write_rows(const csv_history& history, const std::string& path,
         }
         append_history_row(out.text(), history, day);
         if (!out.flush_when_full())
-            return history_write::failed;
+            return copy_not_written(writes);
     }
-    return out.flush() && file.commit() ? history_write::written : history_write::failed;
+    return out.flush() && file->finish() ? history_write::written : copy_not_written(writes);
+}
+
+// The command's copy takes its file's place: failed, errno saying why, when it cannot.
+history_write put_in_place(share_file_writes& writes)
+{
+    std::vector<share_file_writes::failure> failed;
+    if (writes.commit({}, &failed) && failed.empty())
+        return history_write::written;
+    errno = failed.empty() ? 0 : failed.front().error;
+    return history_write::failed;
+}
+
+// A command of its own: the copy takes the file's place as it ends.
+history_write write_rows_in_place(const csv_history& history, const std::string& path,
+                                  const std::string& header, const csv_progress& progress,
+                                  listed_days* repeated)
+{
+    share_file_writes writes({});
+    std::lock_guard guard(instrument_folder_lock(file_folder(path)));
+    const history_write written = write_rows(writes, history, path, header, progress, repeated);
+    if (written != history_write::written)
+        return written;
+    return put_in_place(writes);
 }
 
 } // namespace
@@ -740,7 +770,7 @@ history_write write_rows(const csv_history& history, const std::string& path,
 history_write write_history_rows(const csv_history& history, const std::string& path,
                                  const std::string& header, const csv_progress& progress)
 {
-    return write_rows(history, path, header, progress, nullptr);
+    return write_rows_in_place(history, path, header, progress, nullptr);
 }
 
 history_write write_history_days(const csv_history& history, const std::string& path,
@@ -748,7 +778,15 @@ history_write write_history_days(const csv_history& history, const std::string& 
                                  const csv_progress& progress)
 {
     repeated = listed_days();
-    return write_rows(history, path, header, progress, &repeated);
+    return write_rows_in_place(history, path, header, progress, &repeated);
+}
+
+history_write write_history_days(share_file_writes& writes, const csv_history& history,
+                                 const std::string& path, const std::string& header,
+                                 listed_days& repeated, const csv_progress& progress)
+{
+    repeated = listed_days();
+    return write_rows(writes, history, path, header, progress, &repeated);
 }
 
 namespace {
@@ -848,15 +886,11 @@ history_write merge_rows(const csv_history& history, const std::vector<stored_ro
     return history_write::written;
 }
 
-} // namespace
-
-history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
-                                     const std::string& symbol, const std::string& market,
-                                     eod_merge_report& report, const csv_progress& progress)
+// The stored file, read under its folder's lock; failed when it cannot be read or holds
+// nothing to merge into (errno 0).
+history_write read_stored_eod(const std::string& eod_path, std::string& stored_text,
+                              stored_rows& stored)
 {
-    report = eod_merge_report();
-    std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
-    std::string stored_text;
     errno = 0;
     if (!load_file_bytes(eod_path, stored_text)) {
         // The reader refuses a folder without a call failing.
@@ -864,22 +898,51 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
             errno = EISDIR;
         return history_write::failed;
     }
-    stored_rows stored;
     read_stored_rows(stored_text, stored);
     // An empty file is no end-of-day file to merge into.
     if (stored.header_lines == 0 && stored.rows.empty()) {
         errno = 0;
         return history_write::failed;
     }
-    platform::replacement_file file(eod_path);
-    if (!file.ok())
-        return history_write::failed;
-    piece_writer out(file);
+    return history_write::written;
+}
+
+} // namespace
+
+history_write merge_history_into_eod(share_file_writes& writes, const csv_history& history,
+                                     const std::string& eod_path, const std::string& symbol,
+                                     const std::string& market, eod_merge_report& report,
+                                     const csv_progress& progress)
+{
+    report = eod_merge_report();
+    std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
+    std::string stored_text;
+    stored_rows stored;
+    if (const history_write read = read_stored_eod(eod_path, stored_text, stored);
+        read != history_write::written)
+        return read;
+    share_file_writes::piece_copy* const file = writes.start_copy(eod_path);
+    if (file == nullptr)
+        return copy_not_written(writes);
+    piece_writer out(*file);
     out.text() = write_eod_header(symbol, market);
     const history_write merged = merge_rows(history, stored.rows, out, report, progress);
     if (merged != history_write::written)
+        return writes.stopped() ? history_write::stopped : merged;
+    return out.flush() && file->finish() ? history_write::written : copy_not_written(writes);
+}
+
+history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
+                                     const std::string& symbol, const std::string& market,
+                                     eod_merge_report& report, const csv_progress& progress)
+{
+    share_file_writes writes({});
+    std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
+    const history_write merged =
+        merge_history_into_eod(writes, history, eod_path, symbol, market, report, progress);
+    if (merged != history_write::written)
         return merged;
-    return out.flush() && file.commit() ? history_write::written : history_write::failed;
+    return put_in_place(writes);
 }
 
 namespace {
@@ -908,31 +971,69 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
                history_write::written;
 }
 
+eod_replacement replace_eod_file(share_file_writes& writes, const std::string& eod_path,
+                                 bool keep_old)
+{
+    eod_replacement replaced;
+    std::error_code ec;
+    const bool keep = keep_old && std::filesystem::exists(eod_path, ec);
+    int error = 0;
+    std::vector<share_file_writes::failure> failed;
+    const bool committed = writes.commit(
+        [&] {
+            if (!keep)
+                return true;
+            replaced.kept = platform::keep_file_aside(eod_path);
+            replaced.not_kept = replaced.kept.empty();
+            error = errno;
+            return !replaced.not_kept;
+        },
+        &failed);
+    if (committed && failed.empty()) {
+        replaced.outcome = history_write::written;
+        return replaced;
+    }
+    // Nothing replaced: the file is as its kept name holds it, which goes again.
+    if (!replaced.kept.empty())
+        std::filesystem::remove(replaced.kept, ec);
+    replaced.kept.clear();
+    if (!failed.empty())
+        error = failed.front().error;
+    replaced.outcome = writes.stopped() ? history_write::stopped : history_write::failed;
+    errno = replaced.outcome == history_write::stopped ? 0 : error;
+    return replaced;
+}
+
+namespace {
+
+// The command's writes, heard by `stop_asked` at every look.
+share_file_writes::stop_question stop_question_of(const std::function<bool()>& stop_asked)
+{
+    return [&stop_asked](const file_write_step&) { return stop_asked && stop_asked(); };
+}
+
+} // namespace
+
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
                             const std::string& symbol, const std::string& market,
-                            std::string* kept)
+                            std::string* kept, const std::function<bool()>& stop_asked)
 {
     const std::string eod_path = eod_file_path(archive, symbol, market);
-    if (eod_path.empty())
+    csv_history history;
+    if (eod_path.empty() || !read_history_file(csv_path, history))
         return false;
-    bool written = false;
-    std::string aside;
-    run_in_share_turn(file_folder(eod_path), {}, [&] {
-        std::error_code ec;
-        if (std::filesystem::exists(eod_path, ec)) {
-            aside = platform::keep_file_aside(eod_path);
-            if (aside.empty())
-                return;
-        }
-        written = write_eod_from_csv(csv_path, eod_path, symbol, market);
-        if (!written && !aside.empty()) {
-            std::filesystem::remove(aside, ec);
-            aside.clear();
-        }
+    eod_replacement replaced;
+    run_in_share_turn(file_folder(eod_path), stop_asked, [&] {
+        share_file_writes writes(stop_question_of(stop_asked));
+        std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
+        listed_days repeated;
+        if (write_history_days(writes, history, eod_path, write_eod_header(symbol, market),
+                               repeated) == history_write::written)
+            replaced = replace_eod_file(writes, eod_path, true);
     });
     if (kept != nullptr)
-        *kept = aside;
-    return written;
+        *kept = replaced.kept;
+    return replaced.outcome == history_write::written;
 }
 
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
@@ -947,14 +1048,21 @@ bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path
 }
 
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,
-                             const std::string& symbol, const std::string& market)
+                             const std::string& symbol, const std::string& market,
+                             const std::function<bool()>& stop_asked)
 {
     const std::string eod_path = eod_file_path(archive, symbol, market);
-    if (eod_path.empty())
+    csv_history history;
+    if (eod_path.empty() || !read_history_file(csv_path, history))
         return false;
     bool written = false;
-    run_in_share_turn(file_folder(eod_path), {}, [&] {
-        written = merge_csv_with_eod(csv_path, eod_path, symbol, market);
+    run_in_share_turn(file_folder(eod_path), stop_asked, [&] {
+        share_file_writes writes(stop_question_of(stop_asked));
+        std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
+        eod_merge_report report;
+        written = merge_history_into_eod(writes, history, eod_path, symbol, market, report) ==
+                      history_write::written &&
+                  put_in_place(writes) == history_write::written;
     });
     return written;
 }

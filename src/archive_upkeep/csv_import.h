@@ -23,6 +23,7 @@
 
 #include "platform/datetime.h"
 #include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "text/text_tables.h"
 
 // Why lines of a history were left out, in words for the user.
@@ -111,6 +112,13 @@ enum class history_write { written, failed, stopped };
 // first passed over): every other line is a row and is either kept or counted in the report.
 // A row whose date is no plain number but can be read as a day (cells separated by commas, a
 // date written out) is that day's row, in the archive's layout.
+// With a command's writes (archive/share_file_writes.h) the new file is that command's copy,
+// written piece by piece with a look for a stop between pieces, for the command to put in
+// place (replace_eod_file, share_file_writes::commit); stopped when a stop was heard.
+history_write merge_history_into_eod(share_file_writes& writes, const csv_history& history,
+                                     const std::string& eod_path, const std::string& symbol,
+                                     const std::string& market, eod_merge_report& report,
+                                     const csv_progress& progress = {});
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
                                      const std::string& symbol, const std::string& market,
                                      eod_merge_report& report,
@@ -123,6 +131,22 @@ history_write write_history_rows(const csv_history& history, const std::string& 
 history_write write_history_days(const csv_history& history, const std::string& path,
                                  const std::string& header, listed_days& repeated,
                                  const csv_progress& progress = {});
+history_write write_history_days(share_file_writes& writes, const csv_history& history,
+                                 const std::string& path, const std::string& header,
+                                 listed_days& repeated, const csv_progress& progress = {});
+
+// The command's copy of the end-of-day file takes its place, the file it replaces kept aside
+// first (platform::keep_file_aside, after the last look for a stop but one) when `keep_old` and
+// there is one. stopped when a stop was heard at the last looks (a file kept aside goes
+// again); failed, errno saying why, when the old file could not be kept (not_kept) or the copy
+// could not take its place: the file is then as it was.
+struct eod_replacement {
+    history_write outcome = history_write::stopped;
+    std::string kept;  // where the old file is kept; "" when none was
+    bool not_kept = false;
+};
+eod_replacement replace_eod_file(share_file_writes& writes, const std::string& eod_path,
+                                 bool keep_old);
 
 // What a history must look like, for messages.
 extern const char* const csv_history_expected;
@@ -140,20 +164,27 @@ bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_p
 // The end-of-day header of symbol and market, then one row a date (its first line).
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
-// Replaces the share's end-of-day file (in its archive folder) by the converted history. The
-// file it replaces is kept aside first (platform::keep_file_aside), its path in `kept` when
-// given; when it cannot be kept nothing is written. A failed write leaves no kept file.
+// Replaces the share's end-of-day file (in its archive folder) by the converted history, in
+// the share's turn, through the command's writes: the new file is a copy until its last look
+// for a stop. The file it replaces is kept aside first (replace_eod_file), its path in `kept`
+// when given; when it cannot be kept nothing is written. A failed write leaves no kept file.
+// `stop_asked`, when given, is heard while the share's turn is awaited, between the pieces of
+// the copy and up to its rename: a stop leaves the file as it was (false).
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
                             const std::string& symbol, const std::string& market,
-                            std::string* kept = nullptr);
+                            std::string* kept = nullptr,
+                            const std::function<bool()>& stop_asked = {});
 // Merges the converted history into an end-of-day file: one row per date, ascending, a date
 // of the history taking the place of the file's row of that date. The header is written anew
 // for symbol and market, whatever was left of the old one. False, leaving the file untouched,
 // when it is missing or empty.
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
+// The same in the share's archive folder, in the share's turn and through the command's writes;
+// `stop_asked` as for overwrite_eod_from_csv.
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,
-                             const std::string& symbol, const std::string& market);
+                             const std::string& symbol, const std::string& market,
+                             const std::function<bool()>& stop_asked = {});
 
 // Which number comes first in a numeric date that does not start with its year.
 enum class date_order { day_first, month_first };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "archive/share_turn.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/empty_files.h"
@@ -130,32 +132,58 @@ std::string data_utility_job::summary() const
 int data_utility_job::run_share(const std::string& symbol, const std::string& market,
                                 const upkeep_progress& progress, unwritten_files& failed)
 {
-    const platform::TDateTime first = request_.today - request_.days;
-    const platform::TDateTime last = request_.today;
     const archive_location archive{request_.install_dir, request_.tables};
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     int done = 0;
     // In the share's turn, as every command that rewrites a share's files: a load of the
     // share's history beside it runs before or after, never across it.
-    run_in_share_turn(instrument_archive_folder(archive, symbol, market),
-                      [this] { return stop_requested(); }, [&] {
-                          switch (request_.operation) {
-                          case utility_operation::filter:
-                              done = filter_intraday_files(
-                                  archive, symbol, market, first, last, utility_tolerance,
-                                  utility_upper_factor, utility_lower_factor, progress, &failed);
-                              break;
-                          case utility_operation::update:
-                              done = update_eod_from_intraday(archive, symbol, market, first,
-                                                              last, progress, &failed);
-                              break;
-                          case utility_operation::remove:
-                              done = remove_empty_intraday_files(archive, symbol, market,
-                                                                 progress, &failed);
-                              break;
-                          case utility_operation::delete_logs:
-                              break;
-                          }
-                      });
+    run_in_share_turn(folder, [this] { return stop_requested(); }, [&] {
+        if (request_.operation == utility_operation::remove)
+            done = remove_empty_intraday_files(
+                archive, symbol, market,
+                [&](int files_done, int files) {
+                    return progress(files_done, files) && !stop_requested();
+                },
+                &failed);
+        else
+            done = rewrite_share(archive, symbol, market, progress, failed);
+    });
+    return done;
+}
+
+int data_utility_job::rewrite_share(const archive_location& archive, const std::string& symbol,
+                                    const std::string& market, const upkeep_progress& progress,
+                                    unwritten_files& failed)
+{
+    const platform::TDateTime first = request_.today - request_.days;
+    const platform::TDateTime last = request_.today;
+    // The share's new files are copies until the last look for a stop, then take their
+    // places together: Cancel or the program's end at any moment before leaves every file of
+    // the share as it was.
+    share_file_writes writes([this](const file_write_step&) { return stop_requested(); });
+    const upkeep_progress looked = [&](int files_done, int files) {
+        progress(files_done, files);
+        return !writes.stop_heard({file_write_look::text, static_cast<std::size_t>(files_done),
+                                   static_cast<std::size_t>(files)});
+    };
+    unwritten_files unwritten;
+    int done = 0;
+    // The day files capture appends to are read and renamed under their folder's lock held
+    // throughout, so a tick saved meanwhile is never lost: nothing here may wait.
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
+    if (folder.empty())
+        return 0;
+    std::lock_guard folder_guard(instrument_folder_lock(folder));
+    if (request_.operation == utility_operation::filter)
+        done = filter_intraday_files(writes, archive, symbol, market, first, last,
+                                     utility_tolerance, utility_upper_factor,
+                                     utility_lower_factor, looked, &unwritten);
+    else
+        done = update_eod_from_intraday(writes, archive, symbol, market, first, last, looked,
+                                        &unwritten);
+    if (!commit_archive_files(writes, &unwritten))
+        return 0;
+    failed.insert(failed.end(), unwritten.begin(), unwritten.end());
     return done;
 }
 
@@ -196,14 +224,14 @@ void data_utility_job::run()
                 break;
             const auto& [symbol, market] = shares[i];
             set_status(symbol + "." + market);
-            // One share may hold years of day files: the bar moves within it too. The update
-            // tells this with its folder locked, so nothing here waits; the pause gate is
-            // between shares.
+            // One share may hold years of day files: the bar moves within it too. This is told
+            // with the share's folder locked, so nothing here waits; the pause gate is between
+            // shares.
             const auto within_share = [this, i, share_count](int files_done, int files) {
                 set_progress(100.0 * (static_cast<double>(i) +
                                       static_cast<double>(files_done) / files) /
                              share_count);
-                return !stop_requested();
+                return true;
             };
             int done = 0;
             unwritten_files failed;

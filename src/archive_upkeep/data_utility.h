@@ -1,8 +1,10 @@
 #pragma once
 // The Data Utilities window's core (ui/archive/data_utility_window.h): four house-keeping
 // operations over the archive and the logs, for one share or every share of a stock group,
-// each run as a job of the program's job owner, its progress moving file by file, that can be
-// cancelled between files (a file in hand is finished first):
+// each run as a job of the program's job owner, its progress moving file by file. A filter or an
+// update writes a share's new files as copies that take their places together once the share is
+// done: Cancel (or the program's end) at any moment before that leaves every file of the share
+// in hand, and of the shares after it, as it was; the shares done before keep what was done.
 // - filter: bad ticks out of the day files of the last N days (tick_filters.h);
 // - update: end-of-day rows rebuilt from the day files of the last N days (eod_rebuild.h);
 // - remove: the day files that hold no tick deleted (empty_files.h);
@@ -71,6 +73,10 @@ private:
     // Files that could not be written or deleted add to `failed`.
     int run_share(const std::string& symbol, const std::string& market,
                   const upkeep_progress& progress, unwritten_files& failed);
+    // The filter or the update of one share, its files put in place together at its end.
+    int rewrite_share(const archive_location& archive, const std::string& symbol,
+                      const std::string& market, const upkeep_progress& progress,
+                      unwritten_files& failed);
     int delete_logs(unwritten_files& failed);
 
     const utility_request request_;

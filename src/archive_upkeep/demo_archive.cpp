@@ -12,6 +12,8 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/instrument_files.h"
 #include "market/market_calendar.h"
 #include "market/market_tables.h"
@@ -169,8 +171,14 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
             eod += cell(day) + cell(bar.open) + cell(bar.high) + cell(bar.low) +
                    cell(bar.close) + cell(bar.volume) + "\n";
     }
-    return platform::replace_file_contents(folder + eod_file_name(symbol),
-                                           write_eod_header(symbol, market) + eod);
+    bool written = false;
+    rewrite_folder_files(folder, nullptr, [&](share_file_writes& writes) {
+        written = rewrite_archive_file(writes, folder + eod_file_name(symbol),
+                                       write_eod_header(symbol, market) + eod, nullptr) &&
+                  commit_archive_files(writes, nullptr);
+        return 0;
+    });
+    return written;
 }
 
 demo_archive_settings new_installation_demo_settings(platform::TDateTime now)

@@ -12,6 +12,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
 #include "archive/share_turn.h"
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
@@ -448,84 +449,132 @@ constexpr double reading_share = 60.0;
 const char* const eod_import::write_stopped_text =
     "Stopped: the end-of-day file was left as it was.";
 
+namespace {
+
+// The history read whole from its source; what the user is told when it cannot be written,
+// or nothing when it holds days to write.
+std::optional<import_result> read_import_history(const import_source& source,
+                                                 csv_history& history,
+                                                 const csv_progress& reading)
+{
+    const history_read read = source.path.empty()
+                                  ? read_csv_history_text(source.text, history, reading)
+                                  : read_csv_history_file(source.path, history, reading);
+    switch (read) {
+    case history_read::days: return std::nullopt;
+    case history_read::stopped:
+        return import_result{import_outcome::stopped, eod_import::write_stopped_text};
+    case history_read::unreadable: return failed_because("Could not read " + source.path + ".");
+    case history_read::titles_refused:
+        return failed_because(eod_import::import_failed_text,
+                              refused_titles_text(history.reading));
+    case history_read::no_day: break;
+    }
+    return failure(unreadable_history(eod_import::import_failed_text, history.reading));
+}
+
+// What a merge or an overwrite did to the end-of-day file.
+struct eod_written {
+    bool merge = false;  // merged into a stored file, else written over it or started
+    eod_merge_report report;
+    eod_replacement replaced;
+    int error = 0;       // when it failed, the errno of the call that did
+};
+
+// The new file made as the command's copy, then put in place: with the folder's lock held
+// throughout, in the share's turn.
+eod_written write_eod_copy(share_file_writes& writes, import_write kind,
+                           const csv_history& history, const std::string& eod_path,
+                           const std::string& symbol, const std::string& market,
+                           const csv_progress& writing)
+{
+    eod_written done;
+    std::lock_guard guard(instrument_folder_lock(file_folder(eod_path)));
+    // A share without an end-of-day file gets one: there is nothing yet to merge into.
+    done.merge = kind == import_write::merge && std::filesystem::exists(eod_path);
+    // Each day once, as a merge writes it: the first line of a day gives its row.
+    const history_write copy =
+        done.merge ? merge_history_into_eod(writes, history, eod_path, symbol, market,
+                                            done.report, writing)
+                   : write_history_days(writes, history, eod_path,
+                                        write_eod_header(symbol, market), done.report.repeated,
+                                        writing);
+    if (copy != history_write::written) {
+        done.error = errno;
+        done.replaced.outcome = writes.stopped() ? history_write::stopped : copy;
+        return done;
+    }
+    // An overwrite keeps the file it replaces aside: the history may hold less than it.
+    done.replaced = replace_eod_file(writes, eod_path, kind == import_write::overwrite);
+    done.error = errno;
+    return done;
+}
+
+// What the user is told of a write that ran.
+import_result written_outcome(const eod_written& done, const csv_history& history,
+                              const std::string& eod_path)
+{
+    if (done.replaced.not_kept)
+        return failed_because("Could not keep " + eod_path + " aside (" +
+                              platform::system_reason(done.error) +
+                              "), so it was left as it was and nothing was written.");
+    if (done.replaced.outcome == history_write::stopped)
+        return {import_outcome::stopped, eod_import::write_stopped_text};
+    if (done.replaced.outcome == history_write::failed)
+        return failed_because("Could not write " + eod_path + ": " +
+                              (done.merge && done.error == 0
+                                   ? std::string("it holds nothing to merge into")
+                                   : platform::system_reason(done.error)) +
+                              ".");
+    std::string message = eod_import::import_succeeded_text;
+    message += "\n\n";
+    message += done.merge ? merge_summary(done.report, eod_path)
+                          : counted(history.days.size() - done.report.repeated.count, "day",
+                                    "days") +
+                                " written to " + eod_path + "." +
+                                dropped_lines_text(done.report.repeated);
+    if (!done.replaced.kept.empty())
+        message += " The file it replaced is kept as " + done.replaced.kept + ".";
+    message += left_out_text(history.reading);
+    return {import_outcome::succeeded, message};
+}
+
+// A thousandth of the work, for a look's step.
+std::size_t thousandths(double done)
+{
+    return static_cast<std::size_t>(std::clamp(done, 0.0, 1.0) * 1000.0);
+}
+
+} // namespace
+
 import_result write_history_into_eod(import_write kind, const import_source& source,
                                      const std::string& eod_path, const std::string& symbol,
                                      const std::string& market,
                                      const std::function<bool(double percent)>& progress)
 {
-    const import_result stopped{import_outcome::stopped, eod_import::write_stopped_text};
+    // Every look for a stop, from the first line read to the rename, is one of the command's
+    // writes: a stop heard at any of them leaves the end-of-day file as it was.
+    double percent = 0.0;
+    share_file_writes writes(
+        [&](const file_write_step&) { return progress && !progress(percent); });
+    const auto looked = [&](double first, double share) {
+        return [&writes, &percent, first, share](double done) {
+            percent = first + share * done;
+            return !writes.stop_heard({file_write_look::text, thousandths(done), 1000});
+        };
+    };
     csv_history history;
-    const csv_progress reading = [&](double done) {
-        return !progress || progress(reading_share * done);
-    };
-    const history_read read = source.path.empty()
-                                  ? read_csv_history_text(source.text, history, reading)
-                                  : read_csv_history_file(source.path, history, reading);
-    if (read == history_read::stopped)
-        return stopped;
-    if (read == history_read::unreadable)
-        return failed_because("Could not read " + source.path + ".");
-    if (read == history_read::titles_refused)
-        return failed_because(eod_import::import_failed_text,
-                              refused_titles_text(history.reading));
-    if (read == history_read::no_day)
-        return failure(unreadable_history(eod_import::import_failed_text, history.reading));
-
-    const csv_progress writing = [&](double done) {
-        return !progress || progress(reading_share + (100.0 - reading_share) * done);
-    };
-    // A share without an end-of-day file gets one: there is nothing yet to merge into.
-    bool merge = false;
-    eod_merge_report report;
-    history_write written = history_write::stopped;
-    // An overwrite keeps the file it replaces aside: the history may hold less than it.
-    std::string kept;
-    bool not_kept = false;
-    // In the share's turn, as every command that rewrites a share's files.
-    run_in_share_turn(file_folder(eod_path), [&] { return progress && !progress(reading_share); },
-                      [&] {
-                          merge = kind == import_write::merge && std::filesystem::exists(eod_path);
-                          if (kind == import_write::overwrite && std::filesystem::exists(eod_path)) {
-                              kept = platform::keep_file_aside(eod_path);
-                              if (kept.empty()) {
-                                  not_kept = true;
-                                  written = history_write::failed;
-                                  return;
-                              }
-                          }
-                          // Each day once, as a merge writes it: the first line of a day gives
-                          // its row.
-                          written = merge ? merge_history_into_eod(history, eod_path, symbol,
-                                                                   market, report, writing)
-                                          : write_history_days(history, eod_path,
-                                                               write_eod_header(symbol, market),
-                                                               report.repeated, writing);
-                      });
-    const int error = written == history_write::failed ? errno : 0;
-    // Nothing replaced: the file is as its kept name holds it, which goes again.
-    std::error_code ignored;
-    if (written != history_write::written && !kept.empty())
-        std::filesystem::remove(kept, ignored);
-    if (not_kept)
-        return failed_because("Could not keep " + eod_path + " aside (" +
-                              platform::system_reason(error) +
-                              "), so it was left as it was and nothing was written.");
-    if (written == history_write::stopped)
-        return stopped;
-    if (written == history_write::failed)
-        return failed_because("Could not write " + eod_path + ": " +
-                              (merge && error == 0 ? std::string("it holds nothing to merge into")
-                                                   : platform::system_reason(error)) +
-                              ".");
-    std::string message = eod_import::import_succeeded_text;
-    message += "\n\n";
-    message += merge ? merge_summary(report, eod_path)
-                     : counted(history.days.size() - report.repeated.count, "day", "days") +
-                           " written to " + eod_path + "." + dropped_lines_text(report.repeated);
-    if (!kept.empty())
-        message += " The file it replaced is kept as " + kept + ".";
-    message += left_out_text(history.reading);
-    return {import_outcome::succeeded, message};
+    if (std::optional<import_result> refused =
+            read_import_history(source, history, looked(0.0, reading_share)))
+        return *refused;
+    eod_written done;
+    run_in_share_turn(
+        file_folder(eod_path), [&] { return writes.stop_heard({file_write_look::text, 0, 0}); },
+        [&] {
+            done = write_eod_copy(writes, kind, history, eod_path, symbol, market,
+                                  looked(reading_share, 100.0 - reading_share));
+        });
+    return written_outcome(done, history, eod_path);
 }
 
 eod_write_job::eod_write_job(import_write kind, import_source source, std::string eod_path,

@@ -9,8 +9,10 @@
 // owner with connection and transfer time-outs; its text is kept in a temporary file that this
 // object creates exclusively under a name of its own, and only files it created are ever
 // deleted by it (Quit). Merge and Overwrite run as jobs too (a history may be hundreds of
-// megabytes, read from its file line by line): the end-of-day file is replaced only at their
-// end, so a stopped one leaves it as it was. Every Merge, Overwrite and Save to File says how
+// megabytes, read from its file line by line): the new end-of-day file is a copy written
+// through the command's writes (archive/share_file_writes.h) that takes the file's place only
+// at their end, so a stop heard in any phase up to the rename (the history read, the share's
+// turn awaited, the copy written, an overwrite's old file kept aside) leaves it as it was. Every Merge, Overwrite and Save to File says how
 // it went.
 #include <chrono>
 #include <functional>
@@ -126,7 +128,8 @@ private:
     import_result result_;
 };
 
-// The work of that job on the calling thread; `progress` (0 to 100) may stop it.
+// The work of that job on the calling thread; `progress` (0 to 100), asked at every look for
+// a stop up to the rename, may stop it there.
 import_result write_history_into_eod(import_write kind, const import_source& source,
                                      const std::string& eod_path, const std::string& symbol,
                                      const std::string& market,

@@ -86,7 +86,7 @@ const std::string* held_volume(const std::vector<std::string>& row, const string
 // A rebuilt row without a volume keeps the volume of the row it replaces, or gets the mark
 // of an unknown volume: a figure made up from ticks that carry none would stand in the file
 // as if it were the day's.
-bool write_merged(const std::string& eod_path, std::string content, const string_matrix& file,
+bool write_merged(share_file_writes& writes, const std::string& eod_path, std::string content, const string_matrix& file,
                   std::size_t header, string_matrix& rebuilt)
 {
     for (auto& row : rebuilt)
@@ -101,7 +101,22 @@ bool write_merged(const std::string& eod_path, std::string content, const string
     for (std::size_t r = header; r < file.size(); ++r)
         rows.push_back(&file[r]);
     append_day_rows_by_date(content, rows);
-    return rewrite_archive_file(eod_path, content, nullptr);
+    return rewrite_archive_file(writes, eod_path, content, nullptr);
+}
+
+// The end-of-day rows of the days whose files hold ticks, in `rebuilt`; false when `progress`,
+// told after each day read, stopped the walk.
+bool rebuild_day_rows(const std::string& folder, const std::string& symbol, const day_span& days,
+                      const upkeep_progress& progress, string_matrix& rebuilt)
+{
+    for (int i = 0; i < days.count; ++i) {
+        std::vector<std::string> row;
+        if (condense_day_file(folder + intraday_file_name(symbol, days.first_day + i), row))
+            rebuilt.push_back(std::move(row));
+        if (progress && !progress(i + 1, days.count))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -135,13 +150,17 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
     const std::size_t header = take_eod_header_rows(*file);
     std::string content;
     append_table_text(content, *file, 0, header);
-    return write_merged(eod_path, std::move(content), *file, header, rebuilt);
+    return rewrite_folder_files(file_folder(eod_path), nullptr, [&](share_file_writes& writes) {
+               return write_merged(writes, eod_path, std::move(content), *file, header, rebuilt)
+                          ? 1
+                          : 0;
+           }) == 1;
 }
 
-int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
-                             const std::string& market, platform::TDateTime first,
-                             platform::TDateTime last, const upkeep_progress& progress,
-                             unwritten_files* failed)
+int update_eod_from_intraday(share_file_writes& writes, const archive_location& archive,
+                             const std::string& symbol, const std::string& market,
+                             platform::TDateTime first, platform::TDateTime last,
+                             const upkeep_progress& progress, unwritten_files* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -152,14 +171,7 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
 
     std::lock_guard guard(instrument_folder_lock(folder));
     string_matrix rebuilt;
-    for (int i = 0; i < days.count; ++i) {
-        std::vector<std::string> row;
-        if (condense_day_file(folder + intraday_file_name(symbol, days.first_day + i), row))
-            rebuilt.push_back(std::move(row));
-        if (progress && !progress(i + 1, days.count))
-            return 0;
-    }
-    if (rebuilt.empty())
+    if (!rebuild_day_rows(folder, symbol, days, progress, rebuilt) || rebuilt.empty())
         return 0;
     // The file is written once for the whole range, not once per day.
     const std::string eod_path = folder + eod_file_name(symbol);
@@ -191,9 +203,22 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
         content = write_eod_header(symbol, market);
     }
     errno = 0;
-    if (!write_merged(eod_path, std::move(content), *file, header, rebuilt))
-        return not_written(platform::system_reason(errno));
+    if (!write_merged(writes, eod_path, std::move(content), *file, header, rebuilt))
+        return writes.stopped() ? 0 : not_written(platform::system_reason(errno));
     return static_cast<int>(rebuilt.size());
+}
+
+int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
+                             const std::string& market, platform::TDateTime first,
+                             platform::TDateTime last, const upkeep_progress& progress,
+                             unwritten_files* failed)
+{
+    return rewrite_folder_files(
+        instrument_archive_folder(archive, symbol, market), failed,
+        [&](share_file_writes& writes) {
+            return update_eod_from_intraday(writes, archive, symbol, market, first, last,
+                                            progress, failed);
+        });
 }
 
 int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,

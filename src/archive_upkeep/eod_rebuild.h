@@ -33,6 +33,14 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 // is written (the file is written once, for the whole range) and the answer is 0. Rows that
 // could not go into the file (it is damaged or unreadable, or could not be written) add the
 // file and why to `failed` when given, and the answer is 0.
+// With a command's writes (archive/share_file_writes.h) the file's copy is written there, for
+// the command to put in place with the folder's lock held throughout; a stop heard there
+// answers 0 and adds nothing to `failed`.
+int update_eod_from_intraday(share_file_writes& writes, const archive_location& archive,
+                             const std::string& symbol, const std::string& market,
+                             platform::TDateTime first, platform::TDateTime last,
+                             const upkeep_progress& progress = {},
+                             unwritten_files* failed = nullptr);
 int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
                              const std::string& market, platform::TDateTime first,
                              platform::TDateTime last, const upkeep_progress& progress = {},

@@ -115,22 +115,33 @@ bool write_file_set(const archive_location& archive, const instrument_identity& 
             unwritten->push_back({folder, platform::system_reason(errno)});
         return false;
     }
-    std::lock_guard guard(instrument_folder_lock(folder));
-    // Every file is attempted, whatever became of the one before.
-    bool complete =
-        rewrite_archive_file(folder + id.symbol + ".t_ent", entity_description(id), unwritten);
-    const std::string eod_path = folder + eod_file_name(id.symbol);
-    if (!holds_content(eod_path))
-        complete = rewrite_archive_file(eod_path,
-                                        eod_header_block(id.symbol, id.market, id.indent),
-                                        unwritten) &&
+    // Every file is attempted, whatever became of the one before; the files take their places
+    // together.
+    bool complete = true;
+    rewrite_folder_files(folder, unwritten, [&](share_file_writes& writes) {
+        complete = rewrite_archive_file(writes, folder + id.symbol + ".t_ent",
+                                        entity_description(id), unwritten);
+        const std::string eod_path = folder + eod_file_name(id.symbol);
+        if (!holds_content(eod_path))
+            complete = rewrite_archive_file(writes, eod_path,
+                                            eod_header_block(id.symbol, id.market, id.indent),
+                                            unwritten) &&
+                       complete;
+        const std::string company_path = folder + id.symbol + ".cpy";
+        if (!holds_content(company_path))
+            complete =
+                rewrite_archive_file(writes, company_path, company_template(id), unwritten) &&
+                complete;
+        complete = rewrite_archive_file(writes, folder + id.symbol + ".info",
+                                        information_file(id), unwritten) &&
                    complete;
-    const std::string company_path = folder + id.symbol + ".cpy";
-    if (!holds_content(company_path))
-        complete = rewrite_archive_file(company_path, company_template(id), unwritten) && complete;
-    complete =
-        rewrite_archive_file(folder + id.symbol + ".info", information_file(id), unwritten) &&
-        complete;
+        unwritten_files not_renamed;
+        if (!commit_archive_files(writes, &not_renamed) || !not_renamed.empty())
+            complete = false;
+        if (unwritten != nullptr)
+            unwritten->insert(unwritten->end(), not_renamed.begin(), not_renamed.end());
+        return 0;
+    });
     return complete;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // takes the rows the user asked for and changes nothing else of the file. Lines without a
 // cell are not rows (the table reader passes over them) and stay; so do rows of fewer than two
 // cells, which have no price to test.
-int delete_rows(const std::string& path, std::size_t header_rows, bool above, double level,
+int delete_rows(share_file_writes& writes, const std::string& path, std::size_t header_rows, bool above, double level,
                 platform::TDateTime start, platform::TDateTime end, unwritten_files* unwritten,
                 const std::function<bool()>& keep_going = {})
 {
@@ -48,7 +48,7 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
     });
     if (!read || deleted == 0 || stopped || (keep_going && !keep_going()))
         return 0;
-    return rewrite_archive_file(path, content, unwritten) ? deleted : 0;
+    return rewrite_archive_file(writes, path, content, unwritten) ? deleted : 0;
 }
 
 } // namespace
@@ -59,14 +59,33 @@ int delete_intraday_file_rows(const std::string& path, bool above, double level,
                               platform::TDateTime start, platform::TDateTime end,
                               unwritten_files* unwritten)
 {
-    return delete_rows(path, archive_header_rows, above, level, start, end, unwritten);
+    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
+        return delete_rows(writes, path, archive_header_rows, above, level, start, end,
+                           unwritten);
+    });
 }
 
 int delete_ts_file_rows(const std::string& path, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,
                         unwritten_files* unwritten, const std::function<bool()>& keep_going)
 {
-    return delete_rows(path, 0, above, level, start, end, unwritten, keep_going);
+    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
+        return delete_rows(writes, path, 0, above, level, start, end, unwritten, keep_going);
+    });
+}
+
+int delete_intraday_selection(share_file_writes& writes, const archive_location& archive,
+                              const std::string& symbol, const std::string& market, bool above,
+                              double level, platform::TDateTime first, platform::TDateTime last,
+                              unwritten_files* unwritten, const upkeep_progress& progress)
+{
+    return for_each_covered_day_file(
+        archive, symbol, market, first, last,
+        [&](const std::string& path) {
+            return delete_rows(writes, path, archive_header_rows, above, level, first, last,
+                               unwritten);
+        },
+        progress);
 }
 
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
@@ -74,12 +93,28 @@ int delete_intraday_selection(const archive_location& archive, const std::string
                               platform::TDateTime first, platform::TDateTime last,
                               unwritten_files* unwritten, const upkeep_progress& progress)
 {
-    return for_each_covered_day_file(
-        archive, symbol, market, first, last,
-        [&](const std::string& path) {
-            return delete_intraday_file_rows(path, above, level, first, last, unwritten);
-        },
-        progress);
+    return rewrite_folder_files(
+        instrument_archive_folder(archive, symbol, market), unwritten,
+        [&](share_file_writes& writes) {
+            return delete_intraday_selection(writes, archive, symbol, market, above, level,
+                                             first, last, unwritten, progress);
+        });
+}
+
+int delete_ts_selection(share_file_writes& writes, const archive_location& archive,
+                        const std::string& symbol, const std::string& market, bool above,
+                        double level, platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten, const std::function<bool()>& keep_going)
+{
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
+    if (folder.empty())
+        return 0;
+    try {
+        return delete_rows(writes, folder + time_series_file_name(symbol, market), 0, above,
+                           level, start, end, unwritten, keep_going);
+    } catch (...) {
+        return 0;
+    }
 }
 
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
@@ -87,13 +122,10 @@ int delete_ts_selection(const archive_location& archive, const std::string& symb
                         platform::TDateTime start, platform::TDateTime end,
                         unwritten_files* unwritten, const std::function<bool()>& keep_going)
 {
-    const std::string folder = instrument_archive_folder(archive, symbol, market);
-    if (folder.empty())
-        return 0;
-    try {
-        return delete_ts_file_rows(folder + time_series_file_name(symbol, market), above, level,
-                                   start, end, unwritten, keep_going);
-    } catch (...) {
-        return 0;
-    }
+    return rewrite_folder_files(
+        instrument_archive_folder(archive, symbol, market), unwritten,
+        [&](share_file_writes& writes) {
+            return delete_ts_selection(writes, archive, symbol, market, above, level, start, end,
+                                       unwritten, keep_going);
+        });
 }

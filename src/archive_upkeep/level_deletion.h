@@ -5,7 +5,9 @@
 // The level itself goes with either side.
 //
 // Files are rewritten only when a row was deleted, whole and under the lock of their folder, so
-// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Counts are
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. The
+// functions that take a command's writes (archive/share_file_writes.h) write their copies
+// there for the command to put in place; the others are a command of their own. Counts are
 // of rows deleted from files that were written; a file that could not be written stays as it
 // was and counts 0.
 #include <functional>
@@ -20,6 +22,11 @@
 // tested against the whole window first..last; a day file that fails is left as it was. A file
 // that could not be written is added to `unwritten`, when given, with why. `progress` is told
 // after each day file and may stop the walk there.
+int delete_intraday_selection(share_file_writes& writes, const archive_location& archive,
+                              const std::string& symbol, const std::string& market, bool above,
+                              double level, platform::TDateTime first, platform::TDateTime last,
+                              unwritten_files* unwritten = nullptr,
+                              const upkeep_progress& progress = {});
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, bool above, double level,
                               platform::TDateTime first, platform::TDateTime last,
@@ -28,6 +35,11 @@ int delete_intraday_selection(const archive_location& archive, const std::string
 // The share's time-series file "<symbol>_<market>.ts"; a missing file is not created. Years
 // of ticks take seconds to read: `keep_going`, when given, is asked every so many lines and
 // before the file is written, and when it answers false the file is left as it was (0).
+int delete_ts_selection(share_file_writes& writes, const archive_location& archive,
+                        const std::string& symbol, const std::string& market, bool above,
+                        double level, platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten = nullptr,
+                        const std::function<bool()>& keep_going = {});
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,

@@ -165,7 +165,9 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
         else
             content = eod_header_block(symbol, market, "");
         append_day_rows_by_date(content, ordered);
-        added = rewrite_archive_file(path, content, unwritten);
+        share_file_writes writes({});
+        added = rewrite_archive_file(writes, path, content, unwritten) &&
+                commit_archive_files(writes, unwritten);
     });
     return added;
 }

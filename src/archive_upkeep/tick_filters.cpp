@@ -110,7 +110,7 @@ int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
 // the window or not, so a row's verdict does not depend on where the window's edges fall; only
 // the bad rows inside the window go.
 // A file that held bad rows and could not be rewritten is added to `unwritten` when given.
-int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
+int filter_file(share_file_writes& writes, const std::string& path, std::size_t header_rows, std::size_t judged_width,
                 const filter_limits& limits, const filter_window& window,
                 unwritten_files* unwritten = nullptr,
                 const std::function<bool()>& keep_going = {},
@@ -163,14 +163,14 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
     });
     if (!read || count == 0 || stopped || (keep_going && !keep_going()))
         return 0;
-    if (!rewrite_archive_file(path, content, unwritten))
+    if (!rewrite_archive_file(writes, path, content, unwritten))
         return 0;
     if (removed_times != nullptr)
         removed_times->insert(removed_times->end(), times.begin(), times.end());
     return count;
 }
 
-int filter_ts_in(const archive_location& archive, const std::string& symbol,
+int filter_ts_in(share_file_writes& writes, const archive_location& archive, const std::string& symbol,
                  const std::string& market, const filter_limits& limits,
                  const filter_window& window, unwritten_files* unwritten = nullptr,
                  const std::function<bool()>& keep_going = {})
@@ -179,7 +179,7 @@ int filter_ts_in(const archive_location& archive, const std::string& symbol,
     if (folder.empty())
         return 0;
     try {
-        return filter_file(folder + time_series_file_name(symbol, market), 0, ts_row_width,
+        return filter_file(writes, folder + time_series_file_name(symbol, market), 0, ts_row_width,
                            limits, window, unwritten, keep_going);
     } catch (...) {
         return 0;
@@ -208,16 +208,37 @@ int filter_intraday_file_rows(const std::string& path, double tolerance, double 
                               double lower_factor, const filter_window& window,
                               unwritten_files* unwritten)
 {
-    return filter_file(path, archive_header_rows, day_row_width,
-                       {tolerance, upper_factor, lower_factor}, window, unwritten);
+    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
+        return filter_file(writes, path, archive_header_rows, day_row_width,
+                           {tolerance, upper_factor, lower_factor}, window, unwritten);
+    });
 }
 
 int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
                         double lower_factor, const filter_window& window,
                         unwritten_files* unwritten)
 {
-    return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor}, window,
-                       unwritten);
+    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
+        return filter_file(writes, path, 0, ts_row_width, {tolerance, upper_factor, lower_factor},
+                           window, unwritten);
+    });
+}
+
+int filter_intraday_files(share_file_writes& writes, const archive_location& archive,
+                          const std::string& symbol, const std::string& market,
+                          platform::TDateTime first, platform::TDateTime last, double tolerance,
+                          double upper_factor, double lower_factor,
+                          const upkeep_progress& progress, unwritten_files* failed,
+                          std::vector<double>* removed_times)
+{
+    return for_each_covered_day_file(
+        archive, symbol, market, first, last,
+        [&](const std::string& path) {
+            return filter_file(writes, path, archive_header_rows, day_row_width,
+                               {tolerance, upper_factor, lower_factor}, {}, failed, {},
+                               removed_times);
+        },
+        progress, failed);
 }
 
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
@@ -226,28 +247,27 @@ int filter_intraday_files(const archive_location& archive, const std::string& sy
                           double lower_factor, const upkeep_progress& progress,
                           unwritten_files* failed, std::vector<double>* removed_times)
 {
-    return for_each_covered_day_file(
-        archive, symbol, market, first, last,
-        [&](const std::string& path) {
-            return filter_file(path, archive_header_rows, day_row_width,
-                               {tolerance, upper_factor, lower_factor}, {}, failed, {},
-                               removed_times);
-        },
-        progress, failed);
+    return rewrite_folder_files(
+        instrument_archive_folder(archive, symbol, market), failed,
+        [&](share_file_writes& writes) {
+            return filter_intraday_files(writes, archive, symbol, market, first, last, tolerance,
+                                         upper_factor, lower_factor, progress, failed,
+                                         removed_times);
+        });
 }
 
-int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
-                              const std::string& market, platform::TDateTime start,
-                              platform::TDateTime end, double tolerance, double upper_factor,
-                              double lower_factor, unwritten_files* unwritten,
-                              const upkeep_progress& progress)
+int filter_intraday_selection(share_file_writes& writes, const archive_location& archive,
+                              const std::string& symbol, const std::string& market,
+                              platform::TDateTime start, platform::TDateTime end,
+                              double tolerance, double upper_factor, double lower_factor,
+                              unwritten_files* unwritten, const upkeep_progress& progress)
 {
     const filter_window window = filter_window::between(start, end);
     return for_each_covered_day_file(
         archive, symbol, market, start, end,
         [&](const std::string& path) {
-            return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor,
-                                             window, unwritten);
+            return filter_file(writes, path, archive_header_rows, day_row_width,
+                               {tolerance, upper_factor, lower_factor}, window, unwritten);
         },
         progress);
 }
@@ -257,16 +277,21 @@ int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    platform::TDateTime /*last*/, double tolerance, double upper_factor,
                    double lower_factor)
 {
-    return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor}, {});
+    return rewrite_folder_files(
+        instrument_archive_folder(archive, symbol, market), nullptr,
+        [&](share_file_writes& writes) {
+            return filter_ts_in(writes, archive, symbol, market,
+                                {tolerance, upper_factor, lower_factor}, {});
+        });
 }
 
-int filter_ts_selection(const archive_location& archive, const std::string& symbol,
-                        const std::string& market, platform::TDateTime start,
-                        platform::TDateTime end, double tolerance, double upper_factor,
-                        double lower_factor, unwritten_files* unwritten,
+int filter_ts_selection(share_file_writes& writes, const archive_location& archive,
+                        const std::string& symbol, const std::string& market,
+                        platform::TDateTime start, platform::TDateTime end, double tolerance,
+                        double upper_factor, double lower_factor, unwritten_files* unwritten,
                         const std::function<bool()>& keep_going)
 {
-    return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor},
+    return filter_ts_in(writes, archive, symbol, market, {tolerance, upper_factor, lower_factor},
                         filter_window::between(start, end), unwritten, keep_going);
 }
 

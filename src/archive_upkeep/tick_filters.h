@@ -12,7 +12,10 @@
 //   their mean, or 0 or below. When no row is left between them, only the last test applies.
 //
 // A file is rewritten only when a row was removed, whole and under the lock of its folder, so
-// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Counts
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. The
+// functions that take a command's writes (archive/share_file_writes.h) write their copies
+// there, and the command puts them in place together with its folder's lock held throughout;
+// the others are a command of their own, whose files take their places as they end. Counts
 // are of rows removed from files that were written; a file that could not be written stays
 // as it was and counts 0.
 //
@@ -42,6 +45,12 @@ struct filter_window {
 // filtered. `progress` is told after each day and may stop the walk between days. The times
 // of the rows removed are added to `removed_times` when given (a filter the user did not ask
 // for names them in the log).
+int filter_intraday_files(share_file_writes& writes, const archive_location& archive,
+                          const std::string& symbol, const std::string& market,
+                          platform::TDateTime first, platform::TDateTime last, double tolerance,
+                          double upper_factor, double lower_factor,
+                          const upkeep_progress& progress = {}, unwritten_files* failed = nullptr,
+                          std::vector<double>* removed_times = nullptr);
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
@@ -56,15 +65,17 @@ int filter_ts_file(const archive_location& archive, const std::string& symbol,
 // time-series file, each held to the window start..end: the bad ticks of a chart's view. A
 // file that could not be written is added to `unwritten`, when given, with why. `progress` is
 // told after each day file and may stop the walk there.
-int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
-                              const std::string& market, platform::TDateTime start,
+int filter_intraday_selection(share_file_writes& writes, const archive_location& archive,
+                              const std::string& symbol, const std::string& market,
+                              platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
                               double lower_factor, unwritten_files* unwritten = nullptr,
                               const upkeep_progress& progress = {});
 // `keep_going`, when given, is asked every so many lines of the time-series file and before it
 // is written: when it answers false the file is left as it was (0).
-int filter_ts_selection(const archive_location& archive, const std::string& symbol,
-                        const std::string& market, platform::TDateTime start,
+int filter_ts_selection(share_file_writes& writes, const archive_location& archive,
+                        const std::string& symbol, const std::string& market,
+                        platform::TDateTime start,
                         platform::TDateTime end, double tolerance, double upper_factor,
                         double lower_factor, unwritten_files* unwritten = nullptr,
                         const std::function<bool()>& keep_going = {});

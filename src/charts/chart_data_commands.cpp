@@ -140,10 +140,10 @@ namespace {
 // as it was; once they are in place the share's visible prices are reloaded whatever comes, so
 // the chart shows what the files hold. `unwritten` gathers the files that could not be
 // written, each logged, the day files first, in the order the user reads. True when stopped.
-using time_series_step =
-    std::function<void(unwritten_files& unwritten, const std::function<bool()>& keep_going)>;
-using day_files_step =
-    std::function<void(unwritten_files& unwritten, const upkeep_progress& progress)>;
+using time_series_step = std::function<void(share_file_writes& writes, unwritten_files& unwritten,
+                                            const std::function<bool()>& keep_going)>;
+using day_files_step = std::function<void(share_file_writes& writes, unwritten_files& unwritten,
+                                          const upkeep_progress& progress)>;
 bool change_visible_files(equity& share, const char* command, platform::TDateTime left,
                           platform::TDateTime right, const std::function<bool()>& stop_asked,
                           const upkeep_progress& progress, unwritten_files& unwritten,
@@ -164,11 +164,10 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
             return !(stop_asked && stop_asked());
         };
         unwritten_files ts_unwritten;
-        std::vector<share_file_writes::failure> failed;
+        unwritten_files not_renamed;
         bool committed = false;
         {
-            const share_file_writes::held_here held(writes);
-            time_series_files(ts_unwritten, keep_going);
+            time_series_files(writes, ts_unwritten, keep_going);
             // The day files capture appends to are read and renamed under their folder's lock
             // held throughout, so a tick saved meanwhile is never lost: the walk must not wait.
             std::lock_guard folder_guard(instrument_folder_lock(share.get_archive_folder()));
@@ -178,15 +177,14 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
                     return writes.stop_heard();
                 };
                 const day_walk walk(day_stop, progress);
-                day_files(unwritten, walk.progress());
+                day_files(writes, unwritten, walk.progress());
             }
-            committed = !writes.stopped() && writes.commit({}, &failed);
+            committed = !writes.stopped() && commit_archive_files(writes, &not_renamed);
         }
         if (!committed)
             return;
         unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-        for (const share_file_writes::failure& file : failed)
-            unwritten.push_back({file.path, platform::system_reason(file.error)});
+        unwritten.insert(unwritten.end(), not_renamed.begin(), not_renamed.end());
         log_unwritten(command, unwritten, share);
         stopped = false;
         reload_visible_prices(share, left, right, true);
@@ -209,20 +207,21 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     clean_outcome outcome;
     outcome.stopped = change_visible_files(
         share, "Clean Visible Data", left, right, stop_asked, progress, outcome.unwritten,
-        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+        [&](share_file_writes& writes, unwritten_files& unwritten,
+            const std::function<bool()>& keep_going) {
             try {
                 outcome.removed = filter_ts_selection(
-                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    writes, share.get_archive(), symbol, market, left, right, clean_tolerance,
                     clean_upper_factor, clean_lower_factor, &unwritten, keep_going);
             } catch (const std::exception&) {
                 outcome.time_series_failed = true;
                 log_error("Filter failed : 2 : " + symbol + " " + market);
             }
         },
-        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
+        [&](share_file_writes& writes, unwritten_files& unwritten, const upkeep_progress& walk) {
             try {
                 outcome.removed += filter_intraday_selection(
-                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    writes, share.get_archive(), symbol, market, left, right, clean_tolerance,
                     clean_upper_factor, clean_lower_factor, &unwritten, walk);
             } catch (const std::exception&) {
                 outcome.day_files_failed = true;
@@ -245,15 +244,16 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     deletion_outcome outcome;
     outcome.stopped = change_visible_files(
         share, "Make Deletions", left, right, stop_asked, progress, outcome.unwritten,
-        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+        [&](share_file_writes& writes, unwritten_files& unwritten,
+            const std::function<bool()>& keep_going) {
             outcome.time_series_rows =
-                delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left,
-                                    right, &unwritten, keep_going);
+                delete_ts_selection(writes, share.get_archive(), symbol, market, above,
+                                    threshold, left, right, &unwritten, keep_going);
         },
-        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
-            outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market,
-                                                         above, threshold, left, right,
-                                                         &unwritten, walk);
+        [&](share_file_writes& writes, unwritten_files& unwritten, const upkeep_progress& walk) {
+            outcome.day_rows =
+                delete_intraday_selection(writes, share.get_archive(), symbol, market, above,
+                                          threshold, left, right, &unwritten, walk);
         });
     return outcome;
 }
@@ -269,12 +269,11 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
         share_file_writes writes(
             [&](const file_write_step&) { return stop_asked && stop_asked(); });
         {
-            const share_file_writes::held_here held(writes);
             std::lock_guard folder_guard(instrument_folder_lock(share.get_archive_folder()));
             try {
                 // Asked after each day read, with the folder's lock held: it must not wait.
-                count = update_eod_from_intraday(share.get_archive(), symbol, market, left,
-                                                 right, [&](int, int) {
+                count = update_eod_from_intraday(writes, share.get_archive(), symbol, market,
+                                                 left, right, [&](int, int) {
                                                      return !writes.stop_heard();
                                                  });
             } catch (const std::exception&) {

@@ -1,21 +1,20 @@
 #include "charts/price_download.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <string>
-#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -75,32 +74,13 @@ price_server_settings price_server_from_settings()
 
 namespace {
 
-// The new file the download goes to, beside the share's file; "" when there is none (the
-// share has no folder, or no file could be made), with the failure told and logged.
-std::string make_download_file(const equity& share, const std::string& folder,
-                               const std::string& name, std::string& failure)
-{
-    if (folder.empty() || !make_instrument_folder(folder)) {
-        failure = "the share has no archive folder";
-        log_error("chart::price download::no folder : " + share.log_identity());
-        return {};
-    }
-    const std::string temporary = make_temporary_file(folder, name);
-    if (temporary.empty()) {
-        failure = "no temporary file could be made in " + folder;
-        log_error("chart::price download::no temporary file : " + folder);
-    }
-    return temporary;
-}
-
-// The server's file `name` into `temporary`; false, with the failure, when the transfer failed.
-// The client's lines are kept and logged after the transfer: the log takes the settings lock,
-// which the transfer's thread need not hold up for.
-bool fetch_server_file(
-    const price_server_settings& server, platform::ftp_client& client, const std::string& name,
-    const std::string& temporary,
-    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress,
-    std::string& failure)
+// The server's file into the temporary file, the client's lines logged after the transfer (the
+// log takes the settings lock, which the transfer's thread need not hold up for). False, with
+// the outcome's failure saying why, when it could not be fetched or is no time-series file.
+bool fetch_time_series(const price_server_settings& server, platform::ftp_client& client,
+                       const std::string& name, const std::string& temporary,
+                       const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+                       price_download_outcome& outcome)
 {
     std::vector<std::string> lines;
     std::uint64_t logged_tenth = 0;
@@ -121,65 +101,90 @@ bool fetch_server_file(
         client.download(server.account, server.folder, name, temporary);
         fetched = true;
     } catch (const platform::ftp_error& e) {
-        failure = e.what();
+        outcome.failure = e.what();
         lines.push_back(failure_line(e.step()));
     }
     client.on_status = nullptr;
     client.on_received = nullptr;
     for (const auto& line : lines)
         log_activity(line);
+    if (fetched && !is_time_series_file(temporary)) {
+        outcome.failure = "the server's file " + name + " is no time-series file";
+        log_activity("chart::price download::Download Failure : not a time-series file");
+        return false;
+    }
     return fetched;
 }
 
-// The fetched file put in the place of the share's file `name`, the file it replaces kept
-// aside, and its points merged into the share's series, in the share's rebuild turn: a Load
-// All or a refresh reading and rewriting the file meanwhile comes wholly before or after. A
-// server's file may hold years of ticks: merged into a copy of the share's series, which the
-// chart and capture go on with until the merge is whole. False, with the failure, when nothing
-// was put in place.
-bool put_fetched_file_in_place(equity& share, const std::string& folder, const std::string& name,
-                               const std::string& temporary,
-                               const std::function<bool()>& stop_asked,
-                               price_download_outcome& outcome)
+// The command's copy takes the file's place, the old file kept aside just before (the server's
+// file may hold less than the local one): its path in `kept`. False when it was not renamed (a
+// stop heard at the last looks, the old file not kept: `not_kept`, or the rename failed); a
+// file kept then goes again.
+bool rename_keeping_old_file(share_file_writes& writes, const std::string& path,
+                             std::string& kept, bool& not_kept)
 {
-    // Once the file is in place the command is done: a stop asked after that puts its points
-    // in the series all the same.
+    std::vector<share_file_writes::failure> failed;
+    const bool renamed = writes.commit(
+                             [&] {
+                                 std::error_code ec;
+                                 if (!std::filesystem::exists(path, ec))
+                                     return true;
+                                 kept = platform::keep_file_aside(path);
+                                 not_kept = kept.empty();
+                                 return !not_kept;
+                             },
+                             &failed) &&
+                         failed.empty();
+    if (!renamed && !kept.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(kept, ec);
+        kept.clear();
+    }
+    return renamed;
+}
+
+// The downloaded file takes the share's file's place through the command's writes
+// (archive/share_file_writes.h), the old file kept aside just before, and its points go into
+// the share's series, in the share's rebuild turn: a Load All or a refresh reading and
+// rewriting the file meanwhile comes wholly before or after. A server's file may hold years
+// of ticks: merged into a copy of the share's series, which the chart and capture go on with
+// until the merge is whole. A stop heard up to the rename leaves the file as it was.
+bool put_time_series_in_place(equity& share, const std::string& folder, const std::string& name,
+                              const std::string& temporary,
+                              const std::function<bool()>& stop_asked,
+                              price_download_outcome& outcome)
+{
+    const std::string path = folder + name;
+    // Once the file is in place the command is done: a stop asked after that puts its
+    // points in the series all the same.
     bool renamed = false;
     bool not_kept = false;
-    const bool placed =
-        share.rebuild_series(equity::series_start::current, [&](series_editor& aside) {
-            std::vector<vector2D> points;
-            {
-                std::lock_guard guard(instrument_folder_lock(folder));
-                if (stop_asked && stop_asked())
-                    return false;
-                const std::string path = folder + name;
-                // The server's file may hold less than the local one: that stays aside.
-                std::error_code ec;
-                if (std::filesystem::exists(path, ec)) {
-                    outcome.kept_path = platform::keep_file_aside(path);
-                    if (outcome.kept_path.empty()) {
-                        not_kept = true;
-                        return false;
-                    }
-                }
-                if (!platform::give_replaced_mode(temporary, path) ||
-                    std::rename(temporary.c_str(), path.c_str()) != 0)
-                    return false;
-                renamed = true;
-                outcome.imported = read_time_series_file(folder + name, points);
-            }
-            std::stable_sort(points.begin(), points.end());
-            merge_price_points(aside, points);
-            return true;
-        }, [&] { return !renamed && stop_asked && stop_asked(); });
-    if (!placed)
+    const auto merge = [&](series_editor& aside) {
+        std::vector<vector2D> points;
+        {
+            share_file_writes writes(
+                [&](const file_write_step&) { return stop_asked && stop_asked(); });
+            std::lock_guard guard(instrument_folder_lock(folder));
+            renamed = writes.adopt(path, temporary) &&
+                      rename_keeping_old_file(writes, path, outcome.kept_path, not_kept);
+            if (!renamed)
+                return false;
+            outcome.imported = read_time_series_file(path, points);
+        }
+        std::stable_sort(points.begin(), points.end());
+        merge_price_points(aside, points);
+        return true;
+    };
+    const bool merged = share.rebuild_series(equity::series_start::current, merge, [&] {
+        return !renamed && stop_asked && stop_asked();
+    });
+    if (!merged)
         outcome.failure = !renamed && stop_asked && stop_asked()
                               ? "stopped before the file was put in place"
                           : not_kept ? "the old file " + name +
                                            " could not be kept aside, so it was left as it was"
                                      : "the file could not be put in place in " + folder;
-    return placed;
+    return merged;
 }
 
 } // namespace
@@ -196,17 +201,20 @@ price_download_outcome download_time_series(
     }
     const std::string folder = share.get_archive_folder();
     const std::string name = time_series_file_name(share.get_symbol(), share.get_market());
-    const std::string temporary = make_download_file(share, folder, name, outcome.failure);
-    if (temporary.empty())
+    if (folder.empty() || !make_instrument_folder(folder)) {
+        outcome.failure = "the share has no archive folder";
+        log_error("chart::price download::no folder : " + share.log_identity());
         return outcome;
-    bool fetched = fetch_server_file(server, client, name, temporary, progress, outcome.failure);
-    if (fetched && !is_time_series_file(temporary)) {
-        fetched = false;
-        outcome.failure = "the server's file " + name + " is no time-series file";
-        log_activity("chart::price download::Download Failure : not a time-series file");
     }
-    if (!fetched ||
-        !put_fetched_file_in_place(share, folder, name, temporary, stop_asked, outcome)) {
+    const std::string temporary = make_temporary_file(folder, name);
+    if (temporary.empty()) {
+        outcome.failure = "no temporary file could be made in " + folder;
+        log_error("chart::price download::no temporary file : " + folder);
+        return outcome;
+    }
+    if (!fetch_time_series(server, client, name, temporary, progress, outcome) ||
+        !put_time_series_in_place(share, folder, name, temporary, stop_asked, outcome)) {
+        // Gone already when the command's writes took it.
         std::remove(temporary.c_str());
         log_error("chart::price download::failed : " + share.log_identity() + " : " +
                   outcome.failure);

@@ -93,6 +93,122 @@ namespace {
 std::mutex phase_hook_mutex;
 std::function<void(load_phase)> phase_hook;
 
+// A load of a share's history, step by step: each step answers false when the load stops there.
+class history_load {
+public:
+    history_load(const load_progress& progress, const std::function<bool()>& stop_asked,
+                 const std::function<bool()>& file_read, const load_steps& steps,
+                 load_all_outcome& outcome)
+        : progress_(progress), stop_asked_(stop_asked), file_read_(file_read), steps_(steps),
+          outcome_(outcome)
+    {
+    }
+
+    // The end-of-day file and every day file (newest first, as the day files of the days on
+    // view matter most to a user waiting) into the series built aside.
+    bool read_day_files(series_editor& aside)
+    {
+        load_end_of_day(aside);
+        const std::string folder = aside.identity().archive_folder;
+        auto paths =
+            folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
+        std::reverse(paths.begin(), paths.end());
+        outcome_.points = read_day_files_into(
+            aside, paths,
+            [&](int files_done, int files, int points) {
+                return !stop_in(load_phase::day_files) &&
+                       (!progress_ || progress_(files_done, files, points));
+            },
+            outcome_.stopped);
+        return !outcome_.stopped;
+    }
+
+    // The time-series file read (when asked) and merged into the series aside.
+    bool merge_time_series_file(series_editor& aside, bool with_time_series)
+    {
+        std::vector<vector2D> file_points;
+        bool file_stopped = false;
+        if (with_time_series)
+            file_stopped = !read_time_series(aside, file_points);
+        if (file_stopped || (file_read_ && !file_read_()) || stop_in(load_phase::merge))
+            return stopped();
+        std::stable_sort(file_points.begin(), file_points.end());
+        merge_price_points(aside, file_points);
+        // The merge takes its time on a long history: a stop asked meanwhile is met here.
+        return !stop_in(load_phase::merge) || stopped();
+    }
+
+    // The whole series written as the time-series file, through the command's writes;
+    // `before_commit` runs once the copy is whole, just before it takes the file's place.
+    // True when the file took its place.
+    bool write_file(series_editor& aside, const std::function<bool()>& before_commit)
+    {
+        const std::vector<vector2D> points = time_series_points(aside);
+        outcome_.file_points = static_cast<int>(points.size());
+        share_file_writes writes([&](const file_write_step& step) {
+            const load_phase phase = step.look == file_write_look::commit
+                                         ? load_phase::copy_written
+                                         : load_phase::write;
+            if (steps_ && step.look != file_write_look::commit)
+                steps_({phase, step.done, step.all, step.look == file_write_look::copy});
+            return stop_in(phase);
+        });
+        // Refused before the rename (the reset's old file not kept aside): nothing is put in
+        // place.
+        refused_ = false;
+        outcome_.written = write_time_series(aside.identity(), points, writes, [&] {
+            refused_ = before_commit && !before_commit();
+            return !refused_;
+        });
+        outcome_.error = outcome_.written ? 0 : errno;
+        outcome_.stopped = writes.stopped();
+        return outcome_.written;
+    }
+    bool refused() const { return refused_; }
+
+    bool stop_in(load_phase phase) const
+    {
+        note_load_phase(phase);
+        return stop_asked_ && stop_asked_();
+    }
+
+private:
+    bool stopped()
+    {
+        outcome_.stopped = true;
+        return false;
+    }
+    // Its folder's lock keeps a save from being read half-written. False when stopped.
+    bool read_time_series(series_editor& aside, std::vector<vector2D>& file_points)
+    {
+        const std::string folder = aside.identity().archive_folder;
+        if (folder.empty())
+            return true;
+        const std::string path =
+            folder + time_series_file_name(aside.identity().symbol, aside.identity().market);
+        std::lock_guard folder_guard(instrument_folder_lock(folder));
+        if (stop_in(load_phase::time_series_file))
+            return false;
+        bool file_stopped = false;
+        read_time_series_file(path, file_points,
+                              [&] {
+                                  if (steps_)
+                                      steps_({load_phase::time_series_file, file_points.size(),
+                                              0, false});
+                                  return !stop_in(load_phase::time_series_file);
+                              },
+                              file_stopped);
+        return !file_stopped;
+    }
+
+    const load_progress& progress_;
+    const std::function<bool()>& stop_asked_;
+    const std::function<bool()>& file_read_;
+    const load_steps& steps_;
+    load_all_outcome& outcome_;
+    bool refused_ = false;
+};
+
 // Load All and the reset of the time-series file: the end-of-day file and every day file
 // (newest first), then, for Load All, the time-series file merged in; the whole series is
 // written as the time-series file and put in place. `before_commit`, when given, runs once
@@ -104,10 +220,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
                               const std::function<bool()>& before_commit, const load_steps& steps)
 {
     load_all_outcome outcome;
-    const auto stop_in = [&stop_asked](load_phase phase) {
-        note_load_phase(phase);
-        return stop_asked && stop_asked();
-    };
+    history_load load(progress, stop_asked, file_read, steps, outcome);
     // Once the new file has taken the old one's place the command is done: a stop asked
     // after that puts the series that file holds in place all the same.
     bool committed = false;
@@ -117,69 +230,10 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
     bool ran = false;
     share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
         ran = true;
-        load_end_of_day(aside);
-        const std::string folder = aside.identity().archive_folder;
-        // Newest first, as the day files of the days on view matter most to a user waiting.
-        auto paths =
-            folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
-        std::reverse(paths.begin(), paths.end());
-        outcome.points = read_day_files_into(
-            aside, paths,
-            [&](int files_done, int files, int points) {
-                return !stop_in(load_phase::day_files) &&
-                       (!progress || progress(files_done, files, points));
-            },
-            outcome.stopped);
-        if (outcome.stopped)
+        if (!load.read_day_files(aside) || !load.merge_time_series_file(aside, with_time_series))
             return false;
-        // Its folder's lock keeps a save from being read half-written.
-        std::vector<vector2D> file_points;
-        bool file_stopped = false;
-        if (!folder.empty() && with_time_series) {
-            const std::string path =
-                folder + time_series_file_name(aside.identity().symbol, aside.identity().market);
-            std::lock_guard folder_guard(instrument_folder_lock(folder));
-            file_stopped = stop_in(load_phase::time_series_file);
-            if (!file_stopped)
-                read_time_series_file(path, file_points,
-                                      [&] {
-                                          if (steps)
-                                              steps({load_phase::time_series_file,
-                                                     file_points.size(), 0, false});
-                                          return !stop_in(load_phase::time_series_file);
-                                      },
-                                      file_stopped);
-        }
-        if (file_stopped || (file_read && !file_read()) || stop_in(load_phase::merge)) {
-            outcome.stopped = true;
-            return false;
-        }
-        std::stable_sort(file_points.begin(), file_points.end());
-        merge_price_points(aside, file_points);
-        // The merge takes its time on a long history: a stop asked meanwhile is met here.
-        if (stop_in(load_phase::merge)) {
-            outcome.stopped = true;
-            return false;
-        }
-        const std::vector<vector2D> points = time_series_points(aside);
-        outcome.file_points = static_cast<int>(points.size());
-        share_file_writes writes([&](const file_write_step& step) {
-            const load_phase phase =
-                step.look == file_write_look::commit ? load_phase::copy_written : load_phase::write;
-            if (steps && step.look != file_write_look::commit)
-                steps({phase, step.done, step.all, step.look == file_write_look::copy});
-            return stop_in(phase);
-        });
-        // Refused before the rename (the reset's old file not kept aside): nothing is put in place.
-        bool refused = false;
-        outcome.written = write_time_series(aside.identity(), points, writes, [&] {
-            refused = before_commit && !before_commit();
-            return !refused;
-        });
-        outcome.error = outcome.written ? 0 : errno;
-        outcome.stopped = writes.stopped();
-        committed = outcome.written;
-        return !outcome.stopped && !refused;
+        committed = load.write_file(aside, before_commit);
+        return !outcome.stopped && !load.refused();
     }, [&] { return !committed && stop_asked && stop_asked(); });
     // Stopped while another command had the share's turn: nothing was read.
     if (!ran)

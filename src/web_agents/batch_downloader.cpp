@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "archive/eod_file.h"
 #include "archive_upkeep/csv_import.h"
@@ -292,9 +293,12 @@ batch_share_outcome batch_download_job::store(const std::string& symbol,
         const bool merge = action == batch_action::convert_and_merge &&
                            std::filesystem::exists(archive_path);
         std::string kept;
+        // A stop heard up to the file's rename leaves it as it was.
+        const std::function<bool()> stop = [this] { return stop_requested(); };
         const bool written =
-            merge ? merge_csv_into_eod_file(request_.archive, download_path, symbol, market)
-                  : overwrite_eod_from_csv(request_.archive, download_path, symbol, market, &kept);
+            merge ? merge_csv_into_eod_file(request_.archive, download_path, symbol, market, stop)
+                  : overwrite_eod_from_csv(request_.archive, download_path, symbol, market, &kept,
+                                           stop);
         if (written) {
             outcome.result = batch_result::stored;
             outcome.message = merge          ? "merged into " + archive_path

@@ -52,4 +52,41 @@ TEST_F(ShareFileWrites, AStopAtAnyLookLeavesEveryFileAndNoCopy)
     EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "new b"}}));
 }
 
+// A copy written piece by piece: a stop between two pieces leaves the file and no copy; one
+// left unfinished (its writer failed) keeps commit() from renaming any copy; finished, it takes
+// its place with the others.
+TEST_F(ShareFileWrites, APieceCopyIsHeardBetweenPiecesAndRenamedOnlyWhenFinished)
+{
+    install.write_file("data/a.txt", "old a");
+    install.write_file("data/b.txt", "old b");
+    const auto before = folder();
+    {
+        int looks = 0;
+        share_file_writes writes([&](const file_write_step&) { return ++looks == 3; });
+        share_file_writes::piece_copy* copy = writes.start_copy(install.path("data/a.txt"));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->write("one "));
+        EXPECT_TRUE(copy->write("two "));
+        EXPECT_FALSE(copy->write("three"));
+        EXPECT_TRUE(writes.stopped());
+        EXPECT_EQ(folder(), before);
+    }
+    {
+        share_file_writes writes({});
+        ASSERT_TRUE(writes.write(install.path("data/b.txt"), "new b"));
+        ASSERT_NE(writes.start_copy(install.path("data/a.txt")), nullptr);
+        EXPECT_FALSE(writes.commit());
+    }
+    EXPECT_EQ(folder(), before);
+    share_file_writes writes({});
+    ASSERT_TRUE(writes.write(install.path("data/b.txt"), "new b"));
+    share_file_writes::piece_copy* copy = writes.start_copy(install.path("data/a.txt"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->write("new "));
+    ASSERT_TRUE(copy->write("a"));
+    ASSERT_TRUE(copy->finish());
+    EXPECT_TRUE(writes.commit());
+    EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "new b"}}));
+}
+
 } // namespace

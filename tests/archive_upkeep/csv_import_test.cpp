@@ -1,6 +1,10 @@
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/csv_line_feed.h"
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QStringEncoder>
@@ -301,6 +305,49 @@ TEST_F(CsvImport, OverwriteReplacesTheSharesFile)
               "39050 6 6.5 5.5 5 5000 5 \n");
     // A share the list does not hold names no folder.
     EXPECT_FALSE(overwrite_eod_from_csv(archive(), csv_path(), "NONE", "LSE"));
+}
+
+// A stop heard at any of the import's looks, from the share's turn to the last look before the
+// rename (an overwrite's once the old file is kept aside too), leaves the share's folder byte
+// for byte, no copy or kept file left; unstopped, each writes. The looks are counted on a run
+// that is not stopped, then each is stopped at in turn.
+TEST_F(CsvImport, AStopAtEveryLookOfOverwriteAndMergeLeavesEveryFile)
+{
+    write_csv(history);
+    const std::string folder = share_folder();
+    write_bytes(folder + "ABC.eod", "<end_of_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n"
+                                    "</end_of_day>\n30000 1 1 1 1 1 \n");
+    const auto files = [&folder] {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            bytes[entry.path().filename().string()] = read_bytes(entry.path().string());
+        return bytes;
+    };
+    const auto before = files();
+    for (const bool merge : {true, false}) {
+        const auto import = [&](const std::function<bool()>& stop) {
+            std::string kept;
+            return merge ? merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE", stop)
+                         : overwrite_eod_from_csv(archive(), csv_path(), "ABC", "LSE", &kept,
+                                                  stop);
+        };
+        int looks = 0;
+        {
+            // Counted without a stop, on a copy of the folder's files put back after.
+            ASSERT_TRUE(import([&] { return ++looks, false; })) << merge;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::remove(entry.path());
+            for (const auto& [name, bytes] : before)
+                write_bytes(folder + name, bytes);
+        }
+        // The copy, the commit, and for an overwrite the look once the old file is kept.
+        EXPECT_GE(looks, merge ? 2 : 3);
+        for (int stop_at = 1; stop_at <= looks; ++stop_at) {
+            int asked = 0;
+            EXPECT_FALSE(import([&] { return ++asked >= stop_at; })) << merge << " " << stop_at;
+            EXPECT_TRUE(files() == before) << merge << " " << stop_at;
+        }
+    }
 }
 
 TEST_F(CsvImport, MergeKeepsOneRowPerDateAndTheImportedRowWins)

@@ -267,7 +267,7 @@ TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
     EXPECT_TRUE(eod_dates("XYZ").empty());
 }
 
-TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
+TEST_F(DataUtility, AStopWithinOneShareLeavesAFiltersFilesAndEndsARemovalAfterTheFileInHand)
 {
     // Four days, each with one bad tick among good ones, three empty day files of long ago,
     // and the end-of-day file: what each operation may touch. The removal gets only the empty
@@ -293,12 +293,12 @@ TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
 
     struct row {
         utility_operation operation;
-        // Files changed or gone once the first file of the share is done: the filter has
-        // cleaned the earliest day, the update (which writes once for the whole period) has
-        // written nothing, the removal has deleted one empty file.
+        // Files changed or gone once the first file of the share is done: the filter and the
+        // update, whose new files are copies until the share is done, have changed nothing;
+        // the removal has deleted one empty file.
         int touched;
     };
-    for (const row& r : {row{utility_operation::filter, 1}, row{utility_operation::update, 0},
+    for (const row& r : {row{utility_operation::filter, 0}, row{utility_operation::update, 0},
                          row{utility_operation::remove, 1}}) {
         SCOPED_TRACE(working_caption(r.operation));
         write_share(r.operation != utility_operation::remove);
@@ -332,11 +332,8 @@ TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
             if (!after.count(name) || after.at(name) != text)
                 ++touched;
         EXPECT_EQ(touched, r.touched);
-        if (r.operation == utility_operation::filter) {
-            EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", today - 3)),
-                      (std::vector<double>{100, 100, 100, 100}));
-            EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", today - 2)).size(), 5u);
-        }
+        // No copy left beside the files.
+        EXPECT_EQ(after.size(), before.size() - static_cast<std::size_t>(r.touched));
     }
 }
 

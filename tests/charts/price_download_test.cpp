@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "archive/share_file_writes.h"
 #include "archive/time_series_file.h"
 #include "charts/price_download.h"
 #include "charts/stock_chart_data.h"
@@ -101,6 +102,47 @@ TEST_F(PriceDownload, ReplacesTheSharesFileAndMergesItIntoTheSeries)
     EXPECT_THAT(logs, HasSubstr("PASS ****"));
     EXPECT_THAT(logs, Not(HasSubstr(password)));
     EXPECT_THAT(logs, Not(HasSubstr(user)));
+}
+
+// A stop heard at any look up to the rename (the downloaded file taken for the share's, the
+// last look, and the one once the old file is kept aside) leaves the share's file, its folder
+// (no kept file, no temporary file) and its series as they were. The looks are counted on a
+// run that is not stopped.
+TEST_F(PriceDownload, AStopAtEveryLookUpToTheRenameLeavesTheFileAndTheSeries)
+{
+    const std::string old_file = time_series_text({{monday - 3, 90}});
+    ftp.set_file("data/ABC_LSE.ts", time_series_text({{monday + 0.4, 101}, {monday + 0.5, 102}}));
+    int looks = 0;
+    share_file_writes::set_look_hook([&looks](const file_write_step&) { ++looks; });
+    struct unhook {
+        ~unhook() { share_file_writes::set_look_hook({}); }
+    } unhooked;
+    int all_looks = 0;
+    {
+        install.write_file(share_dir() + "ABC_LSE.ts", old_file);
+        auto share = make_share();
+        ASSERT_TRUE(download_time_series(*share, server, client).succeeded);
+        all_looks = looks;
+        std::filesystem::remove(ts_path() + ".bak");
+    }
+    EXPECT_EQ(all_looks, 3);
+    for (int stop_at = 1; stop_at <= all_looks; ++stop_at) {
+        install.write_file(share_dir() + "ABC_LSE.ts", old_file);
+        auto share = make_share();
+        {
+            series_edit edit(*share);
+            std::lock_guard guard(*share);
+            edit->changing(equity::series_kind::price) = {{monday + 0.6, 103}};
+        }
+        looks = 0;
+        const auto outcome =
+            download_time_series(*share, server, client, [&] { return looks >= stop_at; });
+        EXPECT_FALSE(outcome.succeeded) << stop_at;
+        EXPECT_EQ(outcome.failure, "stopped before the file was put in place") << stop_at;
+        EXPECT_EQ(test_support::read_bytes(ts_path()), old_file) << stop_at;
+        EXPECT_TRUE(stray_files().empty()) << stop_at;
+        EXPECT_EQ(prices_of(*share), std::vector<double>{103}) << stop_at;
+    }
 }
 
 // The downloaded file has the mode of the file it replaces, or a new file's mode under the

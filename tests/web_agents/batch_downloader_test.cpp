@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "archive/share_file_writes.h"
 #include "runtime/job_owner.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
@@ -153,6 +156,48 @@ TEST_F(BatchDownload, OverwriteStoresOnlyPriceHistoriesAndListsTheRest)
 // Histories that are good but for a footer line or a day with an empty cell: their days are
 // stored, the outcome names the lines left out as Import Historical Data does, and the share
 // is not listed as one without data.
+// Cancel (or the program's end) while a share's end-of-day file is merged or written over, up
+// to its rename: before its copy, with the copy whole, and for an overwrite with the old file
+// kept aside. The file stays byte for byte, with nothing beside it.
+TEST_F(BatchDownload, AStopUpToTheRenameLeavesTheSharesEndOfDayFile)
+{
+    struct row {
+        batch_action action;
+        const char* what;
+        file_write_look look;
+        int nth;
+    };
+    // The history is first converted beside the download, a copy and a commit of its own.
+    const row rows[] = {
+        {batch_action::convert_and_merge, "merge: before the copy", file_write_look::copy, 2},
+        {batch_action::convert_and_merge, "merge: the copy whole", file_write_look::commit, 2},
+        {batch_action::convert_and_overwrite, "overwrite: before the copy", file_write_look::copy,
+         2},
+        {batch_action::convert_and_overwrite, "overwrite: the copy whole",
+         file_write_look::commit, 2},
+        {batch_action::convert_and_overwrite, "overwrite: the old file kept aside",
+         file_write_look::commit, 3}};
+    const std::string folder = install.path("data_archive/LSE/FTSE_100/GOOD");
+    for (const row& r : rows) {
+        batch_download_job job(request({"GOOD.LSE"}, r.action));
+        int seen = 0;
+        share_file_writes::set_look_hook([&](const file_write_step& step) {
+            if (step.look == r.look && ++seen == r.nth)
+                job.request_stop();
+        });
+        job.execute();
+        share_file_writes::set_look_hook({});
+        EXPECT_EQ(seen, r.nth) << r.what;
+        EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod) << r.what;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"GOOD.eod"}) << r.what;
+        // A share cut short by a stop says nothing.
+        EXPECT_TRUE(job.outcomes().empty()) << r.what;
+    }
+}
+
 TEST_F(BatchDownload, AHistoryIsStoredWithoutTheLinesThatAreNoDay)
 {
     server.set_page("/p/GOOD", csv_history + "28-Feb-07,8,9,,8.5,800,8.5\n"

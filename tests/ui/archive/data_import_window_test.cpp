@@ -14,12 +14,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
+#include "archive/share_turn.h"
 #include "archive_window_fixture.h"
+#include "file_write_gate.h"
 #include "platform/datetime.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
@@ -777,6 +780,93 @@ TEST_F(DataImportMerge, CancelLeavesTheStoredFileAsItWas)
     ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], HasSubstr(std::to_string(days) + " days written"));
+}
+
+// Cancel in each phase of Merge and of Overwrite, held there on the job's thread: reading the
+// history, waiting for the share's turn, writing the new file's copy, with the copy whole just
+// before it takes the file's place, and for Overwrite with the old file kept aside. The folder
+// keeps every file byte for byte (no copy, no kept file), nothing is said but that it stopped;
+// run to its end, each writes.
+TEST_F(DataImportMerge, ACancelInEveryPhaseLeavesEveryFile)
+{
+    using archive_window_test::file_write_gate;
+    using archive_window_test::folder_bytes;
+    const std::string folder = file_folder(eod_path());
+    const auto before = folder_bytes(folder);
+    struct row {
+        const char* what;
+        file_write_look look;
+        int nth;
+    };
+    const row rows[] = {{"reading the history", file_write_look::text, 1},
+                        {"writing the copy", file_write_look::copy, 2},
+                        {"with the copy whole", file_write_look::commit, 1}};
+    for (QPushButton* button : {window->MergeBtn, window->OverwriteBtn}) {
+        const std::string name = button == window->MergeBtn ? "Merge" : "Overwrite";
+        std::vector<row> phases(std::begin(rows), std::end(rows));
+        if (button == window->OverwriteBtn)
+            phases.push_back({"with the old file kept aside", file_write_look::commit, 2});
+        for (const row& r : phases) {
+            const int ended = writes_ended;
+            {
+                file_write_gate gate(r.look, r.nth);
+                button->click();
+                ASSERT_TRUE(run_events_until([&] { return gate.reached(); }, 60s))
+                    << name << " " << r.what;
+                window->Progress->CancelButton->click();
+                gate.release();
+                ASSERT_TRUE(run_events_until([&] { return writes_ended > ended; }, 60s))
+                    << name << " " << r.what;
+            }
+            EXPECT_TRUE(folder_bytes(folder) == before) << name << " " << r.what;
+            EXPECT_EQ(window->StatusText->text(),
+                      "Stopped: the end-of-day file was left as it was.")
+                << name << " " << r.what;
+            EXPECT_TRUE(messages().empty()) << name << " " << r.what;
+        }
+
+        // Waiting for the share's turn, which another command holds.
+        const int ended = writes_ended;
+        {
+            std::unique_lock turn(share_files_turn(folder));
+            button->click();
+            // The history read whole (60 %), the write waits for the turn.
+            ASSERT_TRUE(run_events_until(
+                [&] { return window->Progress->ProgressBar->value() >= 60; }, 60s));
+            window->Progress->CancelButton->click();
+            ASSERT_TRUE(run_events_until([&] { return writes_ended > ended; }, 60s)) << name;
+        }
+        EXPECT_TRUE(folder_bytes(folder) == before) << name;
+        EXPECT_TRUE(messages().empty()) << name;
+    }
+
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr(std::to_string(days) + " days written"));
+    EXPECT_EQ(read_bytes(eod_path() + ".bak"), stored);
+}
+
+// The program's end once Overwrite's copy is whole and the old file kept aside, just before the
+// rename, stops it there: the folder keeps every file as it was, the kept one gone again.
+TEST_F(DataImportMerge, ShutdownJustBeforeOverwritesRenameLeavesEveryFile)
+{
+    const std::string folder = file_folder(eod_path());
+    const auto before = archive_window_test::folder_bytes(folder);
+    std::atomic<const job*> command{nullptr};
+    {
+        // Held until the shutdown asks the overwrite to stop.
+        archive_window_test::file_write_gate gate(file_write_look::commit, 2, [&command] {
+            const job* held = command.load();
+            return held != nullptr && held->stop_requested();
+        });
+        window->OverwriteBtn->click();
+        ASSERT_TRUE(run_events_until([&] { return gate.reached(); }, 60s));
+        command = jobs.find(window->core().job_id());
+        jobs.shutdown();
+    }
+    EXPECT_TRUE(jobs.list().empty());
+    EXPECT_TRUE(archive_window_test::folder_bytes(folder) == before);
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)

@@ -9,12 +9,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <unistd.h>
 
 #include "archive/archive_folder.h"
+#include "archive/share_turn.h"
 #include "archive_window_fixture.h"
+#include "file_write_gate.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "support/event_wait.h"
@@ -306,33 +310,55 @@ TEST_F(DataUtilityWindow, ExitClosesTheIdleWindow)
     ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
 }
 
-TEST_F(DataUtilityWindow, AGroupFilterShowsItsProgressAndCancelStopsItAfterTheDayInHand)
-{
-    // Four days of each share of FTSE_100 with one bad tick a day.
-    const double today = platform::Date();
-    const auto day_path = [&](const std::string& symbol, int days_ago) {
+// Four days of each share of FTSE_100 with one bad tick a day.
+class GroupFilter : public DataUtilityWindow {
+protected:
+    void SetUp() override
+    {
+        DataUtilityWindow::SetUp();
+        for (const std::string symbol : {"ABC", "XYZ"})
+            for (int d = 0; d < 4; ++d) {
+                std::string text = "<intra_day>\n<symbol> " + symbol +
+                                   " </symbol>\n<market> LSE </market>\n</intra_day>\n";
+                for (int t = 0; t < 5; ++t)
+                    text += platform::format_g12(today - d + 0.4 + t / 100.0) +
+                            (t == 2 ? " 900 10\n" : " 100 10\n");
+                write_bytes(day_path(symbol, d), text);
+            }
+        abc_before = archive_window_test::folder_bytes(folder("ABC"));
+        xyz_before = archive_window_test::folder_bytes(folder("XYZ"));
+        window->SingleMultiListBox->setCurrentRow(1);  // FTSE_100: ABC, then XYZ
+        window->NumDaysEdit->setText("3");
+    }
+    std::string day_path(const std::string& symbol, int days_ago) const
+    {
         return folder(symbol) + symbol + "_" +
                platform::FormatDateTime("dd-mm-yyyy", today - days_ago) + ".intra";
-    };
-    const auto tick_count = [&](const std::string& symbol, int days_ago) {
+    }
+    std::size_t tick_count(const std::string& symbol, int days_ago) const
+    {
         const auto rows = read_string_matrix(day_path(symbol, days_ago));
         return rows && rows->size() > 4 ? rows->size() - 4 : 0;
-    };
-    for (const std::string symbol : {"ABC", "XYZ"})
-        for (int d = 0; d < 4; ++d) {
-            std::string text = "<intra_day>\n<symbol> " + symbol +
-                               " </symbol>\n<market> LSE </market>\n</intra_day>\n";
-            for (int t = 0; t < 5; ++t)
-                text += platform::format_g12(today - d + 0.4 + t / 100.0) +
-                        (t == 2 ? " 900 10\n" : " 100 10\n");
-            write_bytes(day_path(symbol, d), text);
-        }
-    window->SingleMultiListBox->setCurrentRow(1);  // FTSE_100: ABC, then XYZ
-    window->NumDaysEdit->setText("3");
+    }
+    // The files of both shares back as they were written.
+    void restore()
+    {
+        for (const auto& [name, bytes] : abc_before)
+            write_bytes(folder("ABC") + name, bytes);
+        for (const auto& [name, bytes] : xyz_before)
+            write_bytes(folder("XYZ") + name, bytes);
+    }
 
+    const double today = platform::Date();
+    std::map<std::string, std::string> abc_before;
+    std::map<std::string, std::string> xyz_before;
+};
+
+TEST_F(GroupFilter, ShowsItsProgressAndCancelLeavesTheShareInHandAsItWas)
+{
     const int before = ended;
     {
-        // XYZ's folder held: the run does ABC, then waits at XYZ's first day.
+        // XYZ's folder held: the run does ABC, then waits at XYZ.
         std::lock_guard hold(
             instrument_folder_lock(instrument_archive_folder(archive(), "XYZ", "LSE")));
         window->FilterBtn->click();
@@ -347,14 +373,99 @@ TEST_F(DataUtilityWindow, AGroupFilterShowsItsProgressAndCancelStopsItAfterTheDa
 
     for (int d = 0; d < 4; ++d)
         EXPECT_EQ(tick_count("ABC", d), 4u) << d;
-    // The day in hand when Cancel came is cleaned whole; the later days are not begun.
-    EXPECT_EQ(tick_count("XYZ", 3), 4u);
-    for (int d = 0; d < 3; ++d)
-        EXPECT_EQ(tick_count("XYZ", d), 5u) << d;
+    // The share in hand when Cancel came is left whole as it was.
+    EXPECT_TRUE(archive_window_test::folder_bytes(folder("XYZ")) == xyz_before);
     EXPECT_EQ(window->Progress->StatusLine->text(), "Cancelled");
     EXPECT_LT(window->Progress->ProgressBar->value(), 100);
     EXPECT_TRUE(window->StatusText->text().startsWith("Cancelled: "));
     EXPECT_TRUE(window->FilterBtn->isEnabled());
+}
+
+// Cancel in each phase of a share, the run held there on its thread: waiting for the share's
+// turn, before its first copy, with a day's copy written, and with every copy whole just
+// before they take their places. The share in hand keeps every file byte for byte (no copy
+// left beside them), the shares after it are not begun, and those before keep what was done.
+TEST_F(GroupFilter, ACancelInEveryPhaseLeavesEveryFileOfTheShareInHand)
+{
+    using archive_window_test::file_write_gate;
+    using archive_window_test::folder_bytes;
+    struct row {
+        const char* what;
+        file_write_look look;
+        int nth;
+        bool abc_done;
+    };
+    // Each share writes a copy of a day file, then looks again once the day is read, four
+    // times, then commits.
+    const row rows[] = {{"ABC: before its first copy", file_write_look::copy, 1, false},
+                        {"ABC: with a day's copy written", file_write_look::text, 1, false},
+                        {"ABC: with every copy whole", file_write_look::commit, 1, false},
+                        {"XYZ: with a day's copy written", file_write_look::text, 5, true},
+                        {"XYZ: with every copy whole", file_write_look::commit, 2, true}};
+    for (const row& r : rows) {
+        const int before = ended;
+        {
+            file_write_gate gate(r.look, r.nth);
+            window->FilterBtn->click();
+            ASSERT_TRUE(run_events_until([&] { return gate.reached(); })) << r.what;
+            window->Progress->CancelButton->click();
+            gate.release();
+            ASSERT_TRUE(run_events_until([&] { return ended > before; })) << r.what;
+        }
+        if (r.abc_done)
+            for (int d = 0; d < 4; ++d)
+                EXPECT_EQ(tick_count("ABC", d), 4u) << r.what << " " << d;
+        else
+            EXPECT_TRUE(folder_bytes(folder("ABC")) == abc_before) << r.what;
+        EXPECT_TRUE(folder_bytes(folder("XYZ")) == xyz_before) << r.what;
+        EXPECT_EQ(window->Progress->StatusLine->text(), "Cancelled") << r.what;
+        EXPECT_TRUE(window->FilterBtn->isEnabled()) << r.what;
+        restore();
+    }
+
+    // Waiting for ABC's turn, which another command holds.
+    const int before = ended;
+    {
+        std::unique_lock turn(
+            share_files_turn(instrument_archive_folder(archive(), "ABC", "LSE")));
+        window->FilterBtn->click();
+        ASSERT_TRUE(run_events_until(
+            [&] { return window->Progress->StatusLine->text() == "ABC.LSE"; }));
+        window->Progress->CancelButton->click();
+        ASSERT_TRUE(run_events_until([&] { return ended > before; }));
+    }
+    EXPECT_TRUE(folder_bytes(folder("ABC")) == abc_before);
+    EXPECT_TRUE(folder_bytes(folder("XYZ")) == xyz_before);
+
+    // Run to its end, it cleans both.
+    ASSERT_TRUE(run(window->FilterBtn));
+    for (const std::string symbol : {"ABC", "XYZ"})
+        for (int d = 0; d < 4; ++d)
+            EXPECT_EQ(tick_count(symbol, d), 4u) << symbol << " " << d;
+}
+
+// The program's end while a share's copies are being written stops the run there: the share
+// keeps every file as it was.
+TEST_F(GroupFilter, ShutdownWhileACopyIsWrittenLeavesEveryFile)
+{
+    using archive_window_test::folder_bytes;
+    std::atomic<const job*> command{nullptr};
+    {
+        // Held until the shutdown asks the run to stop.
+        archive_window_test::file_write_gate gate(file_write_look::text, 1, [&command] {
+            const job* held = command.load();
+            return held != nullptr && held->stop_requested();
+        });
+        window->FilterBtn->click();
+        ASSERT_TRUE(run_events_until([&] { return gate.reached(); }));
+        const auto listed = jobs.list();
+        ASSERT_EQ(listed.size(), 1u);
+        command = jobs.find(listed.front().id);
+        jobs.shutdown();
+    }
+    EXPECT_TRUE(jobs.list().empty());
+    EXPECT_TRUE(folder_bytes(folder("ABC")) == abc_before);
+    EXPECT_TRUE(folder_bytes(folder("XYZ")) == xyz_before);
 }
 
 } // namespace
