@@ -26,11 +26,7 @@ elseif(NOT VELMORA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VELMORA_SANITIZE must be empty, address or thread")
 endif()
 
-if(VELMORA_FUZZ AND VELMORA_SYNTAX_ONLY AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # The build checks only compile the fuzz targets' sources (with GCC too), which need no
-  # libFuzzer: nothing is instrumented or linked.
-  set(VELMORA_FUZZ_COVERAGE "")
-elseif(VELMORA_FUZZ)
+if(VELMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VELMORA_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")
   endif()

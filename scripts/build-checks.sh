@@ -11,9 +11,10 @@
 #   whole   every target compiled as one unit, all its sources in one unity batch: a name that
 #           a source keeps to itself and that clashes with one of another source of the same
 #           target shows here, in whatever batches the unity build puts the two
-#   gcc     the same units as whole, compiled by GCC (the builds and the other checks use
-#           Clang): what GCC refuses or warns of that Clang accepts, in the file or in the batch
-#           (a class a header only declares, a dangling else, a comment ending in a backslash)
+#   gcc     the same units as whole but the fuzz targets', compiled by GCC (the builds and the
+#           other checks use Clang): what GCC refuses or warns of that Clang accepts, in the
+#           file or in the batch (a class a header only declares, a dangling else, a comment
+#           ending in a backslash)
 #
 # Any error or warning fails the run. As many compiles at a time as VELMORA_JOBS or the
 # machine's cores; the folder can be moved with VELMORA_CHECKS_DIR. A syntax-only compile sees
@@ -63,7 +64,9 @@ for what in "$@"; do
     # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
     # headers in front of the unit, which hides no clash between its sources.
     whole) check whole clang clang++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
-    gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
+    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has.
+    gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+      -DVELMORA_FUZZ=OFF || status=1 ;;
     *) echo "build-checks.sh: unknown check $what (alone, whole, gcc)" >&2; exit 2 ;;
   esac
 done
