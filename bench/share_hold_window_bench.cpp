@@ -41,9 +41,9 @@
 //
 // N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
 // minute. Beside an earlier build (its worktree given this file and its entry in
-// bench/CMakeLists.txt), quiet and with the other cores busy:
-//   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one \
-//     -m load_days_ms -m all_place_ms -m late_ms -m late_tick_ms -m hold_max_ms ... \
+// bench/CMakeLists.txt), quiet and with the other cores busy, one command line:
+//   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one
+//     -m load_days_ms -m all_place_ms -m late_ms -m late_tick_ms -m hold_max_ms ...
 //     share_hold_window ../ref/build-bench
 #include <benchmark/benchmark.h>
 

@@ -11,25 +11,32 @@
 #   whole   every target compiled as one unit, all its sources in one unity batch: a name that
 #           a source keeps to itself and that clashes with one of another source of the same
 #           target shows here, in whatever batches the unity build puts the two
+#   gcc     the same units as whole but the fuzz targets', compiled by GCC (the builds and the
+#           other checks use Clang): what GCC refuses or warns of that Clang accepts, in the
+#           file or in the batch (a class a header only declares, a dangling else, a comment
+#           ending in a backslash)
 #
-# Any error or warning fails the run. Clang, as many compiles at a time as VELMORA_JOBS or the
-# machine's cores; the folder can be moved with VELMORA_CHECKS_DIR.
+# Any error or warning fails the run. As many compiles at a time as VELMORA_JOBS or the
+# machine's cores; the folder can be moved with VELMORA_CHECKS_DIR. A syntax-only compile sees
+# what the compiler's front end sees (errors, and warnings such as -Wdangling-else, -Wcomment
+# or -Wunused-*), not the warnings of its optimiser (GCC's -Wmaybe-uninitialized and the like).
 #
-#   build-checks.sh [alone|whole]...   (default: both)
+#   build-checks.sh [alone|whole|gcc]...   (default: all three)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VELMORA_JOBS:-$(nproc)}"
 checks_dir="${VELMORA_CHECKS_DIR:-$here/build-checks}"
 
-# check <name> <cmake options...>: configures once, then compiles every object of every target.
+# check <name> <C compiler> <C++ compiler> <cmake options...>: configures once, then compiles
+# every object of every target.
 check() {
-  local name="$1"
-  shift
+  local name="$1" cc="$2" cxx="$3"
+  shift 3
   local build="$checks_dir/$name" log="$checks_dir/$name.log" status=0 start
   start=$(date +%s)
   mkdir -p "$checks_dir"
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    CC="$cc" CXX="$cxx" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVELMORA_SYNTAX_ONLY=ON -DVELMORA_FUZZ=ON \
       -DVELMORA_BUILD_BENCH=ON "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
   fi
@@ -50,14 +57,17 @@ check() {
 "$here/scripts/install-deps.sh"
 
 status=0
-[ $# -gt 0 ] || set -- alone whole
+[ $# -gt 0 ] || set -- alone whole gcc
 for what in "$@"; do
   case "$what" in
-    alone) check alone -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON || status=1 ;;
+    alone) check alone clang clang++ -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON || status=1 ;;
     # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
     # headers in front of the unit, which hides no clash between its sources.
-    whole) check whole -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
-    *) echo "build-checks.sh: unknown check $what (alone, whole)" >&2; exit 2 ;;
+    whole) check whole clang clang++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
+    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has.
+    gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+      -DVELMORA_FUZZ=OFF || status=1 ;;
+    *) echo "build-checks.sh: unknown check $what (alone, whole, gcc)" >&2; exit 2 ;;
   esac
 done
 exit $status

@@ -461,6 +461,20 @@ std::string grid_rows_refusal(const histo2D& fan)
     return why;
 }
 
+// The fan's time span lies between the first and the last day a date of the program can hold
+// (years 1 to 9999), or the record is damaged: drawing it in market time would count sessions
+// to a time no date can name. "" when it does; otherwise what is wrong, for the user.
+std::string fan_span_refusal(const histo2D& fan)
+{
+    static const double first_day = platform::EncodeDate(1, 1, 1);
+    static const double after_last_day = platform::EncodeDate(9999, 12, 31) + 1.0;
+    const auto holdable = [](double t) { return t >= first_day && t < after_last_day; };
+    if (holdable(fan.left) && holdable(fan.right))
+        return {};
+    return "its fan's time span " + record_number_text(fan.left, 12) + " to " +
+           record_number_text(fan.right, 12) + " holds a time no date can";
+}
+
 } // namespace
 
 bool stochastic_analyzer::read_tagged_text(std::string_view record)
@@ -493,6 +507,8 @@ std::string stochastic_analyzer::read_record(std::string_view record)
     if (!fan->grid_paintable())
         return "its fan of " + std::to_string(fan->num_slices) + " slices by " +
                std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id;
+    if (const std::string span = fan_span_refusal(*fan); !span.empty())
+        return span + " : " + id;
     if (const std::string rows = grid_rows_refusal(*fan); !rows.empty())
         return rows + " : " + id;
     if (const std::string counts = grid_counts_refusal(*fan, fields.integer("num_runs"));

@@ -50,13 +50,23 @@ std::string yield_text(const capture_yield& yield)
         std::string text = counted(yield.count(), "article", "articles", "no article found");
         if (yield.count() > 0 && yield.fresh() >= 0)
             text += ", " + int_to_string(yield.fresh()) + " new";
+        // Why, in the row's tip (fast_clock_note): the cell stays short enough to read whole.
         if (yield.fast_clock_articles > 0)
-            text += ", " + int_to_string(yield.fast_clock_articles) +
-                    " dated when read: the page's clock runs fast";
+            text += ", " + int_to_string(yield.fast_clock_articles) + " dated when read";
         return text;
     }
     }
     return {};
+}
+
+// Why an OK read dated stories when they were read; "" when it dated none so.
+std::string fast_clock_note(const update_report& report)
+{
+    const int dated = report.yield.fast_clock_articles;
+    if (report.outcome != update_report::state::ok || dated <= 0)
+        return {};
+    return counted(dated, "story", "stories", "") +
+           " dated when read: the page's clock runs fast";
 }
 
 // What part of an OK read failed (some of a source's requests), after the OK.
@@ -140,9 +150,10 @@ std::string source_grid_row::tool_tip(int column) const
 {
     const std::string& location = address.empty() ? cells[location_column] : address;
     const std::string& status = cells[columns - 1];
+    const std::string said = note.empty() ? status : status + "\n" + note;
     if (column == location_column && location != status)
-        return location + "\n" + status;
-    return status;
+        return location + "\n" + said;
+    return said;
 }
 
 source_grid_row describe_source(const data_source& source, const decoder_control& decoder,
@@ -178,6 +189,7 @@ source_grid_row describe_source(const data_source& source, const decoder_control
                  due_factor_text(source.get_due_factor()), status};
     row.kind = source.kind();
     row.failed = failed;
+    row.note = fast_clock_note(report);
     if (source.kind() == source_kind::web_price)
         row.address = static_cast<const web_price_source&>(source).address_text();
     return row;

@@ -20,9 +20,12 @@ struct source_grid_row {
     // The whole address a web price source reads (web_price_source::address_text), of which
     // the Location cell shows the Base Url; "" for other sources.
     std::string address;
+    // Why the last update's status says what it says, beyond the cell ("" for nothing more):
+    // the stories of a page whose clock runs fast that were dated when read.
+    std::string note;
 
-    // What hovering over a cell shows: how the last update went; over the location, the
-    // whole address (or the whole location, which the cell may cut short) above it.
+    // What hovering over a cell shows: how the last update went and its note; over the
+    // location, the whole address (or the whole location, which the cell may cut short) above.
     std::string tool_tip(int column) const;
 };
 

@@ -53,29 +53,34 @@ TDateTime next_open(TDateTime t, const region_hours& hours)
     return day + 1 + hours.open;
 }
 
+// The trading day `sessions` trading days after `day` (a Monday to Friday midnight), counted
+// in whole weeks of five sessions and the days left over, so that no count is walked.
+TDateTime trading_days_after(TDateTime day, double sessions)
+{
+    const int monday = 2;
+    const double weeks = std::floor(sessions / 5.0);
+    const double rest = sessions - 5.0 * weeks;
+    const double weekday = platform::DayOfWeek(day) - monday;  // 0 to 4
+    const double weekend = weekday + rest >= 5.0 ? 2.0 : 0.0;
+    return day + 7.0 * weeks + rest + weekend;
+}
+
 TDateTime add_open_time(TDateTime t, double d, const region_hours& hours)
 {
-    if (d <= 0)
+    if (!(d > 0))
         return t;
     // Time outside the sessions does not count: start at the next opening.
     if (!trading_moment(t, hours))
         t = next_open(t, hours);
-    // From a trading moment, a calendar week later is the same moment again, with five
-    // sessions in between: skip whole weeks of a long duration at once.
-    const double week_of_trading = 5.0 * (hours.close - hours.open);
-    const double weeks = std::floor(d / week_of_trading) - 1.0;
-    if (weeks > 0) {
-        t += 7.0 * weeks;
-        d -= week_of_trading * weeks;
-    }
-    for (;;) {
-        const TDateTime close = day_of(t) + hours.close;
-        const double left_today = close - t;
-        if (d <= left_today + half_millisecond)
-            return t + d;
-        d -= left_today;
-        t = next_open(close, hours);
-    }
+    const TDateTime day = day_of(t);
+    const double session = hours.close - hours.open;
+    // The open-market time from this session's opening to the end, and how many sessions it
+    // passes whole. An end on a closing moment stays there rather than at the next opening.
+    const double from_open = t - (day + hours.open) + d;
+    const double passed = std::ceil((from_open - half_millisecond) / session) - 1.0;
+    if (!(passed > 0))
+        return t + d;
+    return trading_days_after(day, passed) + hours.open + (from_open - passed * session);
 }
 
 TDateTime third_weekday(int month, int year, int weekday)

@@ -300,6 +300,47 @@ TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
     }
 }
 
+// A fan's time span is dates: an end no date of the program can hold (a damaged figure of
+// thirty digits) is refused and named when the record is read, never counted out session by
+// session when the fan is drawn in market time. The first and last days a date holds are read.
+TEST_F(StochasticRecord, AFanWhoseTimeSpanNoDateCanHoldIsRefusedAndNamed)
+{
+    struct span {
+        const char* left;
+        const char* right;
+        const char* said;  // "" when read
+    };
+    for (const span& c :
+         {span{"45000.5", "450016666666666666666666666666.5",
+               "its fan's time span 45000.5 to 4.50016666667e+29 holds a time no date can"},
+          span{"-1000000", "45356.5",
+               "its fan's time span -1000000 to 45356.5 holds a time no date can"},
+          span{"45355.5", "1e308", "its fan's time span 45355.5 to 1e+308 holds a time no date can"},
+          span{"-693593", "2958465.99", ""}}) {
+        SCOPED_TRACE(std::string(c.left) + " to " + c.right);
+        std::string record = sample_record("ST45355.25");
+        for (const auto& [tag, value] : {std::pair{std::string("left"), c.left}, {"right", c.right}}) {
+            const auto from = record.find("<" + tag + ">");
+            const auto to = record.find("</" + tag + ">");
+            ASSERT_NE(to, std::string::npos) << record;
+            record.replace(from, to - from, "<" + tag + "> " + value + " ");
+        }
+        stochastic_analyzer job;
+        const std::string id = job.get_unique_id();
+        const std::string refused = job.read_record(record);
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(refused, "");
+            ASSERT_NE(job.get_output(), nullptr);
+            EXPECT_DOUBLE_EQ(job.get_output()->right, 2958465.99);
+            continue;
+        }
+        EXPECT_EQ(refused, std::string(c.said) + " : ST45355.25");
+        EXPECT_EQ(job.get_unique_id(), id);
+        EXPECT_EQ(job.get_state(), "NOT_STARTED");
+        EXPECT_EQ(job.get_output(), nullptr);
+    }
+}
+
 // Its writer always writes a whole fan: a record without one, or with an empty one, or with
 // one of no grid (as an earlier rewrite of an empty fan left it), is refused and named, never
 // read as a fan of -1 and 0 figures.

@@ -34,6 +34,7 @@
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
 #include "portfolio/portfolio_view.h"
+#include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
 #include "support/http_server.h"

@@ -37,8 +37,9 @@ TEST_F(ShareFileWrites, AStopAtAnyLookLeavesEveryFileAndNoCopy)
         share_file_writes writes([&](const file_write_step&) { return ++looks >= stop_at; });
         bool kept = false;
         if (writes.write(install.path("data/a.txt"), "new a") &&
-            writes.write(install.path("data/b.txt"), long_text))
+            writes.write(install.path("data/b.txt"), long_text)) {
             EXPECT_FALSE(writes.commit([&] { return kept = true; })) << stop_at;
+        }
         EXPECT_TRUE(writes.stopped()) << stop_at;
         EXPECT_EQ(looks, stop_at);
         EXPECT_EQ(kept, stop_at == 5);

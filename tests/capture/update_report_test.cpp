@@ -316,7 +316,8 @@ TEST_F(UpdateReport, TheYieldOfAnUpdateIsKeptWithItsReport)
     EXPECT_EQ(failing.get_update_report().yield.what, capture_yield::unit::unknown);
 }
 
-// A news page whose clock runs fast gives stories dated when they were read; the row says so.
+// A news page whose clock runs fast gives stories dated when they were read; the row says how
+// many, and its tip why.
 TEST_F(UpdateReport, ARowSaysWhenANewsPagesClockRunsFast)
 {
     test_source source("S");
@@ -324,8 +325,9 @@ TEST_F(UpdateReport, ARowSaysWhenANewsPagesClockRunsFast)
     const decoder_control decoder(install.path("temp"), "");
     const std::string at = ", " + platform::FormatDateTime("hh:nn:ss", now());
     source.set_update_yield(capture_yield::of_articles(3, 1, 2));
-    EXPECT_EQ(describe_source(source, decoder, now()).cells.back(),
-              "OK: 3 articles, 1 new, 2 dated when read: the page's clock runs fast" + at);
+    const source_grid_row fast = describe_source(source, decoder, now());
+    EXPECT_EQ(fast.cells.back(), "OK: 3 articles, 1 new, 2 dated when read" + at);
+    EXPECT_EQ(fast.tool_tip(5), fast.cells.back() + "\n2 stories dated when read: the page's clock runs fast");
     source.set_update_yield(capture_yield::of_articles(3, 1));
     EXPECT_EQ(describe_source(source, decoder, now()).cells.back(), "OK: 3 articles, 1 new" + at);
 }

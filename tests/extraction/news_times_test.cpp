@@ -284,8 +284,9 @@ TEST_P(NewsTimes, ADatedEntryCorrectsACopyWithoutATime)
         ASSERT_EQ(items.size(), 1u);
         EXPECT_NEAR(items[0].dt_1, c.when, 1e-7);
         EXPECT_EQ(items[0].link1, server.url("/news/bp.html"));
-        if (std::floor(c.read) != std::floor(c.when))
+        if (std::floor(c.read) != std::floor(c.when)) {
             EXPECT_TRUE(stored(*host, c.read).empty());
+        }
     }
 }
 

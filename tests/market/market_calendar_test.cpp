@@ -1,6 +1,12 @@
 #include "market/market_calendar.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +191,80 @@ TEST(MarketCalendar, AddingTradingTimeAgreesWithCountingMinutes)
             }
         }
     }
+}
+
+// The sum walked one session at a time, from one closing to the next opening.
+TDateTime walked_sum(TDateTime t, double d, market_region region)
+{
+    const double half_millisecond = 0.5 / 86400000.0;
+    if (!(d > 0))
+        return t;
+    if (!is_trading_time_in_region(t, region))
+        t = next_trading_open_in_region(t, region);
+    for (;;) {
+        const TDateTime close = region_close_time(t, region);
+        if (d <= close - t + half_millisecond)
+            return t + d;
+        d -= close - t;
+        t = next_trading_open_in_region(close, region);
+    }
+}
+
+TEST(MarketCalendar, LongSumsAreCountedNotWalked)
+{
+    const double hour = 1.0 / 24.0;
+    const double session = 9 * hour;
+    // Some 26,000 sessions: a century of open-market time.
+    const double century = 100 * 52 * 5 * session;
+    const TDateTime starts[] = {
+        at(monday, 7, 59), at(monday, 8), at(tuesday, 12, 30), at(wednesday, 17),
+        at(thursday, 16, 59, 59, 999), at(friday, 17), at(friday, 22), at(saturday, 3),
+        at(sunday, 23, 59), at(monday, 13), at(friday, 21, 59), at(friday, 7)};
+    const double spans[] = {hour / 60, session, session + hour, 5 * session, 7 * session,
+                            45 * session + 30.0 / 1440.0, 260 * session + 2 * hour,
+                            century, century + 4 * hour + 7.0 / 1440.0};
+    for (const std::string region : {"UK", "EU", "US"}) {
+        for (const TDateTime start : starts) {
+            for (const double d : spans) {
+                const market_region r = parse_market_region(region);
+                const TDateTime sum = add_trading_time_in_region(start, d, r);
+                const TDateTime walked = walked_sum(start, d, r);
+                ASSERT_NEAR(sum, walked, 1e-7)
+                    << region << " " << shown(start) << " + " << d / session << " sessions gave "
+                    << shown(sum) << ", walking gives " << shown(walked);
+            }
+        }
+    }
+    // A century's sum is counted in well under a millisecond; the fastest of a few runs, so
+    // that a busy machine does not decide it.
+    double fastest = 1.0;
+    for (int run = 0; run < 5; ++run) {
+        const auto begun = std::chrono::steady_clock::now();
+        const TDateTime sum = add_trading_time(at(tuesday, 12), century);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
+        fastest = std::min(fastest, took.count());
+        // 26,000 sessions from a Tuesday noon: 5,200 weeks later to the millisecond.
+        EXPECT_NEAR(sum, at(tuesday, 12) + 5200 * 7, 1e-8);
+    }
+    EXPECT_LT(fastest, 0.001);
+}
+
+// Sums over a span of some 10^29 days and from starts no date can hold, in a child process
+// that ends after ten seconds: exits 0 when each came back, far from where it started.
+[[noreturn]] void sum_far_spans_and_exit()
+{
+    alarm(10);
+    const TDateTime left = 45000.5;
+    const TDateTime damaged = add_trading_time(left, 450016666666666666666666666666.5 - left);
+    const TDateTime longest = add_trading_time_in_region(left, 1e300, market_region::us);
+    const TDateTime far = add_trading_time(4.5e29, 1.0);
+    const TDateTime before = add_trading_time_in_region(-4.5e29, 1.0, market_region::eu);
+    std::exit(damaged > 1e29 && longest > 1e299 && far >= 4.5e29 && before < -1e29 ? 0 : 1);
+}
+
+TEST(MarketCalendar, NoSpanHowsoeverLongMakesTheSumWait)
+{
+    EXPECT_EXIT(sum_far_spans_and_exit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MarketCalendar, ThirdFridayAndWednesday)

@@ -746,6 +746,7 @@ TEST_F(PortfolioFile, AnAnalysersFanIsReadWholeOrRefusedNamedAndKept)
     const std::size_t histo = demo.find("<histo2D>");
     const std::size_t histo_end = demo.find("</histo2D>\n") + 11;
     const std::size_t left = demo.find(" <left> ") + 8;
+    const std::size_t right = demo.find(" <right> ") + 9;
     const std::vector<damage> damages = {
         {"its fan's lines taken out", output, output_end, "", "cut short : it lacks output_"},
         {"its fan emptied", histo, histo_end, "", "cut short : it lacks histo2D"},
@@ -759,6 +760,8 @@ TEST_F(PortfolioFile, AnAnalysersFanIsReadWholeOrRefusedNamedAndKept)
          "its fan is not read whole: row 6 of its grid holds fewer than four numbers"},
         {"a figure that is no number", left, left + 7, "noon",
          "its fan is not read whole: its left is no number"},
+        {"a time span ending where no date can", right, demo.find(" </right>"),
+         "450016666666666666666666666666.5", "holds a time no date can"},
     };
     for (const damage& d : damages) {
         SCOPED_TRACE(d.name);

@@ -196,8 +196,8 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
             // A long failure reason is for the tip; the window does not widen for it.
             status_asked_ = asked;
             status_heading_ = heading_width;
-            content = widest_status();
-            status_least_ = std::max(heading_width, std::min(content, asked));
+            content = widest_status(false);
+            status_least_ = least_status_width();
         } else {
             width = std::max(width, content);
         }
@@ -210,7 +210,16 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
     fit_location_to_view();
 }
 
-int source_grid::widest_status() const
+int source_grid::least_status_width() const
+{
+    // A long failure reason is for the tip; the window does not widen for it. Any other
+    // status (how many prices or stories a read gave) stands whole: the location gives up its
+    // room to it first.
+    return std::max({status_heading_, std::min(widest_status(false), status_asked_),
+                     widest_status(true)});
+}
+
+int source_grid::widest_status(bool unfailed_only) const
 {
     QFont bold = font();
     bold.setBold(true);
@@ -219,6 +228,8 @@ int source_grid::widest_status() const
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
         if (const QTableWidgetItem* cell = item(r, status_column)) {
+            if (unfailed_only && cell->data(failed_role).toBool())
+                continue;
             const bool selected = selectionModel() != nullptr &&
                                   selectionModel()->isRowSelected(r, QModelIndex());
             widest = std::max(widest, (selected ? bold_metrics : metrics)
@@ -231,7 +242,7 @@ void source_grid::fit_status()
 {
     if (status_asked_ == 0)
         return;  // not filled yet
-    status_least_ = std::max(status_heading_, std::min(widest_status(), status_asked_));
+    status_least_ = least_status_width();
     fit_location_to_view();
 }
 

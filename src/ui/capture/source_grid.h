@@ -67,13 +67,16 @@ private:
     // The least width of each column: its heading and its texts whole, with the header's
     // margins; the location's is its heading's.
     std::array<int, column_count> least_{};
-    // The width of the widest update status (or of its heading), with its margin: bold in the
-    // selected row, which is drawn so; the status asked for and its heading's width.
+    // The status column's least width (least_status_width); the status asked for and its
+    // heading's width.
     int status_least_ = 0;
     int status_asked_ = 0;
     int status_heading_ = 0;
-    // The widest status text, with its margin.
-    int widest_status() const;
+    // The widest status text with its margin, as drawn (bold when its row is selected), of
+    // every row or of the rows whose update did not fail.
+    int widest_status(bool unfailed_only) const;
+    // The least width the status column takes from the location.
+    int least_status_width() const;
     // Measures the status again when the selection changes and fits the columns.
     void fit_status();
     bool selectable_ = true;

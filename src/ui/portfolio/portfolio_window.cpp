@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -83,6 +85,31 @@ protected:
 private:
     const portfolio_view& view_;
 };
+
+// Each column at least as wide as its heading and its widest cell, the cell as a selected
+// row draws it (bold); never narrower than the width the view asks for.
+void widen_columns_to_their_texts(QTableWidget& grid)
+{
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    QHeaderView* header = grid.horizontalHeader();
+    const QFontMetrics headings(header->font());
+    // The heading's margins and the sort arrow a clicked heading shows beside its text.
+    const int heading_room =
+        2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+        grid.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 4;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        int needed = 0;
+        if (const QTableWidgetItem* heading = grid.horizontalHeaderItem(c))
+            needed = headings.horizontalAdvance(heading->text()) + heading_room;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (const QTableWidgetItem* cell = grid.item(r, c))
+                needed = std::max(needed, cells.horizontalAdvance(cell->text()) + 4);
+        if (needed > grid.columnWidth(c))
+            grid.setColumnWidth(c, needed);
+    }
+}
 
 const char* const what_is_this =
     "The portfolio window provides a concise display and intuitive interface for the user's "
@@ -332,6 +359,7 @@ void TPortfolioForm::ShowView()
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             InfoGrid->setItem(r, c, new QTableWidgetItem(platform::cp1252_to_qstring(view.cell(c, r + 1))));
+    widen_columns_to_their_texts(*InfoGrid);
     InfoGrid->setUpdatesEnabled(true);
     StatusProfit->setText(platform::cp1252_to_qstring(view.profit_text()));
     StatusPosition->setText(platform::cp1252_to_qstring(view.position_text()));

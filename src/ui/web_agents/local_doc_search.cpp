@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -126,6 +127,9 @@ TLocalDocSearch::TLocalDocSearch(QWidget* parent, const program_context& context
     NewsResultsEdit->setObjectName(QStringLiteral("NewsResultsEdit"));
     PageControl->addTab(ResultsEdit, QStringLiteral("Local Help"));
     PageControl->addTab(NewsResultsEdit, QStringLiteral("News Archive"));
+    // The search's results open where they will be: on the news when only the news is searched.
+    PageControl->setCurrentWidget(search_help || !search_news ? ResultsEdit : NewsResultsEdit);
+    connect(PageControl->tabBar(), &QTabBar::tabBarClicked, this, [this] { tab_chosen_ = true; });
     rows->addWidget(PageControl, 1);
 
     auto* control = new QGroupBox(QStringLiteral("Search Control"), central);
@@ -203,6 +207,7 @@ void TLocalDocSearch::ShowNewResults()
     std::move(d.help_links.begin(), d.help_links.end(), std::back_inserter(links_));
     std::move(d.articles.begin(), d.articles.end(), std::back_inserter(articles_));
     RenderPending();
+    show_pane_with_results();
 
     if (!d.help_changed && !d.news_changed)
         return;
@@ -220,6 +225,18 @@ void TLocalDocSearch::ShowNewResults()
     const QString phrase = PhraseEdit->text().trimmed();
     setWindowTitle(phrase.isEmpty() ? QStringLiteral("Local Search Results")
                                     : QStringLiteral("Local Search Results : %1").arg(phrase));
+}
+
+void TLocalDocSearch::show_pane_with_results()
+{
+    // Until the user picks a tab: an empty pane in front gives way to the one that has hits.
+    if (tab_chosen_)
+        return;
+    if (PageControl->currentWidget() == ResultsEdit && results_.empty() && !articles_.empty())
+        PageControl->setCurrentWidget(NewsResultsEdit);
+    else if (PageControl->currentWidget() == NewsResultsEdit && articles_.empty() &&
+             !results_.empty())
+        PageControl->setCurrentWidget(ResultsEdit);
 }
 
 void TLocalDocSearch::RenderPending()

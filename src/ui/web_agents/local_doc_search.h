@@ -104,6 +104,7 @@ private:
     void stop_search();
     // Renders what has arrived but is not in the panes yet, a bounded part per turn.
     void RenderPending();
+    void show_pane_with_results();
     void append_help_block(QTextCursor& cursor, std::size_t k);
     void append_news_block(QTextCursor& cursor, const news_article& article);
     void open_article_text(const std::string& text);
@@ -114,6 +115,7 @@ private:
     const std::string install_dir_;
     int job_id_ = 0;
     bool render_scheduled_ = false;
+    bool tab_chosen_ = false;  // the user picked a tab: the window no longer turns it
 
     int selected_result_ = -1;
     std::vector<std::pair<int, int>> result_blocks_;  // (result number, start offset)

@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <type_traits>
+#include <vector>
 
 #include "capture/file_price_source.h"
 #include "capture/source_update_handler.h"
@@ -156,10 +158,16 @@ TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
                             "OK: 14 prices, 2 new, 12:00:00", "OK: 3 articles, 1 new, 12:00:00",
                             "OK: no price found, 12:00:00", "OK 12:00:00", "unchanged 12:00:00",
                             "no exporter for channel BBC2", "no page exporter configured"};
+    // A news page whose clock runs fast: whole in the window as it opens, the location giving
+    // up its room first (narrowed beside the main window, the tip holds it).
+    const char* fast_clock = "OK: 36 articles, 36 new, 36 dated when read, 12:00:00";
     source_grid* grid = w.DataSourceGrid;
     for (const int width : {opened, 511}) {
         w.resize(width, w.height());
-        for (const char* state : states) {
+        std::vector<const char*> shown_states(std::begin(states), std::end(states));
+        if (width == opened)
+            shown_states.push_back(fast_clock);
+        for (const char* state : shown_states) {
             SCOPED_TRACE(std::to_string(width) + " " + state);
             source_grid_row row;
             row.cells = {"Teletext", "DEMO", "220", "60", "0.01", state};

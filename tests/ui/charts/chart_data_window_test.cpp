@@ -673,8 +673,9 @@ protected:
         if (!now.exported.empty()) {
             // A stopped command's note takes a row over the panels: the chart's area is then
             // lower, and its picture above says the rest.
-            if (now.screen.size() == before.screen.size())
+            if (now.screen.size() == before.screen.size()) {
                 EXPECT_TRUE(now.screen == before.screen) << when;
+            }
             EXPECT_TRUE(now.exported == before.exported) << when;
         }
     }
@@ -796,9 +797,10 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
             << r.what;
         EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
     }
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(
             chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_stopped_note.png"));
+    }
 
     chart->menu_item(ResetTSFileMI)->trigger();
     ASSERT_TRUE(wait_idle(chart));

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QFont>
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -317,6 +320,42 @@ TEST_F(PortfolioWindow, ShowsALegPerRowTheTotalsAndTheColours)
     EXPECT_FALSE(window->CloseTradeMI->isEnabled());
     window->TradeHistoryBtn->click();
     EXPECT_TRUE(window->CloseTradeMI->isEnabled());
+}
+
+// At the window's first size every heading and every cell of the grid is whole in its column,
+// a cell as bold as a selected row draws it: the trades' long identifiers, the analysers'
+// and the accounts' rows.
+TEST_F(PortfolioWindow, EveryHeadingAndCellIsWholeInItsColumn)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 2);
+    add_trade(ann, "VOD", 1);
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5123456789", "BARC.LSE");
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+    QTableWidget* grid = window->InfoGrid;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics cells(bold);
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics headings(header->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (QToolButton* view : {window->TradeHistoryBtn, window->AnalysisBtn}) {
+        view->click();
+        SCOPED_TRACE(window->GridBox->title().toStdString());
+        ASSERT_GT(grid->rowCount(), 0);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString heading = grid->horizontalHeaderItem(c)->text();
+            EXPECT_GE(header->sectionSize(c), headings.horizontalAdvance(heading) + margin)
+                << heading.toStdString();
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const QString text = grid->item(r, c)->text();
+                EXPECT_LE(cells.horizontalAdvance(text), grid->columnWidth(c))
+                    << heading.toStdString() << " row " << r << ": " << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PortfolioWindow, AHeadingClickSortsOneWayThenTheOther)

@@ -139,11 +139,12 @@ TEST_F(BatchDownloaderWindow, AHistoryWithoutAdjCloseIsStoredAndAStallIsAFailure
     const QStringList results = lines(window->ResultsEdit);
     ASSERT_EQ(results.size(), 4);
     for (const QString& line : results) {
-        if (line.startsWith("AAA.LSE") || line.startsWith("DDD.LSE"))
+        if (line.startsWith("AAA.LSE") || line.startsWith("DDD.LSE")) {
             EXPECT_TRUE(line.contains(" : merged into ")) << line.toStdString();
-        else if (line.startsWith("CCC.LSE"))
+        } else if (line.startsWith("CCC.LSE")) {
             EXPECT_TRUE(line.startsWith("CCC.LSE : download failed: Transfer stalled: nothing came in for 300 ms"))
                 << line.toStdString();
+        }
     }
     const auto rows = read_string_matrix(install.path(eod));
     ASSERT_TRUE(rows);

@@ -248,6 +248,34 @@ TEST_F(LocalDocSearchWindow, StoriesInTheSameWordsAreEachListedAndCounted)
     }
 }
 
+// The results open where they are: on the news when only the news is searched or only the
+// news holds hits, on the help otherwise; never on an empty pane while the other has hits.
+TEST_F(LocalDocSearchWindow, TheResultsOpenOnThePaneThatHoldsThem)
+{
+    struct row {
+        QString query;
+        bool help;
+        bool news;
+        const char* tab;
+    } rows[] = {
+        {"chart", false, true, "News Archive"},
+        {"chart", true, false, "Local Help"},
+        {"Acme", true, true, "News Archive"},
+        {"paragraph", true, true, "Local Help"},
+        {"chart", true, true, "Local Help"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.query.toStdString() + (r.help ? " help" : "") + (r.news ? " news" : ""));
+        TLocalDocSearch* w = search_and_wait(r.query, r.help, r.news);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->PageControl->tabText(w->PageControl->currentIndex()), r.tab);
+        const auto* pane = qobject_cast<const QPlainTextEdit*>(w->PageControl->currentWidget());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_FALSE(pane->document()->toPlainText().trimmed().isEmpty());
+        w->close();
+    }
+}
+
 TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOpen)
 {
     TLocalDocSearch* w = search_and_wait("chart", false, true);
