@@ -30,20 +30,25 @@
 //                               all_place_ms       from the copy taking the file's place until
 //                                                  the job ends
 //                               all_after_ms       as load_after_ms
+//                               eod_ms             today's end-of-day row put in the series
+//                                                  (its volume at 19:12), then ten ticks in
+//                                                  order recorded, each late in the volume
+//                                                  series, the three charts painting each
 //                               late_ms            ten ticks recorded before the series' last
 //                                                  point, the three charts painting each
 //                             The phases are told by what the commands do in the share's folder
 //                             (inotify), so the program measures any build alike; <phase>_s is
 //                             how long each lasted. hold_max_ms is the longest wait of all;
 //                             open_ms, the third chart's window made and shown (window thread);
-//                             late_tick_ms, the longest any of those ticks held the share's lock
-//                             (timed around the tick on the window thread).
+//                             eod_tick_ms and late_tick_ms, the longest any of those ticks held
+//                             the share's lock (timed around the tick on the window thread).
 //
 // N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
 // minute. Beside an earlier build (its worktree given this file and its entry in
 // bench/CMakeLists.txt), quiet and with the other cores busy, one command line:
 //   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one
-//     -m load_days_ms -m all_place_ms -m late_ms -m late_tick_ms -m hold_max_ms ...
+//     -m load_days_ms -m all_place_ms -m eod_ms -m eod_tick_ms -m late_ms -m late_tick_ms
+//     -m hold_max_ms ...
 //     share_hold_window ../ref/build-bench
 #include <benchmark/benchmark.h>
 
@@ -59,6 +64,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -287,12 +293,13 @@ enum hold_phase : int {
     all_write,
     all_place,
     all_after,
+    eod,
     late,
     phase_count
 };
 constexpr std::array<const char*, phase_count> phase_names = {
     "idle",     "load_days", "load_file", "load_place", "load_after", "all_days",
-    "all_file", "all_merge", "all_write", "all_place",  "all_after", "late"};
+    "all_file", "all_merge", "all_write", "all_place",  "all_after",  "eod", "late"};
 
 class phase_watch {
 public:
@@ -461,10 +468,31 @@ void BM_ShareHoldByPhase(benchmark::State& state)
         phases.set(all_after);
         charts.paint_all();
         events_for(std::chrono::milliseconds(500));
+        const platform::TDateTime now = platform::Now();
+        // Today's end-of-day row, as Update End-of-Day or an import puts it: its volume at
+        // 19:12, after every tick of the day. Then ticks in order, the charts painting each.
+        held.share->edit_series([&](series_editor& edited) {
+            edited.changing(equity::series_kind::volume)
+                .emplace_back(std::floor(now) + 19.2 / 24, 250000.0);
+        });
+        phases.set(eod);
+        double eod_tick = 0;
+        for (int i = 0; i < 10; ++i) {
+            const auto start = clock_type::now();
+            {
+                std::lock_guard guard(*held.share);
+                held.share->offer_price_point(
+                    price_record{now - (300 - 10 * i) / 86400.0, 140.0 + i, 100});
+            }
+            eod_tick = std::max(eod_tick, ms_between(start, clock_type::now()));
+            charts.paint_all();
+            events_for(std::chrono::milliseconds(50));
+        }
+        state.counters["eod_tick_ms"] = eod_tick;
+        phases.set(idle);
         // Ticks a little late, each before the one recorded last, the charts painting each
         // (so each reads the series the tick changed).
         phases.set(late);
-        const platform::TDateTime now = platform::Now();
         double late_tick = 0;
         for (int i = 0; i <= 10; ++i) {
             // The first after the history's end, the others before it.

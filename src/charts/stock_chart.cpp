@@ -56,15 +56,13 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     load_waiting_ = background || !share_->edit_series([&loaded](series_editor& edited) {
         loaded = load_chart_prices_locked(edited);
     });
-    {
-        std::lock_guard guard(*share_);
-        read_ = share_->views();
-    }
     // Until its load ends the chart shows what the share holds, measured from the views
     // without the share's lock: a long history takes a while to measure.
-    if (load_waiting_)
+    if (load_waiting_) {
+        const reading read = read_share(true);
         loaded = {static_cast<int>(read_.price.size()),
                   time_series::get_extent(read_.price.points())};
+    }
     open_on(loaded);
 }
 
@@ -161,6 +159,8 @@ void stock_chart::close()
     stop_watching_prices();
     show_iso_contours_ = false;
     show_heatmap_ = false;
+    // The chart reads the share no more: the trim below changes the series in place.
+    read_ = {};
     if (share_) {
         // While another command rebuilds the share, its history stays: that command puts its
         // own series in place when it ends.
@@ -254,21 +254,26 @@ void stock_chart::render(platform::canvas& canvas)
     points_in_view_ = painted.points_in_view;
 }
 
-bool stock_chart::read_share(bool wait)
+stock_chart::reading stock_chart::read_share(bool wait)
 {
     if (!share_)
-        return false;
+        return {read_, false};
     std::unique_lock guard(*share_, std::defer_lock);
+    if (!wait && !guard.try_lock()) {
+        // Held by a job or a tick: the views last taken, unless a tick has moved their points
+        // since (then the share is waited for; a tick holds it for a moment).
+        if (read_.resume())
+            return {read_, false};
+        wait = true;
+    }
     if (wait)
         guard.lock();
-    else if (!guard.try_lock())
-        return false;
     series_views read = share_->views();
     guard.unlock();
     // What the chart held goes once the lock is let go: the last reader of a series that a
     // rebuild replaced frees it, which takes a while for a long history.
     std::swap(read_, read);
-    return true;
+    return {read_, true};
 }
 
 void stock_chart::paint_background_and_frame(platform::canvas& canvas)
@@ -292,7 +297,8 @@ bool stock_chart::paint(platform::canvas& canvas, int client_width, int client_h
         // Drawn from the chart's views, without the share's lock, which capture and the share's
         // commands would otherwise wait for as long as a long history takes to draw. While a
         // job holds the share the views stay as the chart last took them.
-        current = read_share(false);
+        const reading read = read_share(false);
+        current = read.current;
         render(canvas);
         canvas.set_brush_colour(colours_.frame_colour);
         canvas.frame_rect(0, 0, to_pixel(client_width_ - right_margin_),
@@ -316,7 +322,7 @@ std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int cli
         } after_paint{title_};
         // A picture the user saves or prints shows the prices, not the window's last reading:
         // it waits for the share to read them.
-        read_share(true);
+        const reading read = read_share(true);
         paint(canvas, client_width, client_height);
     }
     return picture;
@@ -387,7 +393,7 @@ void stock_chart::fit_view()
 {
     if (!share_)
         return;
-    read_share(false);
+    const reading read = read_share(false);
     known_count_ = static_cast<int>(read_.price.size());
     known_extent_ = time_series::get_extent(read_.price.points());
     if (known_count_ <= 2)
@@ -398,7 +404,7 @@ void stock_chart::fit_view()
 void stock_chart::set_view_window(double left, double right)
 {
     if (share_) {
-        read_share(false);
+        const reading read = read_share(false);
         known_latest_ = latest_price_point(read_.price.points(), platform::Now()).y;
     }
     view_ = view_window(view_, left, right, share_ ? known_latest_ : 0.0);
@@ -418,7 +424,7 @@ void stock_chart::zoom_to(preset_period period)
     if (share_) {
         // The range of the view before would leave a share whose prices lie outside it with
         // an empty chart. While a job holds the share, the prices the chart last read.
-        read_share(false);
+        const reading read = read_share(false);
         view_ = show_end_of_day_
                     ? fit_prices_in_view(view_, {read_.price.points(), read_.high.points(),
                                                  read_.low.points()})

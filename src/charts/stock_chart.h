@@ -280,11 +280,23 @@ private:
     // What every handled release ends with: back to zooming, the overlays as their marks say.
     void end_release();
     void make_data_selection(double end_time);
-    // Draws from the chart's views of the series; needs no lock.
+    // Draws from the chart's views of the series, read (read_share); needs no lock.
     void render(platform::canvas& canvas);
-    // Takes the share's views afresh; without `wait`, only when the share is free at once.
-    // False when it was not.
-    bool read_share(bool wait);
+    // The chart's views read for a scope, parked at its end: between readings the share puts a
+    // late tick among its points in place, which a view read would make it copy.
+    struct reading {
+        series_views& views;
+        // Taken afresh; else the views last taken, the share's lock being held elsewhere.
+        bool current;
+        reading(series_views& read, bool fresh) : views(read), current(fresh) {}
+        reading(const reading&) = delete;
+        reading& operator=(const reading&) = delete;
+        ~reading() { views.park(); }
+    };
+    // Takes the share's views afresh; without `wait`, only when the share is free at once, and
+    // else reads the views last taken when the share has not moved their points since (it
+    // waits for the share when it has).
+    [[nodiscard]] reading read_share(bool wait);
     void paint_background_and_frame(platform::canvas& canvas);
     // Analysis windows of the selection; false (with the message) without one.
     bool has_selection(const char* message_without) const;
@@ -336,7 +348,8 @@ private:
     int known_count_ = 0;
     double known_latest_ = 0;
     // The share's series as the chart last read them: painted without the share's lock, and
-    // shared with every other reader of the share (nothing is copied).
+    // shared with every other reader of the share (nothing is copied). Parked between
+    // readings.
     series_views read_;
     // The prices wait for start_loading().
     bool load_waiting_ = false;

@@ -1,6 +1,7 @@
 #include "charts/stock_chart_prices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -109,6 +110,15 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
             bool read_stopped = false;
             {
                 std::lock_guard folder(instrument_folder_lock(file_folder(ts_file)));
+                // Room for the file's points at once, a point a line of about 20 bytes: grown
+                // a doubling at a time, the smaller blocks of a long file's points come from
+                // this thread's pool of the allocator, which keeps them once freed (a second
+                // chart of a long share would cost tens of megabytes more for nothing); a
+                // block this size is the system's and goes back to it when freed.
+                std::error_code unsized;
+                const std::uintmax_t bytes = std::filesystem::file_size(ts_file, unsized);
+                if (!unsized)
+                    points.reserve(static_cast<std::size_t>(bytes / 20));
                 count = read_time_series_file(
                     ts_file, points,
                     [&] {
@@ -123,7 +133,8 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
             // that one).
             if (read_stopped || stop_in(load_phase::merge))
                 return false;
-            std::stable_sort(points.begin(), points.end());
+            if (!std::is_sorted(points.begin(), points.end()))
+                std::stable_sort(points.begin(), points.end());
             // No lock is held here: a pause holds the load.
             if (progress && !progress(count, true))
                 return false;

@@ -290,8 +290,9 @@ vector2D as_written(const price_record& tick)
 // A recorded tick's point, after the points of its time and before the later ones (the
 // end-of-day points of its day): past the end of the readers' views when it is the newest.
 // A late one is put in its place, found by a binary search, the few points after it moved up
-// by one: in the block itself while no reader holds it, else in the copy a reader's view
-// needs (a view reads its points in one stretch, so a point put among them takes a new block).
+// by one: in the block itself while no reader reads it (charts between their paints hold their
+// views parked), else in the copy a reading view needs (a view reads its points in one
+// stretch, so a point put among them while it reads takes a new block).
 void record_point(shared_series& series, double time, double value)
 {
     const time_series& points = series.points();
@@ -299,10 +300,7 @@ void record_point(shared_series& series, double time, double value)
         series.append(vector2D(time, value));
         return;
     }
-    const auto at = static_cast<std::size_t>(
-        std::upper_bound(points.begin(), points.end(), vector2D(time, value)) - points.begin());
-    time_series& changed = series.change();
-    changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), vector2D(time, value));
+    series.insert(vector2D(time, value));
 }
 
 } // namespace

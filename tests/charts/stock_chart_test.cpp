@@ -580,6 +580,74 @@ TEST_F(StockChartModel, OpeningOnALongHistoryHoldsTheShareForAMoment)
     EXPECT_LT(hold * 4, look);
 }
 
+// With a chart of a long share open, capture's ticks hold the share for a moment, not the time
+// a copy of the history takes: in order while today's end-of-day row ends the volume series
+// (its volume at 19:12, so every tick of the day is late there), and late in both series. The
+// chart draws each at its next paint.
+TEST_F(StockChartModel, TicksBesideAChartOfALongShareHoldItForAMoment)
+{
+    constexpr std::size_t points = 3'000'000;
+    auto share = make_share<equity_test::timed_share>();
+    {
+        series_edit edit(*share);
+        time_series prices;
+        time_series volumes;
+        prices.reserve(points);
+        volumes.reserve(points + 1);
+        for (std::size_t i = 0; i < points; ++i) {
+            const double time = today - static_cast<double>(points - i) * ONE_SECOND;
+            prices.emplace_back(time, 100 + static_cast<double>(i % 977) * 0.01);
+            volumes.emplace_back(time, 100);
+        }
+        volumes.emplace_back(today + clock_of(19, 12), 5000);
+        edit->replace_series(equity::series_kind::price, std::move(prices));
+        edit->replace_series(equity::series_kind::volume, std::move(volumes));
+    }
+    // A time-series file the size of a long history: the chart loads it as a job, not begun here.
+    const std::string file = share->get_archive_folder() + time_series_file_name("ABC", "LSE");
+    std::filesystem::create_directories(share->get_archive_folder());
+    std::ofstream(file).put('\n');
+    std::filesystem::resize_file(file, chart_background_load_bytes);
+    const time_series history = share->get_volume_series();
+    time_series copied;
+    const auto copy = equity_test::shortest_of(3, [&] { copied = history; });
+    ASSERT_EQ(copied.size(), history.size());
+
+    const auto chart = open(share.get(), &owner);
+    platform::bitmap picture(770, 507);
+    platform::canvas canvas(picture);
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    // Capture, on a thread of its own; the chart paints after each tick.
+    const auto hold_of = [&](platform::TDateTime time, double price) {
+        share->reset_hold();
+        EXPECT_TRUE(std::async(std::launch::async, [&] {
+                        std::lock_guard guard(*share);
+                        return share->add_price_point({time, price, 10});
+                    }).get());
+        const auto hold = share->longest_hold();
+        EXPECT_TRUE(chart->paint(canvas, 770, 507));
+        return hold;
+    };
+    hold_of(now - clock_of(0, 30), 130);  // the day's first tick reads the day's file
+    auto in_order = std::chrono::steady_clock::duration::max();
+    auto late = in_order;
+    for (int i = 0; i < 3; ++i) {
+        in_order = std::min(in_order, hold_of(now - clock_of(0, 20 - i), 131 + i));
+        late = std::min(late, hold_of(now - clock_of(0, 25 - i), 121 + i));
+    }
+    EXPECT_LT(in_order * 4, copy);
+    EXPECT_LT(late * 4, copy);
+    EXPECT_LT(in_order, std::chrono::milliseconds(1));
+    EXPECT_LT(late, std::chrono::milliseconds(1));
+    {
+        std::lock_guard guard(*share);
+        const time_series& volumes = share->get_volume_series();
+        EXPECT_EQ(volumes.size(), points + 8);
+        EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end()));
+        EXPECT_EQ(volumes.back(), vector2D(today + clock_of(19, 12), 5000));
+    }
+}
+
 TEST_F(StockChartModel, MainWindowServicesOnlyForTheMainWindowsCharts)
 {
     auto share = make_share();

@@ -267,43 +267,105 @@ TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
 }
 
 // A reader that lets its view go without the share's lock (as Export does, after writing its
-// file) and takes no lock for a while after: what it read stays its own until it let go,
-// whatever capture then does with the block in place (a late tick sorted into it, a block grown
-// and freed). The thread sanitizer build reports a reading that such a change is not ordered
-// after.
+// file, or a chart parking its views after a paint) and calls nothing of the program after:
+// what it read stays its own until it let go, whatever capture then does with the block in
+// place (a late tick sorted into it). Nothing but the view's letting go orders the reading
+// before the change (the reader takes no lock, reads no clock, and says it is done through a
+// relaxed flag), so the thread sanitizer build reports in every run when that is not ordered.
 TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNextChange)
 {
     auto share = make_share();
     fill(*share, 2000);
-    std::atomic<bool> done{false};
-    std::atomic<int> readings{0};
-    std::atomic<int> recorded{0};
-    std::thread reader([&] {
-        while (!done) {
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    for (int i = 0; i < 100; ++i)
+        tick(*share, nine + 2 * i / 86400.0, 100.0 + i % 5);
+    for (const bool parked : {false, true}) {
+        for (int round = 0; round < 10; ++round) {
             series_views taken;
             {
                 std::lock_guard guard(*share);
                 taken = share->views();
             }
-            const std::vector<vector2D> written = time_series_points(taken.price.points());
-            EXPECT_FALSE(written.empty());
-            taken = {};
-            // Capture goes on before this reader takes the lock again.
-            const int seen = recorded;
-            while (!done && recorded < seen + 3)
+            const vector2D* read_at = taken.price.points().data();
+            std::atomic<bool> let_go{false};
+            double sum = 0;
+            std::thread reader([&] {
+                for (const vector2D& point : taken.price.points())
+                    sum += point.y;
+                if (parked)
+                    taken.park();
+                else
+                    taken = {};
+                let_go.store(true, std::memory_order_relaxed);
+            });
+            while (!let_go.load(std::memory_order_relaxed))
                 std::this_thread::yield();
-            ++readings;
+            // A free second among the last ticks: the points after it move up in the block.
+            tick(*share, nine + (2 * (95 - round - (parked ? 10 : 0)) + 1) / 86400.0, 90.0);
+            reader.join();
+            EXPECT_GT(sum, 0);
+            std::lock_guard guard(*share);
+            EXPECT_EQ(share->views().price.points().data(), read_at)
+                << "a tick late among the points goes in the block no view reads";
+            if (parked)
+                EXPECT_FALSE(taken.resume()) << "its points moved";
         }
-    });
-    const platform::TDateTime nine = today + clock_of(9, 0);
-    // A tick every two seconds; every fourth a late one, in a free second a minute back.
-    for (int i = 0; i < 2000 || readings < 20; ++i) {
-        const double late = i % 4 == 3 ? clock_of(0, 1, 1) : 0.0;
-        tick(*share, nine + 2 * i / 86400.0 - late, 100.0 + i % 5);
-        ++recorded;
     }
-    done = true;
-    reader.join();
+    std::lock_guard guard(*share);
+    EXPECT_EQ(share->get_price_series().size(), 2000U + 100U + 20U);
+}
+
+// A view kept between readings (a chart's, between its paints) is parked: it does not make the
+// share copy a block for a late tick, and reads again only while its points stand where it read
+// them; an edit, which may hold the share for long, leaves parked points where they are.
+TEST_F(SeriesRebuild, AParkedViewReadsAgainOnlyWhileItsPointsStand)
+{
+    auto share = make_share();
+    fill(*share, 1000);
+    // The price series' view: the volume series, empty until the first tick, grows in place.
+    const auto take = [&] {
+        std::lock_guard guard(*share);
+        return share->views().price;
+    };
+    const auto as_read = [](const series_view& view) {
+        return time_series(view.points().begin(), view.points().end());
+    };
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    tick(*share, nine, 101);
+    series_view kept = take();
+    const time_series read = as_read(kept);
+    kept.park();
+    EXPECT_TRUE(kept.parked());
+    // After the last point, past the end of the view: it reads on.
+    tick(*share, nine + clock_of(0, 2), 102);
+    ASSERT_TRUE(kept.resume());
+    EXPECT_EQ(as_read(kept), read);
+    kept.park();
+    // An edit in place copies a block a parked view holds.
+    ASSERT_TRUE(share->edit_series([](series_editor& edited) {
+        edited.changing(equity::series_kind::price).front().y = 50;
+    }));
+    ASSERT_TRUE(kept.resume());
+    EXPECT_EQ(as_read(kept), read);
+    // A late tick: in place beside a parked view, which then cannot read; a reading view
+    // makes it a copy and keeps its points.
+    series_view reading = take();
+    const time_series read_now = as_read(reading);
+    tick(*share, nine + clock_of(0, 3), 103);
+    tick(*share, nine + clock_of(0, 2, 30), 104);
+    EXPECT_NE(take().points().data(), reading.points().data());
+    EXPECT_EQ(as_read(reading), read_now);
+    reading = {};
+    kept = take();
+    kept.park();
+    const vector2D* before = kept.points().data();
+    tick(*share, nine + clock_of(0, 2, 40), 105);
+    EXPECT_EQ(take().points().data(), before);
+    EXPECT_FALSE(kept.resume());
+    EXPECT_TRUE(kept.parked());
+    const time_series now_read = as_read(take());
+    EXPECT_TRUE(std::is_sorted(now_read.begin(), now_read.end()));
+    EXPECT_EQ(now_read.back(), vector2D(nine + clock_of(0, 3), 103));
 }
 
 // The right to change a share's series is a type that only the share's edits and rebuilds make:
