@@ -26,7 +26,7 @@
 // stands at that moment) refuses it before anything changes, and the
 // user is told which file and why, since the change would be lost at the next start. Valuing
 // the open trades at market prices is no change of the user's: it is made in memory and
-// saved where the file can be written when it is saved.
+// saved where the file can be written at the time of the save.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added),
@@ -283,6 +283,9 @@ private:
     // The trades, accounts and analysers (their pictures read again) as the text, written
     // by portfolio_file from this portfolio, holds them.
     void restore_contents(const std::string& text);
+    // Why a rewrite of the file would lose what it holds (damage, or no copy aside of a file
+    // read with losses); "" when it would not. Known from the reading: no look at the disk.
+    std::string damage_refusal() const;
     // Saves revalued prices where the file can be rewritten; nothing is said where it cannot.
     void save_revalued();
     // save(): writes the file when its text changed and the file can be replaced now. A file
@@ -327,9 +330,6 @@ private:
     std::vector<std::string> rewrite_refusals;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
-    // Why a rewrite of the file would lose what it holds (damage, or no copy aside of a file
-    // read with losses); "" when it would not. Known from the reading: no look at the disk.
-    std::string damage_refusal() const;
     // Why the file could not be replaced when replace_refusal_now last looked; "" when it
     // could, or before the first look.
     mutable std::string replace_refusal;
