@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "analysis/stochastic_analyzer.h"
+#include "analysis/task.h"
 #include "analysis/walk_plan.h"
 #include "plotting/colour_map.h"
 #include "plotting/histo2d.h"
 #include "equity/regularized_timeseries.h"
 #include "platform/bitmap.h"
+#include "platform/files.h"
 #include "runtime/logs.h"
 
 StochasticAnalyzerThread::StochasticAnalyzerThread(stochastic_analyzer& analysis,
@@ -98,28 +102,65 @@ void StochasticAnalyzerThread::run()
         log_error("Stochastic Thread : abnormal termination");
         return;
     }
+    std::unique_ptr<platform::bitmap> trading;
     try {
-        calendar->save_to_file(first_path);
-    } catch (const std::exception& e) {
-        fail(std::string("could not save the picture: ") + e.what());
-        return;
-    }
-    try {
-        const std::unique_ptr<platform::bitmap> trading =
-            output.new_market_time_density_bitmap(analysis_.get_region());
-        if (trading)
-            trading->save_to_file(second_path);
+        trading = output.new_market_time_density_bitmap(analysis_.get_region());
     } catch (const std::exception& e) {
         log_error(std::string("Stochastic Thread : could not create tradetime bitmap: ") +
                   e.what());
     }
+    // The pictures belong in the portfolio folder. Where it takes no file now (its user
+    // protected it while the walks ran, or a write fails), the result is not lost: the
+    // pictures go to the folder where a result that cannot be filed is kept, and the result
+    // is kept there whole beside them.
+    std::string unfiled;
+    if (const std::string refused = save_pictures(*calendar, trading.get(), first_path, second_path);
+        !refused.empty()) {
+        const std::string folder = unfiled_results_folder(install_dir_);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::string aside =
+            save_pictures(*calendar, trading.get(),
+                          stochastic_analyzer::calendar_picture_path_in(folder, id),
+                          stochastic_analyzer::trading_picture_path_in(folder, id));
+        if (!aside.empty()) {
+            fail("could not save the picture: " + refused + "; nor in " + folder + ": " + aside);
+            return;
+        }
+        unfiled = "its pictures could not be written into the portfolio folder (" + refused +
+                  ") and were written into " + folder;
+        log_error("Stochastic Analyzer : " + id + " : " + unfiled);
+    }
     {
         // Ended only once both pictures are written: a holder that finds "DONE_OK" finds them.
         std::lock_guard hold(analysis_);
+        analysis_.unfiled_reason = std::move(unfiled);
         analysis_.worker_finish(task_done_ok);
     }
     set_status("Completed");
     log_activity("Stochastic Analyzer : thread completed");
+}
+
+std::string StochasticAnalyzerThread::save_pictures(const platform::bitmap& calendar,
+                                                    const platform::bitmap* trading,
+                                                    const std::string& calendar_path,
+                                                    const std::string& trading_path)
+{
+    // A folder its user keeps from being written is not written, whoever runs the program.
+    if (std::string why = platform::new_file_refusal(calendar_path); !why.empty())
+        return "Cannot write the picture file " + calendar_path + ": " + why;
+    try {
+        calendar.save_to_file(calendar_path);
+        if (trading)
+            trading->save_to_file(trading_path);
+    } catch (const std::exception& e) {
+        // Both or neither: a picture left alone would be taken by a later import of the other.
+        std::error_code ec;
+        std::filesystem::remove(calendar_path, ec);
+        std::filesystem::remove(trading_path, ec);
+        return e.what();
+    }
+    return {};
 }
 
 std::unique_ptr<platform::bitmap> StochasticAnalyzerThread::paint_calendar_picture(

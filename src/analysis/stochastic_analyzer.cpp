@@ -146,6 +146,12 @@ std::string stochastic_analyzer::get_failure() const
     return failure;
 }
 
+std::string stochastic_analyzer::get_unfiled_reason() const
+{
+    std::lock_guard hold(task_lock);
+    return unfiled_reason;
+}
+
 bool stochastic_analyzer::is_finished() const
 {
     std::lock_guard hold(task_lock);
@@ -315,6 +321,22 @@ std::string stochastic_analyzer::calendar_picture_path(const std::string& instal
     if (!is_valid_unique_id(id))
         return {};
     return build_data_path(install_dir, {"portfolio", id + ".bmp"});
+}
+
+std::string stochastic_analyzer::calendar_picture_path_in(const std::string& folder,
+                                                          const std::string& id)
+{
+    if (!is_valid_unique_id(id))
+        return {};
+    return build_data_path(folder, {id + ".bmp"});
+}
+
+std::string stochastic_analyzer::trading_picture_path_in(const std::string& folder,
+                                                         const std::string& id)
+{
+    if (!is_valid_unique_id(id))
+        return {};
+    return build_data_path(folder, {"tt_" + id + ".bmp"});
 }
 
 std::string stochastic_analyzer::trading_picture_path(const std::string& install_dir,

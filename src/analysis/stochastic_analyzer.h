@@ -70,6 +70,7 @@ public:
     void kill() override;
     void release_worker() override;
     std::string get_failure() const override;
+    std::string get_unfiled_reason() const override;
 
     // --- analyzer -----------------------------------------------------------------------------
     void write_tagged_text(std::ostream& out) const override;
@@ -124,6 +125,9 @@ public:
                                              const std::string& id);
     static std::string trading_picture_path(const std::string& install_dir,
                                             const std::string& id);
+    // The same files in another folder (beside a result kept unfiled).
+    static std::string calendar_picture_path_in(const std::string& folder, const std::string& id);
+    static std::string trading_picture_path_in(const std::string& folder, const std::string& id);
     // "ST" followed by a creation time's digits.
     static bool is_valid_unique_id(std::string_view id);
 
@@ -154,6 +158,8 @@ private:
     std::string state = task_not_started;
     bool finished = false;
     std::string failure;
+    // Why the pictures are not in the portfolio folder but beside the unfiled results; "".
+    std::string unfiled_reason;
     int runs_done = 0;
     std::optional<data_selection> selection;
     vector2D start_pt;

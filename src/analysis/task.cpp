@@ -1,5 +1,12 @@
 #include "analysis/task.h"
 
+#include "platform/data_path.h"
+
+std::string unfiled_results_folder(const std::string& install_dir)
+{
+    return build_data_path(install_dir, {"analysers_not_filed"});
+}
+
 bool is_task_state(const std::string& text)
 {
     return text == task_not_started || text == task_running || text == task_stopped

@@ -57,8 +57,16 @@ public:
 
     // Why the job's worker ended it "DONE_FAIL", in words for the user; "" otherwise.
     virtual std::string get_failure() const { return {}; }
+    // Why a job that ended "DONE_OK" is not filed where it belongs all the same: a part of its
+    // result (a picture) could not be written there and lies in unfiled_results_folder, where
+    // the result is then kept whole. "" when it can be filed.
+    virtual std::string get_unfiled_reason() const { return {}; }
 
 };
+
+// The installation's folder of finished results that could not be filed in their portfolio,
+// each beside what it needs, for Import Analyzer.
+std::string unfiled_results_folder(const std::string& install_dir);
 
 // Holders' sorts. Creation time strictly earlier; false when either is null.
 bool task_created_earlier(const task* a, const task* b);

@@ -58,13 +58,18 @@ bool task_processor::return_task(std::unique_ptr<task> job)
 {
     if (!job || owner_ == nullptr)
         return job != nullptr;
-    std::string why;
-    try {
-        why = owner_->add_analyzer_to_portfolio(job);
-    } catch (const std::exception& e) {
-        why = std::string("it could not be handed over: ") + e.what();
-    } catch (...) {
-        why = "it could not be handed over";
+    // A result whose pictures could not be written beside its portfolio is not filed there:
+    // the portfolio would show it without them. It is kept whole where its pictures are.
+    std::string why = job->get_unfiled_reason();
+    const bool pictures_aside = !why.empty();
+    if (!pictures_aside) {
+        try {
+            why = owner_->add_analyzer_to_portfolio(job);
+        } catch (const std::exception& e) {
+            why = std::string("it could not be handed over: ") + e.what();
+        } catch (...) {
+            why = "it could not be handed over";
+        }
     }
     if (why.empty() || !job)
         return why.empty();
@@ -73,8 +78,8 @@ bool task_processor::return_task(std::unique_ptr<task> job)
                          ": " + why;
     std::string failure;
     if (const std::string kept = keep_unfiled(*job, failure); !kept.empty())
-        reason += "; kept as " + kept + ", which Import Analyzer takes once the portfolio can "
-                  "be changed";
+        reason += "; kept as " + kept + (pictures_aside ? " with its pictures beside it" : "") +
+                  ", which Import Analyzer takes once the portfolio can be changed";
     else
         reason += "; it could not be kept either: " + failure;
     log_error("Task Proc : " + job->get_unique_id() + " " + reason);
@@ -92,7 +97,7 @@ std::string task_processor::keep_unfiled(const task& job, std::string& why) cons
     std::ostringstream text;
     text.imbue(std::locale::classic());
     result->write_tagged_text(text);
-    const std::string folder = build_data_path(install_dir_, {"analysers_not_filed"});
+    const std::string folder = unfiled_results_folder(install_dir_);
     const std::string file = platform::cp1252_to_utf8(job.get_unique_id()) + ".anl";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

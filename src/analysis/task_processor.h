@@ -63,9 +63,11 @@ public:
     // owner could not file (task_processor_owner::filing_refusal) is not started: false, the
     // reason logged and given by take_failures. Null is ignored.
     bool add_task(std::unique_ptr<task> job);
-    // Hands a finished job to the owner; true when its portfolio filed it. One it did not is
-    // kept as an analyser file in the installation's "analysers_not_filed" folder, which
-    // Import Analyzer reads, and given by take_failures with the reason and that file.
+    // Hands a finished job to the owner; true when its portfolio filed it. One it did not, or
+    // one whose pictures could not be written beside the portfolios (task::get_unfiled_reason:
+    // they lie in the same folder), is kept as an analyser file in the installation's
+    // "analysers_not_filed" folder, which Import Analyzer reads, and given by take_failures
+    // with the reason and that file.
     bool return_task(std::unique_ptr<task> job);
 
     // Sorts the jobs by estimated finish time (soonest first) and gives their rows in that

@@ -323,6 +323,12 @@ std::string replace_refusal(const std::string& path)
         return "it is read-only";
     if (::access(path.c_str(), W_OK) != 0)
         return "it cannot be written: " + system_reason(errno);
+    return new_file_refusal(path);
+}
+
+std::string new_file_refusal(const std::string& path)
+{
+    constexpr mode_t any_write = S_IWUSR | S_IWGRP | S_IWOTH;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
     struct stat place {};

@@ -81,6 +81,11 @@ bool replace_file_contents(const std::string& path, std::string_view content);
 // A full disk is not foreseen here.
 std::string replace_refusal(const std::string& path);
 
+// Why no file can be made at `path` (a file of a folder) now, by the same rules for its folder:
+// a folder without any write permission bit, one that cannot be reached, or one in which the
+// system makes no file (a temporary file is made there and removed at once); "" when one can.
+std::string new_file_refusal(const std::string& path);
+
 // The same replace for content written piece by piece: the pieces go to a temporary file in
 // the file's folder, and only commit() puts it in the file's place. Destroyed without a
 // commit (a failed or stopped write), it removes the temporary file and the old file stays

@@ -104,10 +104,22 @@ void portfolio::load_from_file(const std::string& path)
     }
     file_path = path;
     file_text = std::move(bytes);
-    replace_refusal = platform::replace_refusal(path);
-    if (!replace_refusal.empty())
-        log_error("Portfolio : " + path + " cannot be rewritten: " + replace_refusal +
-                  "; changes to it are refused");
+    // Whether the file can be replaced is looked at when a write is due (replace_refusal_now),
+    // not here: its user may protect it or free it at any time while the program runs.
+}
+
+std::string portfolio::replace_refusal_now() const
+{
+    std::string why = file_path.empty() ? std::string() : platform::replace_refusal(file_path);
+    if (why != replace_refusal) {
+        if (!why.empty())
+            log_error("Portfolio : " + file_path + " cannot be rewritten: " + why +
+                      "; changes to it are refused");
+        else
+            log_activity("Portfolio : " + file_path + " can be rewritten again");
+    }
+    replace_refusal = why;
+    return why;
 }
 
 std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) const
@@ -131,22 +143,32 @@ std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) 
 
 bool portfolio::save()
 {
+    return write_file(true);
+}
+
+bool portfolio::write_file(bool refusal_told)
+{
     if (file_path.empty())
         return true;
     std::string message;
     last_save_reason.clear();
-    if (!replace_refusal.empty()) {
-        message = "Portfolio " + header.user_name + " not saved: " + file_path +
-                  " cannot be rewritten: " + replace_refusal;
-    } else if (!file_rewritable()) {
+    std::string text;
+    if (!file_rewritable()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " holds damage that a rewrite cannot keep; it is left as it was";
     } else if (read_with_losses() && backup_path.empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
-    } else if (std::string text = portfolio_file::to_text(*this); text == file_text) {
+    } else if (text = portfolio_file::to_text(*this); text == file_text) {
         save_failed = false;
         return true;
+    } else if (const std::string why = replace_refusal_now(); !why.empty()) {
+        // Looked at now, as the write is due: its user may have protected it since it was
+        // read or last written.
+        if (!refusal_told)
+            return false;
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
+                  " cannot be rewritten: " + why;
     } else if (platform::replace_file_contents(file_path, text)) {
         file_text = std::move(text);
         save_failed = false;
@@ -211,8 +233,15 @@ std::string portfolio::unsaved_reason() const
 {
     if (file_path.empty())
         return {};
-    if (!replace_refusal.empty())
-        return file_path + " cannot be rewritten: " + replace_refusal;
+    if (const std::string why = replace_refusal_now(); !why.empty())
+        return file_path + " cannot be rewritten: " + why;
+    return damage_refusal();
+}
+
+std::string portfolio::damage_refusal() const
+{
+    if (file_path.empty())
+        return {};
     if (!file_rewritable()) {
         std::string damage;
         for (const std::string& why : rewrite_refusals)
@@ -289,9 +318,11 @@ void portfolio::restore_contents(const std::string& text)
 void portfolio::save_revalued()
 {
     // Revalued prices are no change of the user's: where the file cannot be rewritten they
-    // stay in memory, and the next load values the trades again.
-    if (unsaved_reason().empty())
-        save();
+    // stay in memory, and the next load values the trades again. A file its user protected
+    // after it was read is left alone as well, and said only in the log: the file is looked
+    // at when a write is due, as every save looks at it.
+    if (damage_refusal().empty())
+        write_file(false);
 }
 
 int portfolio::count_trades() const

@@ -22,11 +22,11 @@
 // added; analysers added and removed; the lists' order) goes through one entry, change(): a
 // portfolio whose file cannot be rewritten (damage its writer cannot keep in place, a file
 // read with losses that could not be kept aside, or a file the program cannot replace: one
-// made read-only, an immutable one, one in a folder where no file can be made) refuses it
-// before anything changes, and the
+// made read-only, an immutable one, one in a folder where no file can be made, as the file
+// stands at that moment) refuses it before anything changes, and the
 // user is told which file and why, since the change would be lost at the next start. Valuing
 // the open trades at market prices is no change of the user's: it is made in memory and
-// saved where the file can be written.
+// saved where the file can be written at the time of the save.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added),
@@ -138,13 +138,17 @@ public:
     // False when the file read has damage its writer cannot keep in place (see
     // portfolio_file.h): it is then never rewritten, and save() fails.
     bool file_rewritable() const { return rewrite_refusals.empty(); }
-    // Why the file, as the loading found it, cannot be replaced (platform::replace_refusal);
-    // "" when it can. Such a file is never rewritten either.
-    const std::string& get_replace_refusal() const { return replace_refusal; }
-    // What the user is told of a file the program cannot replace; "" when it can.
+    // Why the file cannot be replaced now (platform::replace_refusal), looked at afresh: the
+    // user may take a write bit away or give it back while the program runs. "" when it can.
+    // Every write the program makes goes through this check at the moment it is made (a
+    // change, a revaluation's save, a filed analysis); the answer is also kept for
+    // read_only_notice.
+    std::string replace_refusal_now() const;
+    // What the user is told of a file the program could not replace when it last looked
+    // (Load User looks, and so does every change and save); "" when it could.
     std::string read_only_notice() const;
     // Why a change made now could not be saved, naming the file and the damage; "" when it
-    // can be.
+    // can be. Looks at the file afresh.
     std::string unsaved_reason() const;
     // The check every change goes through, which a command may also make before it asks the
     // user anything: "" when a change can be saved; otherwise what the user is told (shown as
@@ -279,8 +283,15 @@ private:
     // The trades, accounts and analysers (their pictures read again) as the text, written
     // by portfolio_file from this portfolio, holds them.
     void restore_contents(const std::string& text);
+    // Why a rewrite of the file would lose what it holds (damage, or no copy aside of a file
+    // read with losses); "" when it would not. Known from the reading: no look at the disk.
+    std::string damage_refusal() const;
     // Saves revalued prices where the file can be rewritten; nothing is said where it cannot.
     void save_revalued();
+    // save(): writes the file when its text changed and the file can be replaced now. A file
+    // that cannot be replaced is a failed save, told, when `refusal_told`; otherwise it is
+    // passed over (false) and the contents stay in memory.
+    bool write_file(bool refusal_told);
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -319,8 +330,9 @@ private:
     std::vector<std::string> rewrite_refusals;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
-    // Why the file cannot be replaced, found when it was read; "" when it can.
-    std::string replace_refusal;
+    // Why the file could not be replaced when replace_refusal_now last looked; "" when it
+    // could, or before the first look.
+    mutable std::string replace_refusal;
     // The text the file holds, as last read or written: a save of the same text is no write.
     std::string file_text;
     // The last save's failure, worded for the user; "" when it did not fail.

@@ -467,8 +467,12 @@ void portfolio_view::load_user(const std::string& user_name)
     }
     if (found != nullptr && found != current_)
         follow(found);
-    if (found != nullptr)
+    if (found != nullptr) {
+        // Whether its file can be replaced is looked at afresh: its user may have protected
+        // it, or freed it, since it was read or last written.
+        found->replace_refusal_now();
         value_open_trades();
+    }
     show_trading_history();
     update_status_totals();
 }

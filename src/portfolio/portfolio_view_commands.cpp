@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "analysis/analyzer.h"
@@ -388,6 +389,33 @@ std::string portfolio_view::export_folder(const std::string& user_folder) const
     return platform::export_start_folder(last_export_folder_, user_folder);
 }
 
+namespace {
+
+// An analyser kept where it could not be filed has its pictures beside its file: they join the
+// portfolio folder, where the portfolio reads them, unless that folder has its own already.
+void take_pictures_kept_beside(const std::string& record_path, const std::string& install_dir,
+                               const std::string& id)
+{
+    const std::string folder = platform::folder_of_file(record_path);
+    const std::pair<std::string, std::string> pictures[] = {
+        {stochastic_analyzer::calendar_picture_path_in(folder, id),
+         stochastic_analyzer::calendar_picture_path(install_dir, id)},
+        {stochastic_analyzer::trading_picture_path_in(folder, id),
+         stochastic_analyzer::trading_picture_path(install_dir, id)},
+    };
+    for (const auto& [beside, place] : pictures) {
+        std::error_code ec;
+        if (beside.empty() || place.empty() || beside == place ||
+            std::filesystem::exists(place, ec) || !std::filesystem::is_regular_file(beside, ec))
+            continue;
+        if (!std::filesystem::copy_file(beside, place, ec))
+            log_error("Portfolio Form : the picture " + beside + " could not be copied to " +
+                      place + ": " + ec.message());
+    }
+}
+
+} // namespace
+
 analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
 {
     analyzer_import_result result;
@@ -437,6 +465,7 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
             ++result.already_held;
             continue;
         }
+        take_pictures_kept_beside(path, install_dir_, id);
         std::unique_ptr<analyzer> item = std::move(made);
         try {
             current_->add_analyzer(item);

@@ -1,5 +1,6 @@
 // The Monte-Carlo run as a job of the job owner: the whole run with its pictures, pause, kill,
-// destruction of a running job, and the failures that end a job "DONE_FAIL".
+// destruction of a running job, pictures kept beside the unfiled results, and the failures
+// that end a job "DONE_FAIL".
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/random_numbers.h"
 #include "support/event_wait.h"
+#include "support/temp_install.h"
 
 namespace {
 
@@ -149,14 +151,36 @@ TEST_F(StochasticRun, UnusableSelectionsEndDoneFail)
     }
 }
 
-TEST_F(StochasticRun, PictureThatCannotBeSavedEndsDoneFail)
+// Pictures the portfolio folder cannot take go, both, to the folder of unfiled results, and
+// the job ends "DONE_OK", saying that it is not to be filed and why: its result is kept whole
+// there beside them. Only where neither folder takes them does the job end "DONE_FAIL".
+TEST_F(StochasticRun, PicturesThePortfolioFolderCannotTakeGoBesideTheUnfiledResults)
 {
     write_ticks(5);
+    const std::string aside = install.path("analysers_not_filed");
     std::filesystem::remove_all(install.path("portfolio"));
     auto job = make_job(50);
     job->start(*jobs, install.install_dir());
     ASSERT_TRUE(run_events_until([&] { return job->is_finished(); }));
-    EXPECT_EQ(job->get_state(), "DONE_FAIL");
+    EXPECT_EQ(job->get_state(), "DONE_OK") << job->get_failure();
+    EXPECT_FALSE(picture_exists(*job));
+    const std::string id = job->get_unique_id();
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        stochastic_analyzer::calendar_picture_path_in(aside, id)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        stochastic_analyzer::trading_picture_path_in(aside, id)));
+    EXPECT_NE(job->get_unfiled_reason().find("could not be written into the portfolio folder"),
+              std::string::npos)
+        << job->get_unfiled_reason();
+
+    // Neither folder takes a file.
+    std::filesystem::remove_all(aside);
+    test_support::write_bytes(aside, "not a folder");
+    auto lost = make_job(50);
+    lost->start(*jobs, install.install_dir());
+    ASSERT_TRUE(run_events_until([&] { return lost->is_finished(); }));
+    EXPECT_EQ(lost->get_state(), "DONE_FAIL");
+    EXPECT_TRUE(lost->get_unfiled_reason().empty());
     const auto log = errors();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.find("Stochastic Analyzer : could not save") != std::string::npos;
@@ -164,9 +188,9 @@ TEST_F(StochasticRun, PictureThatCannotBeSavedEndsDoneFail)
     // The job's lock is free for another thread.
     bool taken = false;
     std::thread other([&] {
-        taken = job->try_lock();
+        taken = lost->try_lock();
         if (taken)
-            job->unlock();
+            lost->unlock();
     });
     other.join();
     EXPECT_TRUE(taken);

@@ -350,7 +350,8 @@ TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
 }
 
 // A job that fails leaves the list, and the window says which one and why: a selection
-// without a price, and a portfolio folder the pictures cannot be written into.
+// without a price, and pictures that neither the portfolio folder nor the folder of unfiled
+// results can take.
 TEST_F(TaskProcessorRealRun, AFailedJobSaysWhyItLeftTheList)
 {
     window.reset();
@@ -368,13 +369,16 @@ TEST_F(TaskProcessorRealRun, AFailedJobSaysWhyItLeftTheList)
         {"a weekend without prices",
          data_selection(saturday, saturday + 2, "30_MINUTE", share.get(), market_region::uk),
          "no prices in the selection"},
-        {"a portfolio folder that is a file", selection(), "could not save"},
+        {"a portfolio folder and a folder of unfiled results that are files", selection(),
+         "could not save"},
     };
     for (const failing_case& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.reason) == "could not save") {
-            std::filesystem::remove_all(install.path("portfolio"));
-            install.write_file("portfolio", "not a folder");
+            for (const char* folder : {"portfolio", "analysers_not_filed"}) {
+                std::filesystem::remove_all(install.path(folder));
+                install.write_file(folder, "not a folder");
+            }
         }
         auto analysis = std::make_unique<stochastic_analyzer>(c.selection, "alice");
         analysis->set_num_runs(1000);

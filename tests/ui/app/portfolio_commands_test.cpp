@@ -9,11 +9,16 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 
 #include "capture/source_update_handler.h"
 #include "equity/equity.h"
 #include "main_window_fixture.h"
+#include "portfolio/portfolio.h"
+#include "support/event_wait.h"
+#include "support/write_protection.h"
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
 #include "ui/app/main_menu_items.h"
@@ -188,6 +193,75 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
     core->run().set_data_capture_off();
+}
+
+// The user takes the write bit away from a loaded user's file while the program runs: the
+// minute's pass values the open trade at the new price but leaves the file as it was, and
+// Load User names it; given its write bit back, the next pass writes the new value.
+TEST_F(PortfolioCommands, AFileProtectedWhileTheProgramRunsIsNotRewrittenByTheRevaluation)
+{
+    TMain& main = start(portfolio_shares);
+    QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
+    auto made = std::make_unique<equity>(archive(), "TST", "LSE", "FTSE_100", "UK", "Test Plc",
+                                         "TST.L", "TST.L", "", "", "");
+    equity& share = *made;
+    share.add_price_point({platform::Now() - 0.02, 150.0, 100.0});
+    std::unique_ptr<traded_entity> entity = std::move(made);
+    ASSERT_TRUE(core->shares().add("TST.LSE", entity));
+    trade* open = add_open_trade("TST");
+    ASSERT_NE(open, nullptr);
+    const std::string file = install.path("portfolio/Ann.pfl");
+
+    TPortfolioForm& form = *main.windows().portfolio;
+    const auto load_ann = [&] {
+        form.CheckForPortfolioTimerTimer();
+        const auto items = form.PfolioListBox->findItems(QStringLiteral("Ann"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+        form.LoadPortfolioBtn->click();
+    };
+    load_ann();
+    EXPECT_EQ(open->get_last_price(), 150.0);
+    EXPECT_FALSE(form.NoticeLabel->isVisible());
+
+    using protection = test_support::write_protection;
+    protection guard(file, protection::kind::read_only);
+    ASSERT_TRUE(guard.on());
+    const std::string bytes = test_support::read_bytes(file);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    share.add_price_point({platform::Now() - 0.01, 160.0, 100.0});
+    // The minute's pass, while capture runs.
+    const auto pass = [&](double price) {
+        const std::size_t passes = passes_logged();
+        core->run().set_data_capture_on();
+        minute.start(5);
+        EXPECT_TRUE(test_support::wait_until([&] {
+            return passes_logged() > passes && open->get_last_price() == price;
+        }));
+        minute.stop();
+        core->run().set_data_capture_off();
+    };
+    pass(160.0);
+    EXPECT_EQ(test_support::read_bytes(file), bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+
+    load_ann();
+    EXPECT_TRUE(form.NoticeLabel->isVisible());
+    EXPECT_THAT(form.NoticeLabel->text().toStdString(),
+                HasSubstr(file + " cannot be rewritten (it is read-only)"));
+    EXPECT_EQ(test_support::read_bytes(file), bytes);
+
+    guard.off();
+    pass(160.0);
+    EXPECT_TRUE(test_support::wait_until([&] { return test_support::read_bytes(file) != bytes; }));
+    portfolio again(portfolio_context{install.install_dir(), {}});
+    again.load_from_file(file);
+    ASSERT_EQ(again.get_trades().size(), 1u);
+    EXPECT_EQ(again.get_trades().front()->get_last_price(), 160.0);
 }
 
 // Prices a capture read stores revalue the open trades when they arrive, not at the minute's

@@ -9,6 +9,9 @@
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -218,63 +221,205 @@ TEST_F(TaskProcessorInMain, ARunWhoseResultCouldNotBeFiledIsRefusedBeforeItStart
         << dialogs->messages[0].text;
 }
 
-// The portfolio folder can no longer be written when a run ends: the result is kept in a file
-// of its own, which the Task Processor names and counts as not filed, the log says why, and
-// Import Analyzer takes it once the folder can be written again. The folder is made immutable
-// as root (who writes into read-only folders) and read-only otherwise; where neither holds,
-// the test is skipped.
+// The user's file or folder can no longer be written when a run ends (protected after the
+// run began): the result is kept in a file of its own, which the Task Processor names and
+// counts as not filed, the log says why, the portfolio's file is left as it was, and Import
+// Analyzer takes the result once the protection is gone. The immutable folder needs root and a
+// file system with the attribute; elsewhere it is passed over, said so.
 TEST_F(TaskProcessorInMain, AResultThatCannotBeFiledAtItsEndIsKeptCountedAndImportable)
 {
     write_ticks();
     const std::string file = write_portfolio("alice");
+    const std::string folder = install.path("portfolio");
+    using protection = test_support::write_protection;
+    const struct {
+        const char* name;
+        std::string protected_path;
+        protection::kind how;
+        std::string why;
+    } cases[] = {
+        {"read-only file", file, protection::kind::read_only, "it is read-only"},
+        {"read-only folder", folder, protection::kind::read_only,
+         "its folder " + folder + " is read-only"},
+        {"immutable folder", folder, protection::kind::immutable,
+         "no file can be made in its folder " + folder + ": Operation not permitted"},
+    };
     TMain& main = start(task_shares);
     portfolio* alice = make_current(core->portfolios(), "alice");
     ASSERT_NE(alice, nullptr);
-    main.charts().random_walk_dialog = confirm(100);
-    data_selection chosen = selection();
-    ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     TTaskProcessor& window = *main.windows().task_processor;
-    task* job = window.core().job_at(0);
-    ASSERT_NE(job, nullptr);
-    const std::string id = job->get_unique_id();
-    ASSERT_TRUE(test_support::run_events_until([&] { return job->is_finished(); }));
-
-    const std::string folder = install.path("portfolio");
-    using protection = test_support::write_protection;
-    protection guard(folder, ::geteuid() == 0 ? protection::kind::immutable
-                                              : protection::kind::read_only);
-    if (!guard.on())
-        GTEST_SKIP() << "the portfolio folder cannot be protected here";
-    const std::string bytes = test_support::read_bytes(file);
-    window.CheckCompletedTasks();
-    EXPECT_EQ(window.core().size(), 0u);
-    EXPECT_EQ(window.core().completed_count(), 0);
-    EXPECT_EQ(window.core().status_text(), "Pending : 0   Completed : 0   Not filed : 1");
-    EXPECT_TRUE(alice->get_analyzers().empty());
-    const std::string kept = install.path("analysers_not_filed/" + id + ".anl");
-    EXPECT_TRUE(std::filesystem::is_regular_file(kept));
-    const std::string said = window.FailureLabel->text().toStdString();
-    EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
-    EXPECT_NE(said.find("kept as " + kept), std::string::npos) << said;
-    EXPECT_TRUE(error_has("Task Proc : " + id + " finished but not filed in the portfolio of "
-                          "alice: writing its file failed: "))
-        << said;
-    EXPECT_FALSE(activity_has("no portfolio of alice"));
-    guard.off();
-    EXPECT_EQ(test_support::read_bytes(file), bytes);
-
-    // Mended: Import Analyzer takes the kept result.
     TPortfolioForm& form = *main.windows().portfolio;
-    form.CheckForPortfolioTimerTimer();
-    const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1);
-    items.front()->setSelected(true);
-    form.LoadPortfolioBtn->click();
-    dialogs->file_answers = {kept};
-    form.ImportAnalyzerMI->trigger();
-    ASSERT_EQ(alice->get_analyzers().size(), 1u);
-    EXPECT_EQ(alice->get_analyzers()[0]->get_unique_id(), id);
-    EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+    int not_filed = 0;
+    int completed = 0;
+    std::size_t imported = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main.charts().random_walk_dialog = confirm(100);
+        data_selection chosen = selection();
+        ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
+        task* job = window.core().job_at(0);
+        ASSERT_NE(job, nullptr);
+        const std::string id = job->get_unique_id();
+        ASSERT_TRUE(test_support::run_events_until([&] { return job->is_finished(); }));
+
+        const std::string kept = install.path("analysers_not_filed/" + id + ".anl");
+        {
+            protection guard(c.protected_path, c.how);
+            if (!guard.on()) {
+                std::cout << "[ PASSED OVER ] " << c.name << ": the protection cannot be set here\n";
+                window.CheckCompletedTasks();
+                ++completed;
+                imported = alice->get_analyzers().size();
+                continue;
+            }
+            const std::string bytes = test_support::read_bytes(file);
+            window.CheckCompletedTasks();
+            EXPECT_EQ(window.core().size(), 0u);
+            ++not_filed;
+            EXPECT_EQ(window.core().status_text(),
+                      "Pending : 0   Completed : " + std::to_string(completed) +
+                          "   Not filed : " + std::to_string(not_filed));
+            EXPECT_EQ(alice->get_analyzers().size(), imported);
+            EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+            const std::string said = window.FailureLabel->text().toStdString();
+            EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
+            EXPECT_NE(said.find("kept as " + kept), std::string::npos) << said;
+            EXPECT_TRUE(error_has("Task Proc : " + id + " finished but not filed in the portfolio "
+                                  "of alice: " + file + " cannot be rewritten: " + c.why))
+                << said;
+            EXPECT_FALSE(activity_has("no portfolio of alice"));
+            EXPECT_EQ(test_support::read_bytes(file), bytes);
+        }
+
+        // Mended: Import Analyzer takes the kept result.
+        form.CheckForPortfolioTimerTimer();
+        const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+        form.LoadPortfolioBtn->click();
+        dialogs->file_answers = {kept};
+        form.ImportAnalyzerMI->trigger();
+        ASSERT_EQ(alice->get_analyzers().size(), ++imported);
+        EXPECT_EQ(alice->get_analyzers().back()->get_unique_id(), id);
+        EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+    }
+}
+
+// Holds a job's own lock on the window thread until released or destroyed: its worker waits at
+// its first step meanwhile.
+class held_job {
+public:
+    held_job() = default;
+    held_job(const held_job&) = delete;
+    held_job& operator=(const held_job&) = delete;
+    ~held_job() { release(); }
+    void hold(task& job)
+    {
+        job.lock();
+        held_ = &job;
+    }
+    void release()
+    {
+        if (held_ != nullptr)
+            std::exchange(held_, nullptr)->unlock();
+    }
+
+private:
+    task* held_ = nullptr;
+};
+
+// The portfolio folder is protected while the walks run, so the pictures cannot be written
+// there: the result is not lost but kept whole, its pictures beside it in the folder of
+// unfiled results; the Task Processor counts it "Not filed" and says why and where, and Import
+// Analyzer takes it with its pictures once the folder is freed. The immutable folder needs root
+// and a file system with the attribute; elsewhere it is passed over, said so.
+TEST_F(TaskProcessorInMain, AnAnalysisWhosePicturesCannotBeWrittenIsKeptWithThemAndImportable)
+{
+    write_ticks();
+    const std::string file = write_portfolio("alice");
+    const std::string folder = install.path("portfolio");
+    const std::string aside = install.path("analysers_not_filed");
+    using protection = test_support::write_protection;
+    const struct {
+        const char* name;
+        protection::kind how;
+        std::string why;
+    } cases[] = {
+        {"read-only folder", protection::kind::read_only,
+         "its folder " + folder + " is read-only"},
+        {"immutable folder", protection::kind::immutable,
+         "no file can be made in its folder " + folder + ": Operation not permitted"},
+    };
+    TMain& main = start(task_shares);
+    portfolio* alice = make_current(core->portfolios(), "alice");
+    ASSERT_NE(alice, nullptr);
+    TTaskProcessor& window = *main.windows().task_processor;
+    TPortfolioForm& form = *main.windows().portfolio;
+    std::size_t imported = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (protection tried(folder, c.how); !tried.on()) {
+            std::cout << "[ PASSED OVER ] " << c.name << ": the protection cannot be set here\n";
+            continue;
+        }
+        // The job is held at its start until its folder is protected.
+        held_job held;
+        main.charts().random_walk_dialog = [&held](stochastic_analyzer& analysis) {
+            analysis.set_num_runs(100);
+            held.hold(analysis);
+            return true;
+        };
+        data_selection chosen = selection();
+        ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
+        task* job = window.core().job_at(0);
+        ASSERT_NE(job, nullptr);
+        const std::string id = job->get_unique_id();
+        const std::string kept = aside + "/" + id + ".anl";
+        const std::string pictures[] = {id + ".bmp", "tt_" + id + ".bmp"};
+        {
+            protection guard(folder, c.how);
+            ASSERT_TRUE(guard.on());
+            const std::string bytes = test_support::read_bytes(file);
+            held.release();
+            ASSERT_TRUE(test_support::run_events_until([&] { return job->is_finished(); }));
+            EXPECT_EQ(job->get_state(), "DONE_OK") << job->get_failure();
+            window.CheckCompletedTasks();
+            EXPECT_EQ(window.core().size(), 0u);
+            EXPECT_EQ(window.core().completed_count(), 0);
+            EXPECT_EQ(window.core().not_filed_count(), static_cast<int>(imported) + 1);
+            EXPECT_EQ(alice->get_analyzers().size(), imported);
+            EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+            for (const std::string& picture : pictures) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(aside + "/" + picture)) << picture;
+                EXPECT_FALSE(std::filesystem::exists(folder + "/" + picture)) << picture;
+            }
+            const std::string said = window.FailureLabel->text().toStdString();
+            EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
+            EXPECT_NE(said.find(c.why), std::string::npos) << said;
+            EXPECT_NE(said.find("kept as " + kept + " with its pictures beside it"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(test_support::read_bytes(file), bytes);
+        }
+
+        // Freed: Import Analyzer takes the result, and its pictures join the portfolio folder.
+        form.CheckForPortfolioTimerTimer();
+        const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+        form.LoadPortfolioBtn->click();
+        dialogs->file_answers = {kept};
+        form.ImportAnalyzerMI->trigger();
+        ASSERT_EQ(alice->get_analyzers().size(), ++imported);
+        EXPECT_EQ(alice->get_analyzers().back()->get_unique_id(), id);
+        EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+        for (const std::string& picture : pictures)
+            EXPECT_EQ(test_support::read_bytes(folder + "/" + picture),
+                      test_support::read_bytes(aside + "/" + picture))
+                << picture;
+        EXPECT_EQ(alice->get_analyzer_icons("VOD", "LSE").size(), imported);
+        EXPECT_EQ(alice->get_trading_time_icons("VOD", "LSE").size(), imported);
+    }
 }
 
 } // namespace

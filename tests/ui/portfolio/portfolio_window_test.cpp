@@ -968,6 +968,78 @@ TEST_F(PortfolioWindow, AFileTheProgramCannotReplaceIsNamedAtLoadAndEveryChangeR
     }
 }
 
+// The write bit taken away after the start read the file: Load User names the file as it
+// stands now, and Close Trade and Delete Trade are refused, the file left as it was.
+TEST_F(PortfolioWindow, AFileProtectedAfterItWasReadIsNamedAtLoadUserAndItsChangesRefused)
+{
+    using protection = test_support::write_protection;
+    const std::string file = install.path("portfolio/ann.pfl");
+    write_user_file(file);
+    portfolio& ann = read_user(file);
+    owner.prices["BARC.LSE"] = 100;  // the price the file holds
+    open();
+    load("ann");
+    EXPECT_FALSE(window->NoticeLabel->isVisible());
+    const std::string id = ann.get_trades().front()->get_id();
+
+    protection guard(file, protection::kind::read_only);
+    ASSERT_TRUE(guard.on());
+    const std::string bytes = test_support::read_bytes(file);
+    load("ann");
+    EXPECT_TRUE(window->NoticeLabel->isVisible());
+    EXPECT_TRUE(window->NoticeLabel->text().contains(
+        QString::fromStdString(file + " cannot be rewritten (it is read-only)")))
+        << window->NoticeLabel->text().toStdString();
+    const std::vector<std::string> said = close_and_delete_first_trade(false);
+    ASSERT_EQ(said.size(), 2u);
+    const char* commands[] = {"Close Trade", "Delete Trade"};
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(said[i].starts_with(std::string(commands[i]) + " is not done: " + file +
+                                        " cannot be rewritten: it is read-only. "))
+            << said[i];
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(test_support::read_bytes(file), bytes);
+}
+
+// A file refused as read-only, then given its write bit back while the program runs: Load
+// User finds it writable (no notice), and the next Close Trade is taken and written.
+TEST_F(PortfolioWindow, AFileFreedAfterARefusalTakesTheNextChangeAfterLoadUser)
+{
+    using protection = test_support::write_protection;
+    const std::string file = install.path("portfolio/ann.pfl");
+    write_user_file(file);
+    protection guard(file, protection::kind::read_only);
+    ASSERT_TRUE(guard.on());
+    portfolio& ann = read_user(file);
+    owner.prices["BARC.LSE"] = 100;
+    open();
+    load("ann");
+    ASSERT_TRUE(window->NoticeLabel->isVisible());
+    const std::string id = ann.get_trades().front()->get_id();
+    const std::vector<std::string> refused = close_and_delete_first_trade(false);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("cannot be rewritten: it is read-only"), std::string::npos)
+        << refused[0];
+
+    guard.off();
+    load("ann");
+    EXPECT_FALSE(window->NoticeLabel->isVisible()) << window->NoticeLabel->text().toStdString();
+    dialogs->messages.clear();
+    test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+        d.EstRadioButton->setChecked(true);
+        d.CloseTradeBtn->click();
+    });
+    click_row(0);
+    window->CloseTradeMI->trigger();
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+    EXPECT_FALSE(ann.find_trade(id)->get_is_open());
+    EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 3) == "CLOSED"; }));
+    portfolio again(portfolio_context{install.install_dir(), {}});
+    again.load_from_file(file);
+    ASSERT_NE(again.find_trade(id), nullptr);
+    EXPECT_FALSE(again.find_trade(id)->get_is_open());
+}
+
 // A load that changes nothing writes nothing, and a file the program rewrites keeps the
 // permissions its user gave it.
 TEST_F(PortfolioWindow, ALoadWritesNothingAndARewriteKeepsTheFilesPermissions)
