@@ -103,11 +103,18 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
-    file_text = std::move(bytes);
-    replace_refusal = platform::replace_refusal(path);
-    if (!replace_refusal.empty())
-        log_error("Portfolio : " + path + " cannot be rewritten: " + replace_refusal +
-                  "; changes to it are refused");
+    replace_refusal.reset();
+}
+
+const std::string& portfolio::get_replace_refusal() const
+{
+    if (!replace_refusal) {
+        replace_refusal = file_path.empty() ? std::string() : platform::replace_refusal(file_path);
+        if (!replace_refusal->empty())
+            log_error("Portfolio : " + file_path + " cannot be rewritten: " + *replace_refusal +
+                      "; changes to it are refused");
+    }
+    return *replace_refusal;
 }
 
 std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) const
@@ -129,26 +136,32 @@ std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) 
     return same ? copy : std::string();
 }
 
+bool portfolio::file_holds(std::string_view text) const
+{
+    bool same = false;
+    with_file_bytes(file_path, [&](std::string_view held) { same = held == text; });
+    return same;
+}
+
 bool portfolio::save()
 {
     if (file_path.empty())
         return true;
     std::string message;
     last_save_reason.clear();
-    if (!replace_refusal.empty()) {
+    if (!get_replace_refusal().empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
-                  " cannot be rewritten: " + replace_refusal;
+                  " cannot be rewritten: " + get_replace_refusal();
     } else if (!file_rewritable()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " holds damage that a rewrite cannot keep; it is left as it was";
     } else if (read_with_losses() && backup_path.empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
-    } else if (std::string text = portfolio_file::to_text(*this); text == file_text) {
+    } else if (std::string text = portfolio_file::to_text(*this); file_holds(text)) {
         save_failed = false;
         return true;
     } else if (platform::replace_file_contents(file_path, text)) {
-        file_text = std::move(text);
         save_failed = false;
         return true;
     } else {
@@ -201,9 +214,9 @@ std::string portfolio::damage_notice() const
 
 std::string portfolio::read_only_notice() const
 {
-    if (file_path.empty() || replace_refusal.empty())
+    if (file_path.empty() || get_replace_refusal().empty())
         return {};
-    return "Not rewritable: " + file_path + " cannot be rewritten (" + replace_refusal +
+    return "Not rewritable: " + file_path + " cannot be rewritten (" + get_replace_refusal() +
            "), so changes to this portfolio are refused until it can be.";
 }
 
@@ -211,8 +224,8 @@ std::string portfolio::unsaved_reason() const
 {
     if (file_path.empty())
         return {};
-    if (!replace_refusal.empty())
-        return file_path + " cannot be rewritten: " + replace_refusal;
+    if (!get_replace_refusal().empty())
+        return file_path + " cannot be rewritten: " + get_replace_refusal();
     if (!file_rewritable()) {
         std::string damage;
         for (const std::string& why : rewrite_refusals)

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -138,9 +139,10 @@ public:
     // False when the file read has damage its writer cannot keep in place (see
     // portfolio_file.h): it is then never rewritten, and save() fails.
     bool file_rewritable() const { return rewrite_refusals.empty(); }
-    // Why the file, as the loading found it, cannot be replaced (platform::replace_refusal);
-    // "" when it can. Such a file is never rewritten either.
-    const std::string& get_replace_refusal() const { return replace_refusal; }
+    // Why the file cannot be replaced (platform::replace_refusal); "" when it can. Such a file
+    // is never rewritten either. Looked at when first asked (at Load User, a change, a save),
+    // not by the loading: most portfolios are never changed in a run.
+    const std::string& get_replace_refusal() const;
     // What the user is told of a file the program cannot replace; "" when it can.
     std::string read_only_notice() const;
     // Why a change made now could not be saved, naming the file and the damage; "" when it
@@ -319,10 +321,12 @@ private:
     std::vector<std::string> rewrite_refusals;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
-    // Why the file cannot be replaced, found when it was read; "" when it can.
-    std::string replace_refusal;
-    // The text the file holds, as last read or written: a save of the same text is no write.
-    std::string file_text;
+    // Why the file cannot be replaced, once looked at; "" when it can.
+    mutable std::optional<std::string> replace_refusal;
+    // Whether the file holds this text already, read from it (a save of the same text is no
+    // write). Read at a save rather than kept from the loading: most portfolios are never saved
+    // in a run, and their texts would take the memory of every file the start loads.
+    bool file_holds(std::string_view text) const;
     // The last save's failure, worded for the user; "" when it did not fail.
     std::string last_save_reason;
     bool save_failed = false;
