@@ -203,6 +203,10 @@ std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
                                           return a.x < b.x;
                                       });
     const std::string folder = get_archive_folder();
+    // A day whose marks name no tick (every day of a share the demo never priced) is kept
+    // whole without a look at each of its points.
+    if (!origins.any_simulated(folder, symbol, day))
+        return std::vector<vector2D>(first, end);
     std::vector<bool> simulated;
     simulated.reserve(static_cast<std::size_t>(end - first));
     bool real = false;
