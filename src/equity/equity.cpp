@@ -83,8 +83,9 @@ equity::equity(equity& of)
       ceefax_symbol(of.ceefax_symbol), teletext_symbol(of.teletext_symbol),
       videotext_symbol(of.videotext_symbol), market(of.market),
       market_subgroup(of.market_subgroup), region(of.region), archive(of.archive),
-      archive_folder(of.archive_folder), last_save_time(of.last_save_time), last_saved_point(of.last_saved_point),
-      profile_symbol(of.profile_symbol), stock_future_symbol(of.stock_future_symbol),
+      archive_folder(of.archive_folder), last_save_time(of.last_save_time),
+      last_saved_point(of.last_saved_point), profile_symbol(of.profile_symbol),
+      stock_future_symbol(of.stock_future_symbol),
       unsaved_ticks(of.unsaved_ticks), cleared_last_point(of.cleared_last_point),
       has_cleared_last_point(of.has_cleared_last_point), aside(true)
 {
