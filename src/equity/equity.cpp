@@ -56,7 +56,8 @@ equity::equity(const archive_location& archive_, const std::string& symbol_,
     : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
       ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
-      region(region_), archive(archive_)
+      region(region_), archive(archive_),
+      archive_folder(instrument_archive_folder(archive_, symbol_, market_, market_subgroup_))
 {
     news_ = std::make_unique<news_holdings>();
     const platform::TDateTime now = platform::Now();
@@ -73,8 +74,9 @@ equity::equity(equity& of)
       ceefax_symbol(of.ceefax_symbol), teletext_symbol(of.teletext_symbol),
       videotext_symbol(of.videotext_symbol), market(of.market),
       market_subgroup(of.market_subgroup), region(of.region), archive(of.archive),
-      last_save_time(of.last_save_time), last_saved_point(of.last_saved_point),
-      profile_symbol(of.profile_symbol), stock_future_symbol(of.stock_future_symbol),
+      archive_folder(of.archive_folder), last_save_time(of.last_save_time),
+      last_saved_point(of.last_saved_point), profile_symbol(of.profile_symbol),
+      stock_future_symbol(of.stock_future_symbol),
       unsaved_ticks(of.unsaved_ticks), cleared_last_point(of.cleared_last_point),
       has_cleared_last_point(of.has_cleared_last_point), aside(true)
 {
@@ -99,7 +101,7 @@ std::unique_ptr<std::vector<std::string>> equity::new_name_list() const
 
 std::string equity::get_archive_folder() const
 {
-    return instrument_archive_folder(archive, symbol, market, market_subgroup);
+    return archive_folder;
 }
 
 // --- Series accessors --------------------------------------------------------------------
@@ -194,6 +196,10 @@ std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
                                           return a.x < b.x;
                                       });
     const std::string folder = get_archive_folder();
+    // A day whose marks name no tick (every day of a share the demo never priced) is kept
+    // whole without a look at each of its points.
+    if (!origins.any_simulated(folder, symbol, day))
+        return std::vector<vector2D>(first, end);
     std::vector<bool> simulated;
     simulated.reserve(static_cast<std::size_t>(end - first));
     bool real = false;

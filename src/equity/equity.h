@@ -293,6 +293,8 @@ private:
     std::string market_subgroup;
     std::string region;
     archive_location archive;
+    // The share's folder in the archive, named once: the identity it is made of never changes.
+    std::string archive_folder;
     shared_series price_series;
     shared_series open_series;
     shared_series high_series;

@@ -103,7 +103,6 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
-    file_text = std::move(bytes);
     // Whether the file can be replaced is looked at when a write is due (replace_refusal_now),
     // not here: its user may protect it or free it at any time while the program runs.
 }
@@ -141,6 +140,13 @@ std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) 
     return same ? copy : std::string();
 }
 
+bool portfolio::file_holds(std::string_view text) const
+{
+    bool same = false;
+    with_file_bytes(file_path, [&](std::string_view held) { same = held == text; });
+    return same;
+}
+
 bool portfolio::save()
 {
     return write_file(true);
@@ -159,7 +165,7 @@ bool portfolio::write_file(bool refusal_told)
     } else if (read_with_losses() && backup_path.empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
-    } else if (text = portfolio_file::to_text(*this); text == file_text) {
+    } else if (text = portfolio_file::to_text(*this); file_holds(text)) {
         save_failed = false;
         return true;
     } else if (const std::string why = replace_refusal_now(); !why.empty()) {
@@ -170,7 +176,6 @@ bool portfolio::write_file(bool refusal_told)
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " cannot be rewritten: " + why;
     } else if (platform::replace_file_contents(file_path, text)) {
-        file_text = std::move(text);
         save_failed = false;
         return true;
     } else {

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -333,8 +334,10 @@ private:
     // Why the file could not be replaced when replace_refusal_now last looked; "" when it
     // could, or before the first look.
     mutable std::string replace_refusal;
-    // The text the file holds, as last read or written: a save of the same text is no write.
-    std::string file_text;
+    // Whether the file holds this text already, read from it (a save of the same text is no
+    // write). Read at a save rather than kept from the loading: most portfolios are never saved
+    // in a run, and their texts would take the memory of every file the start loads.
+    bool file_holds(std::string_view text) const;
     // The last save's failure, worded for the user; "" when it did not fail.
     std::string last_save_reason;
     bool save_failed = false;

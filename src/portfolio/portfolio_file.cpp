@@ -20,6 +20,7 @@
 #include "trades/record_reader.h"
 #include "trades/record_writer.h"
 #include "trades/trade.h"
+#include "trades/trade_identity.h"
 
 namespace {
 
@@ -516,7 +517,7 @@ void portfolio_file::read_trades(reading& r)
     item.trades.clear();
     const auto read = [&](std::string_view record, const record_place& where) {
         try {
-            auto composite = std::make_unique<composite_trade>();
+            auto composite = std::make_unique<composite_trade>(from_record);
             composite->read_tagged_text(record);
             // An open trade holding nothing (booked by an Execute without legs) would be
             // listed nowhere and reached by no command; the file keeps its text.

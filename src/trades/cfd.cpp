@@ -5,6 +5,8 @@
 
 CFD::CFD() : share_position(trade_kind::cfd) {}
 
+CFD::CFD(from_record_t reading) : share_position(trade_kind::cfd, reading) {}
+
 CFD::CFD(const CFD& other, int factor) : CFD(other)
 {
     num_shares = scaled_count(other.num_shares, factor);

@@ -8,6 +8,8 @@
 class CFD final : public share_position {
 public:
     CFD();
+    // To be read from its record (trade_identity.h).
+    explicit CFD(from_record_t reading);
     // Every field, the identifier, creation time and current profit included.
     CFD(const CFD& other) = default;
     // The same contracts n times over: the shares and current profit times n (the stop loss,

@@ -33,7 +33,7 @@ std::unique_ptr<trade> read_leg(std::string_view element)
                 record.compare(record.size() - tag.size() - 3, 2, "</") != 0 ||
                 record.compare(record.size() - tag.size() - 1, tag.size(), tag) != 0)
                 continue;
-            auto leg = new_leg_of_kind(kind);
+            auto leg = leg_to_read(kind);
             leg->read_tagged_text(record.substr(tag.size() + 2, record.size() - 2 * tag.size() - 5));
             return leg;
         }
@@ -50,7 +50,7 @@ std::unique_ptr<trade> read_leg(std::string_view element)
             continue;
         if (!in.has(tag))
             throw damaged_record(std::string(tag) + " record is not closed");
-        auto leg = new_leg_of_kind(kind);
+        auto leg = leg_to_read(kind);
         leg->read_tagged_text(in.content(tag));
         return leg;
     }

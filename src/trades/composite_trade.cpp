@@ -42,6 +42,12 @@ composite_trade::composite_trade()
     expiry_time = platform::Now() + 1;
 }
 
+composite_trade::composite_trade(from_record_t)
+{
+    creation_time = platform::Now();
+    expiry_time = platform::Now() + 1;
+}
+
 composite_trade::composite_trade(const composite_trade& other)
     : trade(other), creation_time(platform::Now()), is_open(other.is_open), id(other.id),
       composite_id(other.composite_id), pfolio_user_name(other.pfolio_user_name),

@@ -17,12 +17,15 @@
 
 #include "market/market_tables.h"
 #include "trades/trade.h"
+#include "trades/trade_identity.h"
 
 class composite_trade final : public trade {
 public:
     using leg_list = std::vector<std::unique_ptr<trade>>;
 
     composite_trade();
+    // To be read from its record (trade_identity.h).
+    explicit composite_trade(from_record_t);
     // The legs copied in order by their own kinds' copies; the identifier and the values kept
     // with the composite come along, the creation time is the time of copying and the owning
     // portfolio's identifier starts empty.

@@ -4,6 +4,7 @@
 #include "trades/option_trade.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
+#include "trades/trade_identity.h"
 
 namespace {
 
@@ -31,6 +32,18 @@ std::unique_ptr<trade_leg> new_leg_of_kind(trade_kind kind)
     case trade_kind::cfd: return std::make_unique<CFD>();
     case trade_kind::option: return std::make_unique<option_trade>();
     case trade_kind::spread_bet: return std::make_unique<spread_bet>();
+    case trade_kind::composite: break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<trade_leg> leg_to_read(trade_kind kind)
+{
+    switch (kind) {
+    case trade_kind::stock: return std::make_unique<stock_trade>(from_record);
+    case trade_kind::cfd: return std::make_unique<CFD>(from_record);
+    case trade_kind::option: return std::make_unique<option_trade>(from_record);
+    case trade_kind::spread_bet: return std::make_unique<spread_bet>(from_record);
     case trade_kind::composite: break;
     }
     return nullptr;

@@ -9,6 +9,8 @@
 
 option_trade::option_trade() : trade_leg(trade_kind::option) {}
 
+option_trade::option_trade(from_record_t reading) : trade_leg(trade_kind::option, reading) {}
+
 option_trade::option_trade(const option_trade& other, int factor) : option_trade(other)
 {
     num_contracts = scaled_count(other.num_contracts, factor);

@@ -20,6 +20,8 @@ class option_trade final : public trade_leg {
 public:
     // Open, with no expiry (0) until the Trade Creator sets one.
     option_trade();
+    // To be read from its record (trade_identity.h).
+    explicit option_trade(from_record_t reading);
     // Every field, the identifier, creation time and current profit included.
     option_trade(const option_trade& other) = default;
     // The same contracts n times over: the contracts and current profit times n.

@@ -18,6 +18,7 @@ public:
 
 protected:
     explicit share_position(trade_kind kind) : single_position(kind) {}
+    share_position(trade_kind kind, from_record_t reading) : single_position(kind, reading) {}
     share_position(const share_position&) = default;
 
     // The financing charged on the closing deal's value; none for a share trade.

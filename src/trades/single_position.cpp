@@ -8,6 +8,12 @@ single_position::single_position(trade_kind kind) : trade_leg(kind)
     expiry = platform::Now() + 1;
 }
 
+single_position::single_position(trade_kind kind, from_record_t reading)
+    : trade_leg(kind, reading)
+{
+    expiry = platform::Now() + 1;
+}
+
 void single_position::set_bid_price(double value)
 {
     bid_price = value;

@@ -50,6 +50,7 @@ public:
 protected:
     // A new open position of that kind; its expiry a second reading of the clock, one day on.
     explicit single_position(trade_kind kind);
+    single_position(trade_kind kind, from_record_t);
     single_position(const single_position&) = default;
 
     // The kind's profit at exit prices while open.

@@ -6,6 +6,8 @@
 
 spread_bet::spread_bet() : single_position(trade_kind::spread_bet) {}
 
+spread_bet::spread_bet(from_record_t reading) : single_position(trade_kind::spread_bet, reading) {}
+
 spread_bet::spread_bet(const spread_bet& other, int factor) : spread_bet(other)
 {
     stake = other.stake * factor;

@@ -9,6 +9,8 @@
 class spread_bet final : public single_position {
 public:
     spread_bet();
+    // To be read from its record (trade_identity.h).
+    explicit spread_bet(from_record_t reading);
     // Every field, the identifier, creation time and current profit included.
     spread_bet(const spread_bet& other) = default;
     // The same bet n times over: the stake and current profit times n.

@@ -4,6 +4,8 @@
 
 stock_trade::stock_trade() : share_position(trade_kind::stock) {}
 
+stock_trade::stock_trade(from_record_t reading) : share_position(trade_kind::stock, reading) {}
+
 stock_trade::stock_trade(const stock_trade& other, int factor) : stock_trade(other)
 {
     num_shares = scaled_count(other.num_shares, factor);

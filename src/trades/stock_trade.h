@@ -7,6 +7,8 @@
 class stock_trade final : public share_position {
 public:
     stock_trade();
+    // To be read from its record (trade_identity.h).
+    explicit stock_trade(from_record_t reading);
     // Every field, the identifier and creation time included.
     stock_trade(const stock_trade& other) = default;
     // The same trade n times over: the shares, stop loss and profit target times n.

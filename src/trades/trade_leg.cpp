@@ -15,6 +15,11 @@ trade_leg::trade_leg(trade_kind kind)
     id = new_trade_id(trade_kind_code(kind), creation_time);
 }
 
+trade_leg::trade_leg(trade_kind, from_record_t)
+{
+    creation_time = platform::Now();
+}
+
 void trade_leg::set_symbol(const std::string& value)
 {
     symbol = value;

@@ -13,6 +13,7 @@
 
 #include "trades/money_scale.h"
 #include "trades/trade.h"
+#include "trades/trade_identity.h"
 #include "trades/transaction_cost.h"
 
 class record_reader;
@@ -97,6 +98,8 @@ protected:
 
     // A new open leg of that kind: the clock read once, the identifier made from it.
     explicit trade_leg(trade_kind kind);
+    // The same, for a leg about to be read: no identifier.
+    trade_leg(trade_kind kind, from_record_t);
     trade_leg(const trade_leg&) = default;
 
     // The symbol and market decide the money scale.

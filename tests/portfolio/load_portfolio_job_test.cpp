@@ -1,4 +1,10 @@
 // The loading of every portfolio at start, on the job owner.
+#include <malloc.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -6,7 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "plotting/histo2d.h"
 #include "portfolio/load_portfolio_job.h"
+#include "portfolio/portfolio_file.h"
+#include "portfolio_test_support.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
@@ -117,6 +126,67 @@ TEST_F(LoadPortfolios, AStopEndsTheWalkAndIsNoFinish)
     EXPECT_EQ(work->state(), job_state::cancelled);
     EXPECT_THAT(names(), ElementsAre("ann"));
     EXPECT_EQ(install.read_file("portfolio/b.pfl"), before);
+}
+
+// The heap's bytes in use, of every arena and in blocks of their own.
+std::size_t heap_in_use()
+{
+    const struct mallinfo2 now = mallinfo2();
+    return now.uordblks + now.hblkhd;
+}
+
+// The start loads every portfolio whether or not its user is ever loaded: it keeps what it
+// reads and nothing more. Neither a copy of each file's text (megabytes for a user with years
+// of analyses) nor a look whether the file could be rewritten, which makes a file in the
+// folder: that is looked at when the user is loaded or a change is made (the window's tests).
+TEST_F(LoadPortfolios, TheStartKeepsNoCopyOfTheFilesAndMakesNothingInTheFolder)
+{
+    // Fans of many slices, whose numbers make most of the text.
+    std::size_t file_bytes = 0;
+    for (const std::string user : {"ann", "bob", "cy", "dee"}) {
+        portfolio made({install.install_dir(), {}});
+        made.set_user_name(user);
+        for (int n = 0; n < 2; ++n) {
+            histo2D fan(rectangle(300, 200, 45355.5, 45360.5), 1500, 200);
+            for (int slice = 0; slice < 1500; ++slice)
+                for (int bin = 60; bin < 140; ++bin)
+                    fan.set_weight(slice, bin, 1 + (slice + bin) % 7);
+            std::unique_ptr<analyzer> done = portfolio_test::finished_analyzer(
+                "ST4535" + std::to_string(5 + n) + ".5", "VOD.LSE", 45355.5 + n, fan);
+            ASSERT_NE(done, nullptr);
+            made.add_analyzer(done);
+        }
+        const std::string text = portfolio_file::to_text(made);
+        file_bytes += text.size();
+        install.write_file("portfolio/" + user + ".pfl", text);
+    }
+    ASSERT_GT(file_bytes, std::size_t{4} << 20);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, folder().c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO), 0);
+    const std::size_t before = heap_in_use();
+    load_portfolio_job work(folder(), {install.install_dir(), {}}, keeper());
+    work.execute();
+    const std::size_t after = heap_in_use();
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof events);
+    const int read_error = errno;
+    ::close(watch);
+
+    ASSERT_EQ(work.loaded_count(), 4);
+    for (const auto& [name, p] : kept) {
+        EXPECT_FALSE(p->read_with_losses()) << name;
+        EXPECT_EQ(p->get_analyzers().size(), 2u) << name;
+    }
+    EXPECT_EQ(got, -1) << "the loading made or changed a file in " << folder();
+    if (got < 0)
+        EXPECT_EQ(read_error, EAGAIN) << std::strerror(read_error);
+    // The slices' bins are held outside the heap (histo2d_store.h); the slices themselves
+    // take a fraction of the text that gave them.
+    EXPECT_LT(after - std::min(after, before), file_bytes / 2)
+        << "the loaded portfolios hold " << after - before << " bytes of the heap for "
+        << file_bytes << " bytes of files";
 }
 
 } // namespace

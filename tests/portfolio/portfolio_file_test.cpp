@@ -11,6 +11,7 @@
 
 #include "analysis/stochastic_analyzer.h"
 #include "platform/dialogs.h"
+#include "platform/random_numbers.h"
 #include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -120,6 +121,34 @@ TEST_F(PortfolioFile, WrittenAndReadBackAlike)
     portfolio third(context());
     portfolio_file::read(third, again);
     EXPECT_EQ(portfolio_file::to_text(third), again);
+}
+
+// A trade read from its record takes the record's identifier and draws none of its own: the
+// process's generator, whose letters end every new identifier, is where it was after reading
+// composites of several legs.
+TEST_F(PortfolioFile, TradesReadFromTheFileDrawNoIdentifiers)
+{
+    portfolio first(context());
+    first.set_user_name("ann");
+    for (int i = 0; i < 3; ++i)
+        first.add_trade(make_composite("VOD", "LSE", 4));
+    const std::string text = portfolio_file::to_text(first);
+    random_source::reseed(20261217);
+    const std::int64_t next_draw = random_source::int_in_range(0, 1 << 30);
+    random_source::reseed(20261217);
+    portfolio second(context());
+    ASSERT_TRUE(portfolio_file::read(second, text).empty());
+    EXPECT_EQ(random_source::int_in_range(0, 1 << 30), next_draw);
+    ASSERT_EQ(second.get_trades().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& was = dynamic_cast<const composite_trade&>(*first.get_trades()[i]);
+        const auto& now = dynamic_cast<const composite_trade&>(*second.get_trades()[i]);
+        EXPECT_EQ(now.get_id(), was.get_id());
+        ASSERT_EQ(now.get_legs().size(), 4u);
+        for (std::size_t leg = 0; leg < 4; ++leg)
+            EXPECT_EQ(now.get_legs()[leg]->get_id(), was.get_legs()[leg]->get_id());
+    }
+    EXPECT_EQ(portfolio_file::to_text(second), text);
 }
 
 TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
