@@ -148,6 +148,22 @@ double captured_price_time(data_reader& reader, equity& share, std::atomic<doubl
     return share.get_last_price() > 0 ? share.get_last_price_point().x : -1.0;
 }
 
+// The page read as news from `address`; the first story BP's news file of `day` then holds,
+// false when it holds none.
+bool first_stored_story(test_host& host, equity& bp, const std::string& address,
+                        const std::string& page, double day, news_article& item)
+{
+    news_extraction news(host, {0ms, 0ms, 0ms});
+    news.update_news(address, page, "FTSE_100", address);
+    const std::string file =
+        test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", day));
+    const element_offsets at = find_tagged_element(file, "news_article", 0);
+    if (!at.found())
+        return false;
+    item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+    return true;
+}
+
 class ClockForms : public extraction_fixture,
                    public ::testing::WithParamInterface<std::tuple<clock_path, std::size_t>> {
 protected:
@@ -297,16 +313,9 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
             "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
             "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
             std::string(f.text) + "</li>\n</ul>\n</body></html>\n";
-        news_extraction news(host, {0ms, 0ms, 0ms});
-        news.update_news(address, page, "FTSE_100", address);
-        equity& bp = share_of(host, "BP.LSE");
-        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
-                                                          news_file_name("BP", today));
-        const element_offsets at = find_tagged_element(file, "news_article", 0);
-        ASSERT_TRUE(at.found()) << file;
         news_article item;
-        item.read_tagged_text(
-            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        ASSERT_TRUE(
+            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
         // Never dated after the moment it was read.
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
@@ -325,16 +334,9 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
                   f.text) +
             entry("/news/xbp", "Xbp Group warns on demand in Asia", "08:47") +
             "</div>\n</body></html>\n";
-        news_extraction news(host, {0ms, 0ms, 0ms});
-        news.update_news(address, page, "FTSE_100", address);
-        equity& bp = share_of(host, "BP.LSE");
-        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
-                                                          news_file_name("BP", today));
-        const element_offsets at = find_tagged_element(file, "news_article", 0);
-        ASSERT_TRUE(at.found()) << file;
         news_article item;
-        item.read_tagged_text(
-            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        ASSERT_TRUE(
+            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         EXPECT_EQ(item.link1, server.url("/news/bp"));
         EXPECT_EQ(item.link2, item.link1);
@@ -347,16 +349,9 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
                                  "13 March 2024 (Newswire) " + std::string(f.text) +
                                  " - BP Plc raised its dividend by a fifth after record "
                                  "profits.</p>\n</body></html>\n";
-        news_extraction news(host, {0ms, 0ms, 0ms});
-        news.update_news(address, page, "FTSE_100", address);
-        equity& bp = share_of(host, "BP.LSE");
-        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
-                                                          news_file_name("BP", today));
-        const element_offsets at = find_tagged_element(file, "news_article", 0);
-        ASSERT_TRUE(at.found()) << file;
         news_article item;
-        item.read_tagged_text(
-            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        ASSERT_TRUE(
+            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
         // After a word of the story the time is an event it tells of: the day alone.
         EXPECT_NEAR(item.dt_1, dateline_clock(f) ? std::min(expected_time(), now) : today, 1e-7);
         break;
@@ -475,18 +470,11 @@ protected:
 
     double stored_story_time(const std::string& page)
     {
-        const std::string address = server.url("/news/page.html");
-        news_extraction news(host, {0ms, 0ms, 0ms});
-        news.update_news(address, page, "FTSE_100", address);
-        equity& bp = share_of(host, "BP.LSE");
-        const std::string file = test_support::read_bytes(
-            bp.get_archive_folder() + news_file_name("BP", std::floor(expected)));
-        const element_offsets at = find_tagged_element(file, "news_article", 0);
-        if (!at.found())
-            return -1.0;
         news_article item;
-        item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        return item.dt_1;
+        return first_stored_story(host, share_of(host, "BP.LSE"), server.url("/news/page.html"),
+                                  page, std::floor(expected), item)
+                   ? item.dt_1
+                   : -1.0;
     }
 
     std::string written_date() const

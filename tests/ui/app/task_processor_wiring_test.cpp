@@ -82,6 +82,23 @@ protected:
         });
     }
 
+    // Load User for alice in the portfolio window, then Import Analyzer on the result kept as
+    // `kept`: alice then holds `imported` analysers, the last the one kept, and her file names it.
+    void import_kept_result(TPortfolioForm& form, portfolio& alice, const std::string& kept,
+                            const std::string& id, const std::string& file, std::size_t imported)
+    {
+        form.CheckForPortfolioTimerTimer();
+        const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+        form.LoadPortfolioBtn->click();
+        dialogs->file_answers = {kept};
+        form.ImportAnalyzerMI->trigger();
+        ASSERT_EQ(alice.get_analyzers().size(), imported);
+        EXPECT_EQ(alice.get_analyzers().back()->get_unique_id(), id);
+        EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+    }
+
     // Half-hourly ticks over Monday to Wednesday.
     void write_ticks()
     {
@@ -292,16 +309,7 @@ TEST_F(TaskProcessorInMain, AResultThatCannotBeFiledAtItsEndIsKeptCountedAndImpo
         }
 
         // Mended: Import Analyzer takes the kept result.
-        form.CheckForPortfolioTimerTimer();
-        const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        items.front()->setSelected(true);
-        form.LoadPortfolioBtn->click();
-        dialogs->file_answers = {kept};
-        form.ImportAnalyzerMI->trigger();
-        ASSERT_EQ(alice->get_analyzers().size(), ++imported);
-        EXPECT_EQ(alice->get_analyzers().back()->get_unique_id(), id);
-        EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+        ASSERT_NO_FATAL_FAILURE(import_kept_result(form, *alice, kept, id, file, ++imported));
     }
 }
 
@@ -403,16 +411,7 @@ TEST_F(TaskProcessorInMain, AnAnalysisWhosePicturesCannotBeWrittenIsKeptWithThem
         }
 
         // Freed: Import Analyzer takes the result, and its pictures join the portfolio folder.
-        form.CheckForPortfolioTimerTimer();
-        const auto items = form.PfolioListBox->findItems(QStringLiteral("alice"), Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        items.front()->setSelected(true);
-        form.LoadPortfolioBtn->click();
-        dialogs->file_answers = {kept};
-        form.ImportAnalyzerMI->trigger();
-        ASSERT_EQ(alice->get_analyzers().size(), ++imported);
-        EXPECT_EQ(alice->get_analyzers().back()->get_unique_id(), id);
-        EXPECT_NE(test_support::read_bytes(file).find(id), std::string::npos);
+        ASSERT_NO_FATAL_FAILURE(import_kept_result(form, *alice, kept, id, file, ++imported));
         for (const std::string& picture : pictures)
             EXPECT_EQ(test_support::read_bytes(folder + "/" + picture),
                       test_support::read_bytes(aside + "/" + picture))

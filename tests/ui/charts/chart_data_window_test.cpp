@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -41,6 +41,7 @@
 #include "support/ftp_server.h"
 #include "support/lock_holder.h"
 #include "support/paint_counter.h"
+#include "support/step_gate.h"
 #include "support/temp_install.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/charts/delete_data_form.h"
@@ -75,62 +76,21 @@ void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
 // Holds a load on its thread at the n-th look it takes for a stop in one phase, until the
 // test lets it go (or, when given, until `until` answers true, looked at every few
 // milliseconds); every other look passes. It must outlive the load it holds.
-class phase_gate {
+class phase_gate : public test_support::step_gate<load_phase> {
 public:
     phase_gate(load_phase phase, int nth = 1, std::function<bool()> until = {})
-        : phase_(phase), nth_(nth), until_(std::move(until))
+        : step_gate(phase, nth, std::move(until))
     {
-        set_load_phase_hook([this](load_phase now) { look(now); });
+        set_load_phase_hook([this](load_phase now) { seen(now); });
     }
     ~phase_gate()
     {
         release();
         set_load_phase_hook({});
     }
-    bool reached()
-    {
-        std::lock_guard guard(mutex_);
-        return reached_;
-    }
-    void release()
-    {
-        {
-            std::lock_guard guard(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    void look(load_phase now)
-    {
-        std::unique_lock guard(mutex_);
-        if (now != phase_ || ++seen_ != nth_)
-            return;
-        reached_ = true;
-        while (!changed_.wait_for(guard, std::chrono::milliseconds(5),
-                                  [this] { return released_; }))
-            if (until_ && until_())
-                return;
-    }
-    const load_phase phase_;
-    const int nth_;
-    const std::function<bool()> until_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int seen_ = 0;
-    bool reached_ = false;
-    bool released_ = false;
 };
 
-// The names and bytes of every file of a folder.
-std::map<std::string, std::string> folder_bytes(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = test_support::read_bytes(entry.path().string());
-    return files;
-}
+using test_support::folder_bytes;
 
 class DeleteDataForm : public chart_fixture {};
 
