@@ -86,6 +86,7 @@
 #include "context/program_context.h"
 #include "equity/equity.h"
 #include "equity/price_record.h"
+#include "equity/series_editor.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"

@@ -307,8 +307,9 @@ TEST_F(SeriesRebuild, AReaderLettingItsViewGoWithoutTheLockIsOrderedBeforeTheNex
             std::lock_guard guard(*share);
             EXPECT_EQ(share->views().price.points().data(), read_at)
                 << "a tick late among the points goes in the block no view reads";
-            if (parked)
+            if (parked) {
                 EXPECT_FALSE(taken.resume()) << "its points moved";
+            }
         }
     }
     std::lock_guard guard(*share);

@@ -180,8 +180,9 @@ TEST_F(LoadPortfolios, TheStartKeepsNoCopyOfTheFilesAndMakesNothingInTheFolder)
         EXPECT_EQ(p->get_analyzers().size(), 2u) << name;
     }
     EXPECT_EQ(got, -1) << "the loading made or changed a file in " << folder();
-    if (got < 0)
+    if (got < 0) {
         EXPECT_EQ(read_error, EAGAIN) << std::strerror(read_error);
+    }
     // The slices' bins are held outside the heap (histo2d_store.h); the slices themselves
     // take a fraction of the text that gave them.
     EXPECT_LT(after - std::min(after, before), file_bytes / 2)
