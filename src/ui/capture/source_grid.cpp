@@ -16,6 +16,9 @@ namespace {
 constexpr int location_column = source_grid_row::location_column;
 constexpr int status_column = source_grid_row::columns - 1;
 
+// Pixels the cells leave free at each side of their text.
+constexpr int cell_margin = 2;
+
 const QColor failed_fill(255, 205, 205);
 const QColor failed_ink(128, 0, 0);
 
@@ -30,7 +33,7 @@ constexpr int kind_role = Qt::UserRole + 2;
 class source_cell_painter : public cell_painter {
 public:
     explicit source_cell_painter(QObject* parent)
-        : cell_painter(parent, 2, Qt::AlignLeft | Qt::AlignVCenter)
+        : cell_painter(parent, cell_margin, Qt::AlignLeft | Qt::AlignVCenter)
     {
     }
 
@@ -39,6 +42,13 @@ protected:
     Qt::TextElideMode elide_mode(const QModelIndex& index) const override
     {
         return index.column() == location_column ? Qt::ElideLeft : Qt::ElideNone;
+    }
+
+    // A status too long for its column beside the main window (a news page whose clock runs
+    // fast) goes on over a second line; a failure's reason stays on one line, its tip whole.
+    bool wraps(const QModelIndex& index) const override
+    {
+        return index.column() == status_column && !index.data(failed_role).toBool();
     }
 
     void choose(const QModelIndex& index, look& cell) const override
@@ -198,6 +208,7 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
             status_heading_ = heading_width;
             content = widest_status(false);
             status_least_ = least_status_width();
+            status_wrapped_ = least_wrapped_status_width();
         } else {
             width = std::max(width, content);
         }
@@ -219,23 +230,63 @@ int source_grid::least_status_width() const
                      widest_status(true)});
 }
 
-int source_grid::widest_status(bool unfailed_only) const
+int source_grid::least_wrapped_status_width() const
 {
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics bold_metrics(bold);
-    const QFontMetrics metrics(font());
+    // As least_status_width, with each status that may wrap over two lines.
+    return std::max({status_heading_, std::min(widest_status(false, true), status_asked_),
+                     widest_status(true, false, true)});
+}
+
+QFontMetrics source_grid::status_metrics(int row) const
+{
+    QFont shown = font();
+    shown.setBold(selectionModel() != nullptr &&
+                  selectionModel()->isRowSelected(row, QModelIndex()));
+    return QFontMetrics(shown);
+}
+
+int source_grid::widest_status(bool unfailed_only, bool failed_only, bool two_lines) const
+{
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
         if (const QTableWidgetItem* cell = item(r, status_column)) {
-            if (unfailed_only && cell->data(failed_role).toBool())
+            const bool failed = cell->data(failed_role).toBool();
+            if ((unfailed_only && failed) || (failed_only && !failed))
                 continue;
-            const bool selected = selectionModel() != nullptr &&
-                                  selectionModel()->isRowSelected(r, QModelIndex());
-            widest = std::max(widest, (selected ? bold_metrics : metrics)
-                                              .horizontalAdvance(cell->text()) + 8);
+            const QFontMetrics metrics = status_metrics(r);
+            const QString text = cell->text();
+            int width = metrics.horizontalAdvance(text);
+            if (two_lines) {
+                // The narrowest of its breaks at a space into two lines.
+                for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0;
+                     at = text.indexOf(QLatin1Char(' '), at + 1))
+                    width = std::min(width, std::max(metrics.horizontalAdvance(text.left(at)),
+                                                     metrics.horizontalAdvance(text.mid(at + 1))));
+            }
+            widest = std::max(widest, width + 8);
         }
     return widest;
+}
+
+void source_grid::fit_row_heights(int status_width)
+{
+    // A row is one line high unless its status needs more at this width.
+    const int one_line = verticalHeader()->defaultSectionSize();
+    const int text_width = status_width - 2 * cell_margin;
+    for (int r = 0; r < rowCount(); ++r) {
+        int height = one_line;
+        const QTableWidgetItem* cell = item(r, status_column);
+        if (cell != nullptr && !cell->data(failed_role).toBool()) {
+            const QFontMetrics metrics = status_metrics(r);
+            if (metrics.horizontalAdvance(cell->text()) > text_width)
+                height = std::max(height, metrics.boundingRect(QRect(0, 0, text_width, 1 << 16),
+                                                              Qt::AlignLeft | Qt::TextWordWrap,
+                                                              cell->text())
+                                                  .height() + 4);
+        }
+        if (rowHeight(r) != height)
+            setRowHeight(r, height);
+    }
 }
 
 void source_grid::fit_status()
@@ -243,6 +294,7 @@ void source_grid::fit_status()
     if (status_asked_ == 0)
         return;  // not filled yet
     status_least_ = least_status_width();
+    status_wrapped_ = least_wrapped_status_width();
     fit_location_to_view();
 }
 
@@ -269,6 +321,7 @@ void source_grid::fit_location_to_view()
         // Not laid out yet: the widths asked for, which the window opens wide enough to hold.
         for (int c = 0; c < column_count; ++c)
             setColumnWidth(c, widths_[static_cast<std::size_t>(c)]);
+        fit_row_heights(widths_[status_column]);
         return;
     }
     // The status needs only its texts' width here; the width it asked for is what the window
@@ -295,12 +348,23 @@ void source_grid::fit_location_to_view()
         width -= taken;
         short_by -= taken;
     }
-    const int room = viewport()->width() - others();
-    given[location_column] = std::clamp(room, std::min(location_least, wanted), wanted);
+    // Still short (a long status beside the main window): the status goes on over two lines
+    // rather than be cut, as narrow as that leaves it.
+    const int location_floor = std::min(location_least, wanted);
+    int room = viewport()->width() - others();
+    if (room < location_floor) {
+        auto& status = given[status_column];
+        status = std::max(status_wrapped_, status - (location_floor - room));
+        room = viewport()->width() - others();
+    }
+    given[location_column] = std::clamp(room, location_floor, wanted);
     for (int c = 0; c < column_count; ++c)
         if (c != status_column)
             setColumnWidth(c, given[static_cast<std::size_t>(c)]);
-    horizontalHeader()->resizeSection(status_column, status_least_);
+    horizontalHeader()->resizeSection(status_column, given[status_column]);
+    // The last column stretches over the room left to it.
+    const int before_status = others() - given[status_column] + given[location_column];
+    fit_row_heights(std::max(given[status_column], viewport()->width() - before_status));
 }
 
 void source_grid::select_row(int row)

@@ -4,6 +4,7 @@
 // says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
 // click selects the row under the mouse, a click on no row or on a heading clears the
 // selection, and the window hears which row was chosen (row_chosen).
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <array>
 #include <vector>
@@ -72,11 +73,21 @@ private:
     int status_least_ = 0;
     int status_asked_ = 0;
     int status_heading_ = 0;
+    // The status column's least width when a status may go on over two lines.
+    int status_wrapped_ = 0;
     // The widest status text with its margin, as drawn (bold when its row is selected), of
-    // every row or of the rows whose update did not fail.
-    int widest_status(bool unfailed_only) const;
+    // every row, of the rows whose update did not fail, or of those whose update failed; with
+    // two_lines, each as wide as its narrowest break into two lines.
+    int widest_status(bool unfailed_only, bool failed_only = false, bool two_lines = false) const;
+    // The font metrics of a row's status as drawn.
+    QFontMetrics status_metrics(int row) const;
     // The least width the status column takes from the location.
     int least_status_width() const;
+    // The least width the status column keeps once the location is at its least: every
+    // status that did not fail whole on two lines.
+    int least_wrapped_status_width() const;
+    // Each row as tall as its status needs at the status column's width.
+    void fit_row_heights(int status_width);
     // Measures the status again when the selection changes and fits the columns.
     void fit_status();
     bool selectable_ = true;

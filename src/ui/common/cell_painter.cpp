@@ -32,6 +32,7 @@ void cell_painter::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect text_area = area.adjusted(margin_, 0, -margin_, 0);
     if (const Qt::TextElideMode elide = elide_mode(index); elide != Qt::ElideNone)
         cell.shown = QFontMetrics(cell.font).elidedText(cell.shown, elide, text_area.width());
-    painter->drawText(text_area, alignment_, cell.shown);
+    painter->drawText(text_area, wraps(index) ? alignment_ | Qt::TextWordWrap : alignment_,
+                      cell.shown);
     painter->restore();
 }

@@ -1,7 +1,11 @@
 // The Data Capture window in the main window: made at start and shown with the others, its
 // Start and Stop and the main window's agree, captured texts reach the main window's dispatch,
 // and the shutdown saves its sources.
+#include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QSize>
 #include <QToolButton>
 #include <QLabel>
 #include <algorithm>
@@ -13,8 +17,10 @@
 #include "capture/web_price_source.h"
 #include "main_window_fixture.h"
 #include "support/http_server.h"
+#include "support/whole_cell_text.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/capture/data_reader_window.h"
+#include "ui/capture/source_grid.h"
 
 namespace {
 
@@ -134,6 +140,54 @@ TEST_F(DataCaptureInMain, FailingSourcesTurnTheSystemHealthPoorEachNamedAsTheGri
         wait_until([] { return false; }, 5ms);
     }
     ASSERT_TRUE(capture.StartBtn->isEnabled());
+}
+
+// Where the program's first view places the window on a 1280 x 1024 screen, beside the main
+// window, the longest state a read leaves in the grid's last column (a news page whose clock
+// runs fast, with two-digit counts) stands whole, its row selected or not. CTest runs it on
+// such a screen (ui.app.StartUpViewOnA1280Screen): the program sets the view up at start.
+TEST_F(DataCaptureInMain, TheLongestReadStateStandsWholeWhereTheStartUpViewPlacesTheWindow)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->geometry().size() != QSize(1280, 1024))
+        GTEST_SKIP() << "run by ui.app.StartUpViewOnA1280Screen on a 1280 x 1024 screen";
+    // The sources listed at start: the window opens as wide as their rows ask.
+    install.write_file("locale/UK/datasource.info",
+                       "<web_news_source>\n <base_url> http://127.0.0.1:1/markets/latest.html"
+                       " </base_url>\n</web_news_source>\n\n"
+                       "<web_price_source>\n <base_url> http://127.0.0.1:1/quotes </base_url>\n"
+                       " <arg> NONE </arg>\n <stocks_group> FTSE_100 </stocks_group>\n"
+                       "</web_price_source>\n");
+    TMain& main = start(capture_shares);
+    main.show();
+    QApplication::processEvents();
+    ASSERT_NE(main.windows().data_reader, nullptr);
+    TDataReader& capture = *main.windows().data_reader;
+    ASSERT_EQ(capture.capture().source_count(), 2u);
+    ASSERT_TRUE(capture.isVisible());
+    // Narrower than the window opens alone: the main window beside it takes the room.
+    EXPECT_LT(capture.frameGeometry().right(), main.frameGeometry().left());
+    EXPECT_LT(capture.width(), capture.maximumWidth());
+    // What a pass of capture leaves in the grid.
+    std::vector<source_grid_row> rows(2);
+    rows[0].cells = {"Web News", "http://127.0.0.1:1/markets/latest.html", "", "600",
+                     "0.01", "OK: 36 articles, 36 new, 36 dated when read, 12:00:00"};
+    rows[0].kind = source_kind::web_news;
+    rows[1].cells = {"Web Price", "http://127.0.0.1:1/quotes", "", "60",
+                     "0.01", "OK: 110 prices, 110 new, 12:00:00"};
+    rows[1].kind = source_kind::web_price;
+    source_grid& grid = *capture.DataSourceGrid;
+    const int status_column = source_grid::column_count - 1;
+    const int width = capture.width();
+    for (const int selected : {-1, 0, 1}) {
+        SCOPED_TRACE("selected " + std::to_string(selected) + ", window " + std::to_string(width));
+        grid.show_rows(rows);
+        grid.show_chosen_row(selected);
+        QApplication::processEvents();
+        EXPECT_EQ(capture.width(), width);
+        for (int row = 0; row < 2; ++row)
+            EXPECT_TRUE(test_support::cell_text_stands_whole(grid, row, status_column));
+    }
 }
 
 } // namespace

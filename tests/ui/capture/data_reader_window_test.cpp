@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include "support/http_server.h"
 #include "ui/common/frame_placement.h"
 #include "support/unwritable_folder.h"
+#include "support/whole_cell_text.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
 
@@ -145,7 +147,8 @@ TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)
 
 // Every state the last column can say fits it, in the window as it opens and as narrow as the
 // program's first view leaves it beside the main window on a 1280 pixel wide screen (about
-// 500 pixels): the location then gives up room, and the state stays whole in sight.
+// 500 pixels): the location then gives up room, and the state stays whole in sight, the
+// longest (a news page whose clock runs fast) over two lines in a row grown to hold them.
 TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
 {
     TDataReader& w = make_window();
@@ -158,28 +161,35 @@ TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
                             "OK: 14 prices, 2 new, 12:00:00", "OK: 3 articles, 1 new, 12:00:00",
                             "OK: no price found, 12:00:00", "OK 12:00:00", "unchanged 12:00:00",
                             "no exporter for channel BBC2", "no page exporter configured"};
-    // A news page whose clock runs fast: whole in the window as it opens, the location giving
-    // up its room first (narrowed beside the main window, the tip holds it).
+    // A news page whose clock runs fast, unselected and selected (bold): unselected on one line
+    // in the window as it opens, the location giving up its room first; on two beside the main
+    // window.
     const char* fast_clock = "OK: 36 articles, 36 new, 36 dated when read, 12:00:00";
     source_grid* grid = w.DataSourceGrid;
+    const int status_column = source_grid::column_count - 1;
     for (const int width : {opened, 511}) {
         w.resize(width, w.height());
         std::vector<const char*> shown_states(std::begin(states), std::end(states));
-        if (width == opened)
-            shown_states.push_back(fast_clock);
-        for (const char* state : shown_states) {
-            SCOPED_TRACE(std::to_string(width) + " " + state);
-            source_grid_row row;
-            row.cells = {"Teletext", "DEMO", "220", "60", "0.01", state};
-            row.kind = source_kind::teletext;
-            grid->show_rows({row});
-            QApplication::processEvents();
-            const int column = source_grid::column_count - 1;
-            const int left = grid->columnViewportPosition(column);
-            const int shown = std::min(grid->columnWidth(column), grid->viewport()->width() - left);
-            EXPECT_GE(left, 0);
-            EXPECT_GE(shown, grid->fontMetrics().horizontalAdvance(QString::fromLatin1(state)) + 4);
-        }
+        shown_states.push_back(fast_clock);
+        for (const char* state : shown_states)
+            for (const bool selected : {false, true}) {
+                SCOPED_TRACE(std::to_string(width) + " " + state + (selected ? " selected" : ""));
+                source_grid_row row;
+                row.cells = {"Teletext", "DEMO", "220", "60", "0.01", state};
+                row.kind = source_kind::teletext;
+                grid->show_rows({row});
+                grid->show_chosen_row(selected ? 0 : -1);
+                QApplication::processEvents();
+                EXPECT_TRUE(test_support::cell_text_stands_whole(*grid, 0, status_column));
+                if (width == opened && !selected)
+                    EXPECT_EQ(grid->rowHeight(0), grid->verticalHeader()->defaultSectionSize());
+                if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+                    dir != nullptr && state == fast_clock && !selected) {
+                    EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) +
+                                              "/data_capture_fast_clock_ok_" +
+                                              QString::number(width) + ".png"));
+                }
+            }
     }
 }
 
