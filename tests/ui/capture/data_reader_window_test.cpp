@@ -181,8 +181,9 @@ TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
                 grid->show_chosen_row(selected ? 0 : -1);
                 QApplication::processEvents();
                 EXPECT_TRUE(test_support::cell_text_stands_whole(*grid, 0, status_column));
-                if (width == opened && !selected)
+                if (width == opened && !selected) {
                     EXPECT_EQ(grid->rowHeight(0), grid->verticalHeader()->defaultSectionSize());
+                }
                 if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
                     dir != nullptr && state == fast_clock && !selected) {
                     EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) +
