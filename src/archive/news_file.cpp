@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "archive/share_file_writes.h"
 #include "platform/files.h"
 #include "text/file_text.h"
 #include "text/tagged_text.h"
@@ -70,7 +71,7 @@ namespace {
 
 // The first record `is_target` picks put in the place of `replacement`'s record, or taken out
 // when there is none.
-news_rewrite rewrite_news_record(const std::string& path,
+news_rewrite rewrite_news_record(share_file_writes& writes, const std::string& path,
                                  const std::function<bool(const news_article&)>& is_target,
                                  const news_article* replacement)
 {
@@ -85,23 +86,24 @@ news_rewrite rewrite_news_record(const std::string& path,
             ++end;
         text.replace(span.begin, end - span.begin,
                      replacement != nullptr ? news_record_text(*replacement) : std::string());
-        return platform::replace_file_contents(path, text) ? news_rewrite::replaced
-                                                            : news_rewrite::failed;
+        if (writes.write(path, text))
+            return news_rewrite::replaced;
+        return writes.stopped() ? news_rewrite::stopped : news_rewrite::failed;
     }
     return news_rewrite::not_found;
 }
 
 } // namespace
 
-news_rewrite replace_news_record(const std::string& path,
+news_rewrite replace_news_record(share_file_writes& writes, const std::string& path,
                                  const std::function<bool(const news_article&)>& is_target,
                                  const news_article& replacement)
 {
-    return rewrite_news_record(path, is_target, &replacement);
+    return rewrite_news_record(writes, path, is_target, &replacement);
 }
 
-news_rewrite remove_news_record(const std::string& path,
+news_rewrite remove_news_record(share_file_writes& writes, const std::string& path,
                                 const std::function<bool(const news_article&)>& is_target)
 {
-    return rewrite_news_record(path, is_target, nullptr);
+    return rewrite_news_record(writes, path, is_target, nullptr);
 }

@@ -9,6 +9,8 @@
 
 #include "news/news_article.h"
 
+class share_file_writes;  // archive/share_file_writes.h
+
 // The article as a read of its day file gives it back (fields trimmed and unescaped): what a
 // stored copy is compared with.
 news_article stored_news_form(const news_article& item);
@@ -36,12 +38,16 @@ std::vector<news_record_span> news_record_spans(std::string_view text);
 news_article news_record(std::string_view text, const news_record_span& span);
 
 // Puts `replacement` in the place of the file's first record that `is_target` picks, the rest
-// of the file kept byte for byte; the file is rewritten whole through a temporary file.
-enum class news_rewrite { not_found, replaced, failed };
-news_rewrite replace_news_record(const std::string& path,
+// of the file kept byte for byte: the new text is the command's copy
+// (archive/share_file_writes.h), which takes the file's place when the command commits its
+// writes, in the share's turn and with the folder's lock held throughout (the caller holds
+// both). failed, errno saying why, when the copy could not be written; stopped when a stop was
+// heard: the file is then as it was.
+enum class news_rewrite { not_found, replaced, failed, stopped };
+news_rewrite replace_news_record(share_file_writes& writes, const std::string& path,
                                  const std::function<bool(const news_article&)>& is_target,
                                  const news_article& replacement);
 // Takes the file's first record that `is_target` picks out, the rest kept byte for byte
-// (replaced: it was taken out).
-news_rewrite remove_news_record(const std::string& path,
+// (replaced: it was taken out), through the command's writes as replace_news_record.
+news_rewrite remove_news_record(share_file_writes& writes, const std::string& path,
                                 const std::function<bool(const news_article&)>& is_target);

@@ -49,3 +49,16 @@ bool run_in_share_turn(const std::string& folder, const std::function<bool()>& s
 {
     return run_in_share_turn(share_files_turn(folder), stop_asked, work);
 }
+
+bool try_in_share_turn(share_turn& turn, const std::function<void()>& work)
+{
+    if (turn.held_here()) {
+        work();
+        return true;
+    }
+    if (!turn.try_lock())
+        return false;
+    const std::unique_lock held(turn, std::adopt_lock);
+    work();
+    return true;
+}

@@ -102,3 +102,7 @@ bool run_in_share_turn(share_turn& turn, const std::function<bool()>& stop_asked
                        const std::function<void()>& work);
 bool run_in_share_turn(const std::string& folder, const std::function<bool()>& stop_asked,
                        const std::function<void()>& work);
+// The same for a caller that holds the share's lock or its folder's lock, which may only try
+// for the turn: `work` runs when this thread holds the turn already or it is free now, never
+// waited for. False when another thread holds it (`work` did not run).
+bool try_in_share_turn(share_turn& turn, const std::function<void()>& work);

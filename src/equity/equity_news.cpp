@@ -3,10 +3,14 @@
 #include "equity/equity_news.h"
 
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "archive/archive_folder.h"
 #include "archive/news_file.h"
+#include "archive/share_file_writes.h"
+#include "archive/share_turn.h"
 #include "equity/equity.h"
 #include "news/news_article.h"
 #include "platform/datetime.h"
@@ -69,7 +73,53 @@ bool add_news(equity& share, const news_article& item)
     return true;
 }
 
-bool correct_news(equity& share, const news_article& item)
+namespace {
+
+// The copy from elsewhere put in the place of its better copy (moved out of its file when the
+// better copy dates the story on another day), as a command rewriting the share's files does
+// it: in the share's turn, only tried (the caller holds the share's lock), through the
+// command's writes, whose copy takes the file's place with the folder's lock held throughout,
+// so a story appended meanwhile is never lost by the rename. `corrected` keeps the links of
+// the copy it replaces when it names none.
+news_rewrite rewrite_story(equity& share, const std::string& path, bool moves,
+                           const std::function<bool(const news_article&)>& copy_from_elsewhere,
+                           news_article& corrected, const std::function<bool()>& stop_asked)
+{
+    news_rewrite outcome = news_rewrite::stopped;
+    const bool in_turn = try_in_share_turn(share.rebuild_turn(), [&] {
+        share_file_writes writes(
+            [&stop_asked](const file_write_step&) { return stop_asked && stop_asked(); });
+        std::lock_guard guard(instrument_folder_lock(file_folder(path)));
+        // A correction never leaves the story without a link: a better copy that names none
+        // (an entry whose headline is no link) keeps the links of the copy it replaces.
+        if (corrected.link1.empty())
+            for (const news_article& old : read_news_records(path))
+                if (copy_from_elsewhere(old)) {
+                    corrected.link1 = old.link1;
+                    if (corrected.link2.empty())
+                        corrected.link2 = old.link2;
+                    break;
+                }
+        outcome = moves ? remove_news_record(writes, path, copy_from_elsewhere)
+                        : replace_news_record(writes, path, copy_from_elsewhere, corrected);
+        if (outcome != news_rewrite::replaced)
+            return;
+        std::vector<share_file_writes::failure> failed;
+        if (!writes.commit({}, &failed))
+            outcome = news_rewrite::stopped;
+        else if (!failed.empty())
+            outcome = news_rewrite::failed;
+    });
+    if (!in_turn)
+        log_activity("News Update : correction put off, a command has the share's files : " +
+                     share.get_key());
+    return outcome;
+}
+
+} // namespace
+
+bool correct_news(equity& share, const news_article& item,
+                  const std::function<bool()>& stop_asked)
 {
     news_holdings& held = recent_news_of(share);
     const news_article offered = stored_news_form(item);
@@ -87,22 +137,12 @@ bool correct_news(equity& share, const news_article& item)
     // A better copy that dates the story on another day moves it to that day's file.
     const bool moves = news_file_day(offered, platform::Date()) != file_day;
     news_article corrected = item;
-    news_rewrite outcome = news_rewrite::not_found;
-    {
-        std::lock_guard guard(instrument_folder_lock(folder));
-        // A correction never leaves the story without a link: a better copy that names none
-        // (an entry whose headline is no link) keeps the links of the copy it replaces.
-        if (corrected.link1.empty())
-            for (const news_article& old : read_news_records(path))
-                if (copy_from_elsewhere(old)) {
-                    corrected.link1 = old.link1;
-                    if (corrected.link2.empty())
-                        corrected.link2 = old.link2;
-                    break;
-                }
-        outcome = moves ? remove_news_record(path, copy_from_elsewhere)
-                        : replace_news_record(path, copy_from_elsewhere, corrected);
-    }
+    const news_rewrite outcome =
+        rewrite_story(share, path, moves, copy_from_elsewhere, corrected, stop_asked);
+    // Put off (another command has the share's files) or stopped: the file is as it was, and
+    // the better copy is offered again at the next pass.
+    if (outcome == news_rewrite::stopped)
+        return false;
     if (outcome == news_rewrite::failed)
         log_error("News Saving : could not correct " + path + " : " + share.log_identity());
     if (outcome != news_rewrite::replaced || moves)

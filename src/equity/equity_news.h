@@ -1,6 +1,7 @@
 #pragma once
 // A share's news: the storing of an article, and what the share's recent news files hold of it
 // (equity/news_holdings.h). The caller holds the share's lock.
+#include <functional>
 #include <string>
 
 #include "equity/news_holdings.h"
@@ -41,7 +42,13 @@ bool holds_news(equity& share, const news_article& item);
 // day's file when that copy is no longer found there, and moved there when the better copy
 // dates the story on another day. A better copy that names no link keeps the links of the copy
 // it replaces. Logs "News Update : corrected : <key>"; true when stored.
-bool correct_news(equity& share, const news_article& item);
+// The day file is rewritten as every command rewrites a share's files: in the share's turn,
+// only tried (the caller holds the share's lock), through the command's writes, which hear
+// `stop_asked` up to the rename. While another command has the share's files (a deletion, a
+// load), or after a stop, the file is left as it was and the answer is false: the better copy
+// is offered again at the next pass.
+bool correct_news(equity& share, const news_article& item,
+                  const std::function<bool()>& stop_asked = {});
 // True when the article was written to its day's news file of the share, or to the file of
 // `file_day`.
 bool save_news(const equity& share, const news_article& item);

@@ -1,5 +1,10 @@
 // End-of-day loading, time-series files and day news files.
+#include <filesystem>
+#include <future>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -358,6 +363,91 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     EXPECT_FALSE(std::filesystem::exists(install.path(share_dir() + "ABC_13-03-2024.news")));
     EXPECT_EQ(news_held(*share, own), news_holding::held);
     EXPECT_EQ(news_held(*share, box), news_holding::held);
+}
+
+// A correction rewrites the day file as every command rewrites a share's files, in the share's
+// turn: while another command has it (a deletion over the share's files), the file is left
+// byte for byte and the better copy waits for the next pass; once the turn is free it is made.
+// A stop heard at any look of the correction's writes, up to the rename, leaves the file too.
+class NewsCorrection : public archive_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_fixture::SetUp();
+        box = make_article("Abc names a chair", today - 2 + clock_of(16, 42));
+        box.origin_url = "http://example.test/other-story";
+        box.link1 = "http://example.test/abc-chair";
+        now = today - 2 + clock_of(17, 0);
+        {
+            auto share = make_share();
+            ASSERT_TRUE(add_news(*share, box));
+        }
+        now = today + clock_of(13, 0);
+        own = make_article("Abc names a chair", today - 2 + clock_of(12, 31));
+        own.origin_url = own.link1 = "http://example.test/abc-chair";
+        before = install.read_file(news_file);
+    }
+    // The share's folder, byte for byte.
+    std::map<std::string, std::string> folder_files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path(share_dir())))
+            files[entry.path().filename().string()] = test_support::read_bytes(entry.path().string());
+        return files;
+    }
+
+    const std::string news_file = share_dir() + "ABC_11-03-2024.news";
+    news_article box;
+    news_article own;
+    std::string before;
+};
+
+TEST_F(NewsCorrection, WaitsWhileAnotherCommandHasTheSharesFiles)
+{
+    auto share = make_share();
+    ASSERT_EQ(news_held(*share, own), news_holding::better_copy);
+    std::promise<void> taken;
+    std::promise<void> release;
+    std::thread command([&] {
+        const std::lock_guard turn(share->rebuild_turn());
+        taken.set_value();
+        release.get_future().wait();
+    });
+    taken.get_future().wait();
+    {
+        const std::lock_guard guard(*share);
+        EXPECT_FALSE(correct_news(*share, own));
+    }
+    EXPECT_EQ(install.read_file(news_file), before);
+    EXPECT_THAT(activity().back(), HasSubstr("News Update : correction put off"));
+    release.set_value();
+    command.join();
+
+    const std::lock_guard guard(*share);
+    ASSERT_TRUE(correct_news(*share, own));
+    const auto items = read_articles(install.read_file(news_file));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].origin_url, own.origin_url);
+}
+
+TEST_F(NewsCorrection, AStopAtEveryLookLeavesTheDayFile)
+{
+    const auto files = folder_files();
+    int looks = 0;
+    {
+        // Counted on a correction that is not stopped, the file put back after.
+        auto share = make_share();
+        ASSERT_TRUE(correct_news(*share, own, [&] { return ++looks, false; }));
+        install.write_file(news_file, before);
+    }
+    // The copy and the commit.
+    EXPECT_GE(looks, 2);
+    for (int stop_at = 1; stop_at <= looks; ++stop_at) {
+        auto share = make_share();
+        int asked = 0;
+        EXPECT_FALSE(correct_news(*share, own, [&] { return ++asked >= stop_at; })) << stop_at;
+        EXPECT_TRUE(folder_files() == files) << stop_at;
+    }
 }
 
 // After midnight a story of the new day starts the new day's file; one of the evening before,
