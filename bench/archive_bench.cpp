@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "archive_upkeep/csv_import.h"
-#include "archive_upkeep/eod_rebuild.h"
-#include "archive_upkeep/tick_filters.h"
+#include "archive_upkeep/data_utility.h"
 #include "archive/archive_folder.h"
 #include "runtime/program_settings.h"
 #include "market/market_info.h"
@@ -180,20 +179,36 @@ void BM_MergeCsvIntoEod(benchmark::State& state)
         state.PauseTiming();
         a.restore_eod();
         state.ResumeTiming();
-        if (!merge_csv_with_eod(a.csv_path, a.eod_path, "HIST", "LSE"))
+        if (!merge_csv_into_eod_file(a.location(), a.csv_path, "HIST", "LSE"))
             state.SkipWithError("merge failed");
     }
     state.SetItemsProcessed(state.iterations() * history_rows * 2);
 }
 BENCHMARK(BM_MergeCsvIntoEod)->Unit(benchmark::kMillisecond);
 
+// The Data Utilities' run over the group, every day of the files: each share in its turn,
+// its files written as copies that take their places together. The count its summary opens
+// with.
+int run_over_group(const archive_on_disk& a, utility_operation operation)
+{
+    utility_request request;
+    request.operation = operation;
+    request.group = group;
+    request.days = day_count - 1;
+    request.install_dir = a.location().install_dir;
+    request.tables = a.location().tables;
+    request.today = first_day + day_count - 1;
+    data_utility_job job(request);
+    job.execute();
+    return job.state() == job_state::finished ? std::atoi(job.summary().c_str()) : 0;
+}
+
 void BM_GroupEodRebuild(benchmark::State& state)
 {
     archive_on_disk& a = archive();
     int days = 0;
     for (auto _ : state)
-        days = update_group_eod_from_intraday(a.location(), group, first_day,
-                                              first_day + day_count - 1);
+        days = run_over_group(a, utility_operation::update);
     if (days != share_count * day_count)
         state.SkipWithError("not every day was rebuilt");
     state.counters["day_files"] = share_count * day_count;
@@ -208,8 +223,7 @@ void BM_GroupBadTickFilter(benchmark::State& state)
         state.PauseTiming();
         a.restore_day_files();
         state.ResumeTiming();
-        removed = filter_group_intraday_files(a.location(), group, first_day,
-                                              first_day + day_count - 1, 0.3, 1.5, 0.2, [] {});
+        removed = run_over_group(a, utility_operation::filter);
     }
     if (removed == 0)
         state.SkipWithError("no bad tick was found");

@@ -16,8 +16,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "archive_upkeep/csv_import.h"
+#include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/csv_import.h"
 #include "platform/datetime.h"
 #include "text/conversions.h"
 
@@ -122,9 +125,14 @@ void BM_MergeHistoryFile(benchmark::State& state)
             state.SkipWithError("the history could not be read");
             break;
         }
+        // Through the share's writes, in its turn, as the import merges.
         eod_merge_report report;
-        if (merge_history_into_eod(history, h.eod_path, "ABC", "LSE", report) !=
-            history_write::written) {
+        history_write merged = history_write::failed;
+        rewrite_folder_files(file_folder(h.eod_path), nullptr, [&](share_file_writes& writes) {
+            merged = merge_history_into_eod(writes, history, h.eod_path, "ABC", "LSE", report);
+            return 0;
+        });
+        if (merged != history_write::written) {
             state.SkipWithError("the merge failed");
             break;
         }

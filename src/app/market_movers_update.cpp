@@ -8,6 +8,8 @@
 
 #include "app/share_registry.h"
 #include "archive/day_file.h"
+#include "archive/share_file_writes.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
@@ -107,6 +109,29 @@ constexpr double upper_factor = 1.4;
 constexpr double lower_factor = 0.35;
 constexpr int days_checked = 2;
 
+// A share's recent day files cleaned of bad ticks and its prices of those days read again, in
+// its edit: the share is reached through its editor alone.
+void clean_recent_days(series_editor& editor, const archive_location& archive)
+{
+    const share_identity& who = editor.identity();
+    const platform::TDateTime now = platform::Now();
+    std::vector<double> removed;
+    const int count =
+        rewrite_folder_files(who.archive_folder, nullptr, [&](share_file_writes& writes) {
+            return filter_intraday_files(writes, archive, who.symbol, who.market,
+                                         now - days_checked, now, jump_limit, upper_factor,
+                                         lower_factor, {}, nullptr, &removed);
+        });
+    // Nobody asked for this deletion: the log says what went.
+    if (count > 0)
+        log_activity("Market Movers : bad ticks removed from the day files : " +
+                     who.log_identity() + " : " + std::to_string(count) + " : " +
+                     removed_times_text(removed));
+    editor.clear_prices();
+    load_recent_intraday(editor, days_checked);
+    editor.restore_latest_prices();
+}
+
 } // namespace
 
 std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
@@ -134,44 +159,31 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
     }
     return rank_market_movers(readings, [&](std::size_t index, const mover& reading) {
         equity& share = *shares[index];
-        share_lock guard(share, only_try);
-        if (!guard.held())
-            return reading;
-        // The files' filter and the reload below are made in place: not while a command
-        // rebuilds the share or rewrites its files.
-        mover cleaned = reading;
-        share.edit_series([&](series_editor& editor) {
-            // The share itself, in its edit: its turn and lock are held.
-            equity& edited = share;
+        {
+            share_lock guard(share, only_try);
+            if (!guard.held())
+                return reading;
             // A share whose prices mix the demo's simulation with a real source's moves by the
             // gap between the two, not by a bad tick: a real price between simulated ones far
             // from it would be taken for one and deleted.
-            if (edited.has_prices(price_origin::simulated) &&
-                edited.has_prices(price_origin::real)) {
-                cleaned = reading_of(edited, day);
-                return;
-            }
-            // Ticks not yet in the day files are written first, so the reload loses none.
-            edited.save_intraday();
-            const platform::TDateTime now = platform::Now();
-            std::vector<double> removed;
-            const int count = filter_intraday_files(
-                edited.get_archive(), edited.get_symbol(), edited.get_market(),
-                now - days_checked, now, jump_limit, upper_factor, lower_factor, {}, nullptr,
-                &removed);
-            // Nobody asked for this deletion: the log says what went.
-            if (count > 0)
-                log_activity("Market Movers : bad ticks removed from the day files : " +
-                             edited.log_identity() + " : " + std::to_string(count) + " : " +
-                             removed_times_text(removed));
-            editor.clear_prices();
-            load_recent_intraday(editor, days_checked);
-            editor.restore_latest_prices();
-            cleaned = reading_of(edited, day);
-            if (kept != nullptr)
-                (*kept)[edited.get_key()] = cleaned;
-        });
-        return cleaned;
+            if (share.has_prices(price_origin::simulated) && share.has_prices(price_origin::real))
+                return reading_of(share, day);
+            // Ticks not yet in the day files are written first, so the filter judges them; a
+            // tick recorded after this stays due and the reload below puts it back.
+            share.save_intraday();
+        }
+        // The files' filter and the reload are made in place, through the share's one edit
+        // entry (never while a command rebuilds the share or rewrites its files).
+        const archive_location archive = share.get_archive();
+        const bool cleaned = share.edit_series(
+            [&archive](series_editor& editor) { clean_recent_days(editor, archive); });
+        share_lock guard(share, only_try);
+        if (!cleaned || !guard.held())
+            return reading;
+        const mover read_again = reading_of(share, day);
+        if (kept != nullptr)
+            (*kept)[share.get_key()] = read_again;
+        return read_again;
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/share_file_writes.h"
+#include "archive/share_turn.h"
 #include "platform/files.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
@@ -230,12 +231,18 @@ bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
 }
 
 int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,
-                         const std::function<int(share_file_writes& writes)>& write)
+                         const std::function<int(share_file_writes& writes)>& write,
+                         const std::function<bool()>& stop_asked)
 {
-    share_file_writes writes({});
-    std::unique_lock<platform::critical_section> folder_guard;
-    if (!folder.empty())
-        folder_guard = std::unique_lock(instrument_folder_lock(folder));
-    const int done = write(writes);
-    return commit_archive_files(writes, unwritten) ? done : 0;
+    int done = 0;
+    run_in_share_turn(folder, stop_asked, [&] {
+        share_file_writes writes(
+            [&stop_asked](const file_write_step&) { return stop_asked && stop_asked(); });
+        std::unique_lock<platform::critical_section> folder_guard;
+        if (!folder.empty())
+            folder_guard = std::unique_lock(instrument_folder_lock(folder));
+        const int written = write(writes);
+        done = commit_archive_files(writes, unwritten) ? written : 0;
+    });
+    return done;
 }

@@ -91,13 +91,16 @@ bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
 bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
                           const std::function<bool()>& before = {});
 
-// A command of its own over the files of one folder that no stop reaches (a test's, the
-// movers' filter, a file set made): `write` makes its copies through `writes` with the
-// folder's lock held, and they take their places together before the lock goes, so a tick
-// appended meanwhile is never lost by a rename. What `write` answers, or 0 when nothing could
-// be put in place.
+// The one entry of a command of its own over the files of one share's folder (the movers'
+// filter, a file set made, a test's): `write` runs in the share's turn (run_in_share_turn,
+// waited for as it waits, `stop_asked` heard meanwhile; found held when this thread holds it)
+// and makes its copies through the command's writes, which hear `stop_asked` at every look,
+// with the folder's lock held; they take their places together before the lock goes, so a
+// tick appended meanwhile is never lost by a rename. What `write` answers, or 0 when nothing
+// could be put in place (a stop heard, a copy left unfinished).
 int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,
-                         const std::function<int(share_file_writes& writes)>& write);
+                         const std::function<int(share_file_writes& writes)>& write,
+                         const std::function<bool()>& stop_asked = {});
 
 // The rows from `first` up to `last` in the archive layout: every cell followed by one blank,
 // every row by a line end.

@@ -105,32 +105,27 @@ struct eod_merge_report {
 // Each function below that answers failed leaves in errno the reason of the system call that
 // failed (platform/files.h), or 0 when none did: a merge into a file that holds nothing.
 enum class history_write { written, failed, stopped };
-// The history merged into an end-of-day file, as merge_csv_with_eod says; failed, leaving the
-// file untouched, when it is missing or empty or cannot be replaced; stopped leaves it
-// untouched too. The file's header block is the lines it starts with that look like one
+// The history merged into an end-of-day file: one row per date, ascending, a date of the
+// history taking the place of the file's row of that date, under the header written anew for
+// symbol and market, whatever was left of the old one. Failed, leaving the file untouched,
+// when it is missing or empty or cannot be replaced; stopped leaves it untouched too. The file's header block is the lines it starts with that look like one
 // (is_eod_header_line: four at most, any of them may be missing, a byte-order mark before the
 // first passed over): every other line is a row and is either kept or counted in the report.
 // A row whose date is no plain number but can be read as a day (cells separated by commas, a
 // date written out) is that day's row, in the archive's layout.
-// With a command's writes (archive/share_file_writes.h) the new file is that command's copy,
-// written piece by piece with a look for a stop between pieces, for the command to put in
-// place (replace_eod_file, share_file_writes::commit); stopped when a stop was heard.
+// The new file is the command's copy (archive/share_file_writes.h), written piece by piece with
+// a look for a stop between pieces, for the command to put in place in the share's turn
+// (replace_eod_file, share_file_writes::commit); stopped when a stop was heard.
 history_write merge_history_into_eod(share_file_writes& writes, const csv_history& history,
                                      const std::string& eod_path, const std::string& symbol,
                                      const std::string& market, eod_merge_report& report,
                                      const csv_progress& progress = {});
-history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
-                                     const std::string& symbol, const std::string& market,
-                                     eod_merge_report& report,
-                                     const csv_progress& progress = {});
 // The header (may be empty), then every line of the history, in place of the file.
 history_write write_history_rows(const csv_history& history, const std::string& path,
                                  const std::string& header, const csv_progress& progress = {});
-// The same with one row a date, as a merge writes them: the first line of a date gives its
-// row, and the further lines of it are dropped and listed in `repeated`.
-history_write write_history_days(const csv_history& history, const std::string& path,
-                                 const std::string& header, listed_days& repeated,
-                                 const csv_progress& progress = {});
+// One row a date, as a merge writes them, through the command's writes as the merge writes:
+// the first line of a date gives its row, and the further lines of it are dropped and listed
+// in `repeated`.
 history_write write_history_days(share_file_writes& writes, const csv_history& history,
                                  const std::string& path, const std::string& header,
                                  listed_days& repeated, const csv_progress& progress = {});
@@ -161,9 +156,6 @@ bool csv_history_rows(const std::string& text, string_matrix& rows,
 
 // The converted rows without a header block.
 bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path);
-// The end-of-day header of symbol and market, then one row a date (its first line).
-bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
-                        const std::string& symbol, const std::string& market);
 // Replaces the share's end-of-day file (in its archive folder) by the converted history, in
 // the share's turn, through the command's writes: the new file is a copy until its last look
 // for a stop. The file it replaces is kept aside first (replace_eod_file), its path in `kept`
@@ -174,14 +166,9 @@ bool overwrite_eod_from_csv(const archive_location& archive, const std::string& 
                             const std::string& symbol, const std::string& market,
                             std::string* kept = nullptr,
                             const std::function<bool()>& stop_asked = {});
-// Merges the converted history into an end-of-day file: one row per date, ascending, a date
-// of the history taking the place of the file's row of that date. The header is written anew
-// for symbol and market, whatever was left of the old one. False, leaving the file untouched,
-// when it is missing or empty.
-bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
-                        const std::string& symbol, const std::string& market);
-// The same in the share's archive folder, in the share's turn and through the command's writes;
-// `stop_asked` as for overwrite_eod_from_csv.
+// Merges the converted history into the share's end-of-day file (merge_history_into_eod), in
+// the share's turn and through the command's writes; `stop_asked` as for
+// overwrite_eod_from_csv. False, leaving the file untouched, when it is missing or empty.
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,
                              const std::string& symbol, const std::string& market,
                              const std::function<bool()>& stop_asked = {});

@@ -133,30 +133,6 @@ bool first_value_equal(const std::vector<double>& a, const std::vector<double>& 
     return a.empty() || b.empty() || a.front() == b.front();
 }
 
-bool condense_intraday_to_eod(const std::string& eod_path, const std::string& day_path)
-{
-    // Both files may lie in one folder: the folder locks are re-entrant, so taking one twice
-    // is harmless, and taking the two together keeps their order from mattering.
-    std::scoped_lock guard(instrument_folder_lock(file_folder(day_path)),
-                           instrument_folder_lock(file_folder(eod_path)));
-
-    string_matrix rebuilt(1);
-    if (!condense_day_file(day_path, rebuilt.front()))
-        return false;
-    const std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
-    if (!file || file->empty())
-        return false;
-    // The header lines the file has, however many it kept: a row is never taken for one.
-    const std::size_t header = take_eod_header_rows(*file);
-    std::string content;
-    append_table_text(content, *file, 0, header);
-    return rewrite_folder_files(file_folder(eod_path), nullptr, [&](share_file_writes& writes) {
-               return write_merged(writes, eod_path, std::move(content), *file, header, rebuilt)
-                          ? 1
-                          : 0;
-           }) == 1;
-}
-
 int update_eod_from_intraday(share_file_writes& writes, const archive_location& archive,
                              const std::string& symbol, const std::string& market,
                              platform::TDateTime first, platform::TDateTime last,
@@ -206,26 +182,4 @@ int update_eod_from_intraday(share_file_writes& writes, const archive_location& 
     if (!write_merged(writes, eod_path, std::move(content), *file, header, rebuilt))
         return writes.stopped() ? 0 : not_written(platform::system_reason(errno));
     return static_cast<int>(rebuilt.size());
-}
-
-int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
-                             const std::string& market, platform::TDateTime first,
-                             platform::TDateTime last, const upkeep_progress& progress,
-                             unwritten_files* failed)
-{
-    return rewrite_folder_files(
-        instrument_archive_folder(archive, symbol, market), failed,
-        [&](share_file_writes& writes) {
-            return update_eod_from_intraday(writes, archive, symbol, market, first, last,
-                                            progress, failed);
-        });
-}
-
-int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,
-                                   platform::TDateTime first, platform::TDateTime last)
-{
-    int total = 0;
-    for (const auto& [symbol, market] : group_shares(archive.tables, group))
-        total += update_eod_from_intraday(archive, symbol, market, first, last);
-    return total;
 }

@@ -21,11 +21,6 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 
-// One day file into one end-of-day file. False when the day file cannot be read or holds no
-// tick, when the end-of-day file is missing or empty, and when it could not be written. The
-// file's header lines are those it starts with (eod_header_lines), however few.
-bool condense_intraday_to_eod(const std::string& eod_path, const std::string& day_path);
-
 // Every calendar day from the day of `first` to the day of `last` of the share symbol.market;
 // the number of days whose row was written. A share without an end-of-day file gets one with
 // its header when a day has ticks. 0 when last is before first. `progress` is told after each
@@ -33,21 +28,14 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 // is written (the file is written once, for the whole range) and the answer is 0. Rows that
 // could not go into the file (it is damaged or unreadable, or could not be written) add the
 // file and why to `failed` when given, and the answer is 0.
-// With a command's writes (archive/share_file_writes.h) the file's copy is written there, for
-// the command to put in place with the folder's lock held throughout; a stop heard there
-// answers 0 and adds nothing to `failed`.
+// The file's copy is written through the command's writes (archive/share_file_writes.h), for
+// the command to put in place with the folder's lock held throughout, in the share's turn; a
+// stop heard there answers 0 and adds nothing to `failed`.
 int update_eod_from_intraday(share_file_writes& writes, const archive_location& archive,
                              const std::string& symbol, const std::string& market,
                              platform::TDateTime first, platform::TDateTime last,
                              const upkeep_progress& progress = {},
                              unwritten_files* failed = nullptr);
-int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
-                             const std::string& market, platform::TDateTime first,
-                             platform::TDateTime last, const upkeep_progress& progress = {},
-                             unwritten_files* failed = nullptr);
-// The sum over the shares of a group (keys "symbol.market" of two pieces).
-int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,
-                                   platform::TDateTime first, platform::TDateTime last);
 
 // Order and equality of number rows by their first value; a row without values comes before
 // any row and equals any row.

@@ -55,25 +55,6 @@ int delete_rows(share_file_writes& writes, const std::string& path, std::size_t 
 
 bool is_empty_text_row(const std::vector<std::string>& row) { return row.empty(); }
 
-int delete_intraday_file_rows(const std::string& path, bool above, double level,
-                              platform::TDateTime start, platform::TDateTime end,
-                              unwritten_files* unwritten)
-{
-    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
-        return delete_rows(writes, path, archive_header_rows, above, level, start, end,
-                           unwritten);
-    });
-}
-
-int delete_ts_file_rows(const std::string& path, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten, const std::function<bool()>& keep_going)
-{
-    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
-        return delete_rows(writes, path, 0, above, level, start, end, unwritten, keep_going);
-    });
-}
-
 int delete_intraday_selection(share_file_writes& writes, const archive_location& archive,
                               const std::string& symbol, const std::string& market, bool above,
                               double level, platform::TDateTime first, platform::TDateTime last,
@@ -86,19 +67,6 @@ int delete_intraday_selection(share_file_writes& writes, const archive_location&
                                unwritten);
         },
         progress);
-}
-
-int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
-                              const std::string& market, bool above, double level,
-                              platform::TDateTime first, platform::TDateTime last,
-                              unwritten_files* unwritten, const upkeep_progress& progress)
-{
-    return rewrite_folder_files(
-        instrument_archive_folder(archive, symbol, market), unwritten,
-        [&](share_file_writes& writes) {
-            return delete_intraday_selection(writes, archive, symbol, market, above, level,
-                                             first, last, unwritten, progress);
-        });
 }
 
 int delete_ts_selection(share_file_writes& writes, const archive_location& archive,
@@ -115,17 +83,4 @@ int delete_ts_selection(share_file_writes& writes, const archive_location& archi
     } catch (...) {
         return 0;
     }
-}
-
-int delete_ts_selection(const archive_location& archive, const std::string& symbol,
-                        const std::string& market, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten, const std::function<bool()>& keep_going)
-{
-    return rewrite_folder_files(
-        instrument_archive_folder(archive, symbol, market), unwritten,
-        [&](share_file_writes& writes) {
-            return delete_ts_selection(writes, archive, symbol, market, above, level, start, end,
-                                       unwritten, keep_going);
-        });
 }

@@ -5,11 +5,10 @@
 // The level itself goes with either side.
 //
 // Files are rewritten only when a row was deleted, whole and under the lock of their folder, so
-// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. The
-// functions that take a command's writes (archive/share_file_writes.h) write their copies
-// there for the command to put in place; the others are a command of their own. Counts are
-// of rows deleted from files that were written; a file that could not be written stays as it
-// was and counts 0.
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Each
+// deletion writes its copies through the command's writes (archive/share_file_writes.h) for
+// the command to put in place, in the share's turn. Counts are of rows deleted from files that
+// were written; a file that could not be written stays as it was and counts 0.
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,32 +26,12 @@ int delete_intraday_selection(share_file_writes& writes, const archive_location&
                               double level, platform::TDateTime first, platform::TDateTime last,
                               unwritten_files* unwritten = nullptr,
                               const upkeep_progress& progress = {});
-int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
-                              const std::string& market, bool above, double level,
-                              platform::TDateTime first, platform::TDateTime last,
-                              unwritten_files* unwritten = nullptr,
-                              const upkeep_progress& progress = {});
 // The share's time-series file "<symbol>_<market>.ts"; a missing file is not created. Years
 // of ticks take seconds to read: `keep_going`, when given, is asked every so many lines and
 // before the file is written, and when it answers false the file is left as it was (0).
 int delete_ts_selection(share_file_writes& writes, const archive_location& archive,
                         const std::string& symbol, const std::string& market, bool above,
                         double level, platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten = nullptr,
-                        const std::function<bool()>& keep_going = {});
-int delete_ts_selection(const archive_location& archive, const std::string& symbol,
-                        const std::string& market, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten = nullptr,
-                        const std::function<bool()>& keep_going = {});
-
-// One day file (four header lines, then time, price, volume).
-int delete_intraday_file_rows(const std::string& path, bool above, double level,
-                              platform::TDateTime start, platform::TDateTime end,
-                              unwritten_files* unwritten = nullptr);
-// One time-series file (time, value); `keep_going` as delete_ts_selection.
-int delete_ts_file_rows(const std::string& path, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end,
                         unwritten_files* unwritten = nullptr,
                         const std::function<bool()>& keep_going = {});
 

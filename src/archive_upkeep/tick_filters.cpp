@@ -204,26 +204,6 @@ bool filter_window::holds(platform::TDateTime time) const
     return whole || (start < time && time < end);
 }
 
-int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor, const filter_window& window,
-                              unwritten_files* unwritten)
-{
-    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
-        return filter_file(writes, path, archive_header_rows, day_row_width,
-                           {tolerance, upper_factor, lower_factor}, window, unwritten);
-    });
-}
-
-int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor, const filter_window& window,
-                        unwritten_files* unwritten)
-{
-    return rewrite_folder_files(file_folder(path), unwritten, [&](share_file_writes& writes) {
-        return filter_file(writes, path, 0, ts_row_width, {tolerance, upper_factor, lower_factor},
-                           window, unwritten);
-    });
-}
-
 int filter_intraday_files(share_file_writes& writes, const archive_location& archive,
                           const std::string& symbol, const std::string& market,
                           platform::TDateTime first, platform::TDateTime last, double tolerance,
@@ -239,21 +219,6 @@ int filter_intraday_files(share_file_writes& writes, const archive_location& arc
                                removed_times);
         },
         progress, failed);
-}
-
-int filter_intraday_files(const archive_location& archive, const std::string& symbol,
-                          const std::string& market, platform::TDateTime first,
-                          platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress,
-                          unwritten_files* failed, std::vector<double>* removed_times)
-{
-    return rewrite_folder_files(
-        instrument_archive_folder(archive, symbol, market), failed,
-        [&](share_file_writes& writes) {
-            return filter_intraday_files(writes, archive, symbol, market, first, last, tolerance,
-                                         upper_factor, lower_factor, progress, failed,
-                                         removed_times);
-        });
 }
 
 int filter_intraday_selection(share_file_writes& writes, const archive_location& archive,
@@ -272,19 +237,6 @@ int filter_intraday_selection(share_file_writes& writes, const archive_location&
         progress);
 }
 
-int filter_ts_file(const archive_location& archive, const std::string& symbol,
-                   const std::string& market, platform::TDateTime /*first*/,
-                   platform::TDateTime /*last*/, double tolerance, double upper_factor,
-                   double lower_factor)
-{
-    return rewrite_folder_files(
-        instrument_archive_folder(archive, symbol, market), nullptr,
-        [&](share_file_writes& writes) {
-            return filter_ts_in(writes, archive, symbol, market,
-                                {tolerance, upper_factor, lower_factor}, {});
-        });
-}
-
 int filter_ts_selection(share_file_writes& writes, const archive_location& archive,
                         const std::string& symbol, const std::string& market,
                         platform::TDateTime start, platform::TDateTime end, double tolerance,
@@ -293,21 +245,4 @@ int filter_ts_selection(share_file_writes& writes, const archive_location& archi
 {
     return filter_ts_in(writes, archive, symbol, market, {tolerance, upper_factor, lower_factor},
                         filter_window::between(start, end), unwritten, keep_going);
-}
-
-int filter_group_intraday_files(const archive_location& archive, const std::string& group,
-                                platform::TDateTime first, platform::TDateTime last,
-                                double tolerance, double upper_factor, double lower_factor,
-                                const std::function<void()>& after_each_share)
-{
-    int total = 0;
-    for (const auto& [symbol, market] : group_shares(archive.tables, group)) {
-        total += filter_intraday_files(archive, symbol, market, first, last, tolerance,
-                                       upper_factor, lower_factor);
-        if (after_each_share)
-            after_each_share();
-        else
-            process_pending_messages();
-    }
-    return total;
 }

@@ -12,12 +12,11 @@
 //   their mean, or 0 or below. When no row is left between them, only the last test applies.
 //
 // A file is rewritten only when a row was removed, whole and under the lock of its folder, so
-// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. The
-// functions that take a command's writes (archive/share_file_writes.h) write their copies
-// there, and the command puts them in place together with its folder's lock held throughout;
-// the others are a command of their own, whose files take their places as they end. Counts
-// are of rows removed from files that were written; a file that could not be written stays
-// as it was and counts 0.
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Each
+// filter writes its copies through the command's writes (archive/share_file_writes.h), and the
+// command puts them in place together with its folder's lock held throughout, in the share's
+// turn (a command of its own: rewrite_folder_files). Counts are of rows removed from files
+// that were written; a file that could not be written stays as it was and counts 0.
 //
 // A filter may be held to a window of time: then only the bad rows whose time (first value)
 // lies strictly between its edges go. Every row of the file is still judged, so the rows
@@ -51,16 +50,6 @@ int filter_intraday_files(share_file_writes& writes, const archive_location& arc
                           double upper_factor, double lower_factor,
                           const upkeep_progress& progress = {}, unwritten_files* failed = nullptr,
                           std::vector<double>* removed_times = nullptr);
-int filter_intraday_files(const archive_location& archive, const std::string& symbol,
-                          const std::string& market, platform::TDateTime first,
-                          platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress = {},
-                          unwritten_files* failed = nullptr,
-                          std::vector<double>* removed_times = nullptr);
-// The whole of the share's time-series file "<symbol>_<market>.ts"; the range is not used.
-int filter_ts_file(const archive_location& archive, const std::string& symbol,
-                   const std::string& market, platform::TDateTime first, platform::TDateTime last,
-                   double tolerance, double upper_factor, double lower_factor);
 // The day files of the days from the day of `start` to the day of `end`, and the share's
 // time-series file, each held to the window start..end: the bad ticks of a chart's view. A
 // file that could not be written is added to `unwritten`, when given, with why. `progress` is
@@ -79,21 +68,5 @@ int filter_ts_selection(share_file_writes& writes, const archive_location& archi
                         platform::TDateTime end, double tolerance, double upper_factor,
                         double lower_factor, unwritten_files* unwritten = nullptr,
                         const std::function<bool()>& keep_going = {});
-// filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
-// after each share `after_each_share` runs, by default letting the windows handle their
-// pending events.
-int filter_group_intraday_files(const archive_location& archive, const std::string& group,
-                                platform::TDateTime first, platform::TDateTime last,
-                                double tolerance, double upper_factor, double lower_factor,
-                                const std::function<void()>& after_each_share = {});
-
-// One day file (four header lines, then time, price, volume); at least three ticks are needed.
-int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor, const filter_window& window = {},
-                              unwritten_files* unwritten = nullptr);
-// One time-series file (time, value); at least three rows are needed.
-int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor, const filter_window& window = {},
-                        unwritten_files* unwritten = nullptr);
 
 bool is_empty_number_row(const std::vector<double>& row);

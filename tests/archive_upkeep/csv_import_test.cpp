@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <QStringEncoder>
 
+#include "archive/share_file_writes.h"
 #include "archive_fixture.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
@@ -376,11 +378,11 @@ TEST_F(CsvImport, MergeNeedsAnEndOfDayFile)
 {
     write_csv(history);
     const std::string folder = share_folder();
-    EXPECT_FALSE(merge_csv_with_eod(csv_path(), folder + "ABC.eod", "ABC", "LSE"));
+    EXPECT_FALSE(merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE"));
     EXPECT_FALSE(platform::file_exists(folder + "ABC.eod"));
 
     write_bytes(folder + "ABC.eod", "\n \n");
-    EXPECT_FALSE(merge_csv_with_eod(csv_path(), folder + "ABC.eod", "ABC", "LSE"));
+    EXPECT_FALSE(merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE"));
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), "\n \n");
     // Nothing is left behind in the folders.
     EXPECT_THAT(platform::list_files(folder, "*"), ::testing::ElementsAre("ABC.eod"));
@@ -412,7 +414,7 @@ TEST_F(CsvImport, MergeKeepsEveryStoredRowWhateverIsLeftOfTheHeader)
     const std::string eod = share_folder() + "ABC.eod";
     for (const stored& f : files) {
         write_bytes(eod, f.text);
-        ASSERT_TRUE(merge_csv_with_eod(csv_path(), eod, "ABC", "LSE")) << f.what;
+        ASSERT_TRUE(merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE")) << f.what;
         const bool with_rows = f.text.find("39044") != std::string::npos;
         EXPECT_EQ(read_bytes(eod), header + (with_rows ? rows : std::string()) +
                                        "39049 2 2 2 2 20 2 \n39051 4 4 4 4 40 4 \n")
@@ -443,8 +445,13 @@ TEST_F(CsvImport, MergeKeepsAFirstRowWhoseDateIsNoPlainNumber)
             SCOPED_TRACE("header \"" + stored_header + "\", first row \"" + first + "\"");
             write_bytes(eod, stored_header + first + "45967 1 1 1 1 10 \n");
             eod_merge_report report;
-            ASSERT_EQ(merge_history_into_eod(history, eod, "ABC", "LSE", report),
-                      history_write::written);
+            // Through the share's writes, in its turn, as the import merges.
+            history_write merged = history_write::failed;
+            rewrite_folder_files(share_folder(), nullptr, [&](share_file_writes& writes) {
+                merged = merge_history_into_eod(writes, history, eod, "ABC", "LSE", report);
+                return 0;
+            });
+            ASSERT_EQ(merged, history_write::written);
             EXPECT_EQ(report.new_days, 1u);
             EXPECT_EQ(report.replaced.count + report.unchanged.count + report.stored_repeats, 0u);
             EXPECT_EQ(read_bytes(eod), header + "45965 200 201 199 200 1000 \n"

@@ -9,6 +9,7 @@
 
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
 #include "archive_fixture.h"
 #include "archive_upkeep/demo_archive.h"
 #include "archive_upkeep/eod_rebuild.h"
@@ -60,6 +61,14 @@ protected:
                 figures.push_back(std::stod(row[c]));
         }
         return by_date;
+    }
+    // Update End-of-Day of ABC as a command runs it: through the share's writes, in its turn.
+    int update_eod_as_command(platform::TDateTime first, platform::TDateTime last)
+    {
+        const archive_location where = archive();
+        return rewrite_folder_files(share_folder("ABC"), nullptr, [&](share_file_writes& writes) {
+            return update_eod_from_intraday(writes, where, "ABC", "LSE", first, last);
+        });
     }
     // The volumes the ticks of a day file carry, in file order.
     std::vector<double> tick_volumes(platform::TDateTime day, const std::string& symbol = "ABC")
@@ -122,7 +131,7 @@ TEST_F(DemoArchive, UpdatingTheEndOfDayChangesNoDayTheDemoWrote)
         ASSERT_TRUE(written.contains(d)) << d;
 
     // Wed 22 .. Fri 24 Nov, the weekend without day files, and today.
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 - 5, day0), 4);
+    EXPECT_EQ(update_eod_as_command(day0 - 5, day0), 4);
     std::map<double, std::vector<double>> rebuilt = eod_rows();
     const std::vector<double> today = tick_volumes(day0);
     ASSERT_FALSE(today.empty());
@@ -156,7 +165,7 @@ TEST_F(DemoArchive, TicksWithoutAVolumeMakeUpNoDaysVolume)
     test_support::write_bytes(abc + archive_test::day_file_name("ABC", tuesday),
                               archive_test::day_file_text({{tuesday + 0.4, 98, -1}}));
 
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", friday, tuesday), 3);
+    EXPECT_EQ(update_eod_as_command(friday, tuesday), 3);
     const std::map<double, double> rebuilt = eod_volumes();
     EXPECT_EQ(rebuilt.at(friday), written.at(friday));
     EXPECT_EQ(rebuilt.at(day0), today.back());

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "archive/share_file_writes.h"
 #include "archive_fixture.h"
+#include "archive_upkeep/data_utility.h"
 #include "text/text_tables.h"
 #include "platform/folders.h"
 
@@ -25,6 +27,18 @@ const char* const rewritten_header =
 
 using EodRebuild = archive_fixture;
 
+// Update End-of-Day as a command runs it: through the share's writes, in its turn
+// (rewrite_folder_files).
+int update_days(const archive_location& archive, double first, double last,
+                const std::string& symbol = "ABC")
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, symbol, "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return update_eod_from_intraday(writes, archive, symbol,
+                                                                    "LSE", first, last);
+                                });
+}
+
 TEST_F(EodRebuild, CondensesUnorderedTicksAndTakesThePlaceOfTheDaysRow)
 {
     const std::string folder = share_folder();
@@ -42,7 +56,7 @@ TEST_F(EodRebuild, CondensesUnorderedTicksAndTakesThePlaceOfTheDaysRow)
                          "39049 1 1 1 1 1 \n"
                          "39048 50 50 50 50 50 50 \n"
                          "39047 7 8 6 7.5 1000 7.25 \n");
-    ASSERT_TRUE(condense_intraday_to_eod(eod, day));
+    ASSERT_EQ(update_days(archive(), day0, day0), 1);
     // Earlier rows keep their cells, the seven-cell row too. The latest tick carries no
     // volume: the day's is that of the latest tick that does.
     EXPECT_EQ(read_bytes(eod), std::string(rewritten_header) +
@@ -61,7 +75,7 @@ TEST_F(EodRebuild, RowsReadBackTheValuesOfTheTicks)
                                     {day0 + 0.6, 1999999.875, 98765432.25}}));
     const std::string eod = folder + "ABC.eod";
     write_bytes(eod, rebuild_eod_header);
-    ASSERT_TRUE(condense_intraday_to_eod(eod, day));
+    ASSERT_EQ(update_days(archive(), day0, day0), 1);
     const auto table = read_string_matrix(eod);
     ASSERT_TRUE(table);
     ASSERT_EQ(table->size(), 5u);
@@ -79,9 +93,10 @@ TEST_F(EodRebuild, NothingToCondenseLeavesTheFileAlone)
          {day_file_text({}), day_file_text({{day0 + 0.5, 0, 1}, {day0 + 0.6, -1, 1}}),
           std::string("<intra_day>\n\n39048.5 100 1\n")}) {
         write_bytes(day, text);
-        EXPECT_FALSE(condense_intraday_to_eod(eod, day)) << text;
+        EXPECT_EQ(update_days(archive(), day0, day0), 0) << text;
     }
-    EXPECT_FALSE(condense_intraday_to_eod(eod, folder + "missing.intra"));
+    // A day without a file.
+    EXPECT_EQ(update_days(archive(), day0 - 1, day0 - 1), 0);
     EXPECT_EQ(read_bytes(eod), std::string(rebuild_eod_header) + "39047 1 1 1 1 1 \n");
 
 }
@@ -92,30 +107,25 @@ TEST_F(EodRebuild, NothingToCondenseLeavesTheFileAlone)
 TEST_F(EodRebuild, TheFirstRowStaysWhateverIsLeftOfTheHeader)
 {
     const std::string folder = share_folder();
-    const std::string day = folder + day_file_name("ABC", day0);
-    write_bytes(day, day_file_text({{day0 + 0.5, 10, 1}}));
+    write_bytes(folder + day_file_name("ABC", day0), day_file_text({{day0 + 0.5, 10, 1}}));
     const std::string eod = folder + "ABC.eod";
     const std::string rows = "39047 1 1 1 1 1 \n39048 10 10 10 10 1 \n";
     struct stored {
         std::string file;
-        std::string rebuilt;  // by Update End-of-Day; "" for the same as by the single day
-        std::string condensed;
+        std::string rebuilt;
     };
     const stored files[] = {
-        {"<end_of_day>\n39047 1 1 1 1 1 \n", "", "<end_of_day> \n" + rows},
-        {" <market> LSE </market>\n</end_of_day>\n39047 1 1 1 1 1 \n", "",
+        {"<end_of_day>\n39047 1 1 1 1 1 \n", "<end_of_day> \n" + rows},
+        {" <market> LSE </market>\n</end_of_day>\n39047 1 1 1 1 1 \n",
          "<market> LSE </market> \n</end_of_day> \n" + rows},
-        {"39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows, rows},
-        {"\xEF\xBB\xBF" "39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows, rows},
+        {"39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows},
+        {"\xEF\xBB\xBF" "39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows},
     };
     for (const stored& f : files) {
         SCOPED_TRACE(f.file);
         write_bytes(eod, f.file);
-        ASSERT_TRUE(condense_intraday_to_eod(eod, day));
-        EXPECT_EQ(read_bytes(eod), f.condensed);
-        write_bytes(eod, f.file);
-        EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 1);
-        EXPECT_EQ(read_bytes(eod), f.rebuilt.empty() ? f.condensed : f.rebuilt);
+        EXPECT_EQ(update_days(archive(), day0, day0), 1);
+        EXPECT_EQ(read_bytes(eod), f.rebuilt);
     }
 }
 
@@ -128,12 +138,12 @@ TEST_F(EodRebuild, UpdateVisitsEveryDayTheRangeTouches)
     write_bytes(folder + "ABC.eod", rebuild_eod_header);
 
     // 21:36 to 02:24 the next day: both days.
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 + 0.9, day0 + 1.1), 2);
+    EXPECT_EQ(update_days(archive(), day0 + 0.9, day0 + 1.1), 2);
     EXPECT_EQ(read_bytes(folder + "ABC.eod"),
               std::string(rewritten_header) + "39048 10 10 10 10 1 \n39049 11 11 11 11 1 \n");
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 + 1, day0), 0);
+    EXPECT_EQ(update_days(archive(), day0 + 1, day0), 0);
     // Whole days: the days before and after, once each.
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 - 1, day0 + 2), 4);
+    EXPECT_EQ(update_days(archive(), day0 - 1, day0 + 2), 4);
     const auto table = read_string_matrix(folder + "ABC.eod");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), 8u);
@@ -143,10 +153,10 @@ TEST_F(EodRebuild, UpdateStartsTheEndOfDayFileOfAShareThatHasNone)
 {
     const std::string folder = share_folder();
     write_bytes(folder + day_file_name("ABC", day0), day_file_text({{day0 + 0.5, 10, 1}}));
-    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 1);
+    EXPECT_EQ(update_days(archive(), day0, day0), 1);
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), std::string(rebuild_eod_header) + "39048 10 10 10 10 1 \n");
     // Nothing to keep and no folder: nothing is made.
-    EXPECT_EQ(update_eod_from_intraday(archive(), "XYZ", "LSE", day0, day0), 0);
+    EXPECT_EQ(update_days(archive(), day0, day0, "XYZ"), 0);
     EXPECT_FALSE(platform::folder_exists(install.install_dir() + "/data_archive/LSE/FTSE_100/XYZ"));
 }
 
@@ -164,9 +174,22 @@ TEST_F(EodRebuild, GroupUpdateSumsItsShares)
     write_bytes(dotted + day_file_name("A.B", day0), day_file_text({{day0 + 0.5, 10, 1}}));
     write_bytes(dotted + "A.B.eod", rebuild_eod_header);
 
-    EXPECT_EQ(update_group_eod_from_intraday(archive(), "FTSE_100", day0, day0 + 1), 4);
+    // The Data Utilities' Update over the group, the day before today and today.
+    const auto update_group = [&](const std::string& group) {
+        utility_request request;
+        request.operation = utility_operation::update;
+        request.group = group;
+        request.days = 1;
+        request.install_dir = install.install_dir();
+        request.tables = info.get();
+        request.today = day0 + 1;
+        data_utility_job job(request);
+        job.execute();
+        return job.summary();
+    };
+    EXPECT_EQ(update_group("FTSE_100"), "4 end-of-day rows written, 2 shares");
     EXPECT_EQ(read_bytes(dotted + "A.B.eod"), rebuild_eod_header);
-    EXPECT_EQ(update_group_eod_from_intraday(archive(), "NO_SUCH_GROUP", day0, day0 + 1), 0);
+    EXPECT_EQ(update_group("NO_SUCH_GROUP"), "0 end-of-day rows written, 0 shares");
 }
 
 TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)
@@ -177,9 +200,7 @@ TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)
     write_bytes(folder + "ABC.eod", old_file);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 0);
-        EXPECT_FALSE(condense_intraday_to_eod(folder + "ABC.eod",
-                                              folder + day_file_name("ABC", day0)));
+        EXPECT_EQ(update_days(archive(), day0, day0), 0);
     }
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), old_file);
 }

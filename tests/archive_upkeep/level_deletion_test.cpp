@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "archive/share_file_writes.h"
 #include "archive_fixture.h"
 #include "platform/folders.h"
 
@@ -18,6 +19,29 @@ using test_support::read_bytes;
 using test_support::write_bytes;
 
 using LevelDeletion = archive_fixture;
+
+// Make Deletions' two deletions as the command makes them: through the share's writes, in its
+// turn (rewrite_folder_files).
+int delete_days(const archive_location& archive, bool above, double level, double first,
+                double last)
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, "ABC", "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return delete_intraday_selection(writes, archive, "ABC",
+                                                                     "LSE", above, level, first,
+                                                                     last);
+                                });
+}
+
+int delete_series(const archive_location& archive, const std::string& symbol, bool above,
+                  double level, double start, double end)
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, symbol, "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return delete_ts_selection(writes, archive, symbol, "LSE",
+                                                               above, level, start, end);
+                                });
+}
 
 // Times in 64ths of the day, which the day files' number form keeps exactly: 28 is 10:30,
 // 32 is noon.
@@ -50,7 +74,7 @@ TEST_F(LevelDeletion, DeletesStrictlyInsideTheWindowAndTheLevelOnEitherSide)
         const int expected = 7 - static_cast<int>(r.kept.size());
         // 10:30 to noon; the ticks at either moment stay.
         EXPECT_EQ(
-            delete_intraday_selection(archive(), "ABC", "LSE", r.above, r.level, at(28), at(32)),
+            delete_days(archive(), r.above, r.level, at(28), at(32)),
             expected);
         EXPECT_EQ(day_file_prices(path), r.kept);
         if (expected == 0) {
@@ -64,10 +88,10 @@ TEST_F(LevelDeletion, TimeSeriesLinesThatStayKeepTheirBytes)
     const std::string path = share_folder() + "ABC_LSE.ts";
     write_bytes(path, "39048.4375  300.50\n39048.45  300\n39048.46  299.99\n39048.47\n"
                       "39048.48 310 extra\n39049  300\n");
-    EXPECT_EQ(delete_ts_selection(archive(), "ABC", "LSE", true, 300, at(28), at(32)), 2);
+    EXPECT_EQ(delete_series(archive(), "ABC", true, 300, at(28), at(32)), 2);
     EXPECT_EQ(read_bytes(path), "39048.4375  300.50\n39048.46  299.99\n39048.47\n39049  300\n");
     // No file: nothing is made.
-    EXPECT_EQ(delete_ts_selection(archive(), "XYZ", "LSE", true, 300, at(28), at(32)), 0);
+    EXPECT_EQ(delete_series(archive(), "XYZ", true, 300, at(28), at(32)), 0);
     EXPECT_FALSE(platform::file_exists(share_folder("XYZ") + "XYZ_LSE.ts"));
 }
 
@@ -80,7 +104,7 @@ TEST_F(LevelDeletion, WalksEveryDayTheWindowTouches)
                                    {day0 + d + 0.125, 500, 2},
                                    {day0 + d + 0.95, 500, 3}}));
     // 21:36 to 02:24 the next day: the last tick of the first day and the first of the next.
-    EXPECT_EQ(delete_intraday_selection(archive(), "ABC", "LSE", true, 400, day0 + 0.9, day0 + 1.1),
+    EXPECT_EQ(delete_days(archive(), true, 400, day0 + 0.9, day0 + 1.1),
               2);
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0)),
               (std::vector<double>{500, 500}));
@@ -97,8 +121,8 @@ TEST_F(LevelDeletion, AFailedWriteLeavesTheFilesAndCountsNothing)
     write_bytes(folder + "ABC_LSE.ts", series);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(delete_intraday_selection(archive(), "ABC", "LSE", true, 400, at(28), at(32)), 0);
-        EXPECT_EQ(delete_ts_selection(archive(), "ABC", "LSE", true, 400, at(28), at(32)), 0);
+        EXPECT_EQ(delete_days(archive(), true, 400, at(28), at(32)), 0);
+        EXPECT_EQ(delete_series(archive(), "ABC", true, 400, at(28), at(32)), 0);
     }
     EXPECT_EQ(read_bytes(folder + day_file_name("ABC", day0)), day);
     EXPECT_EQ(read_bytes(folder + "ABC_LSE.ts"), series);

@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "archive/share_file_writes.h"
 #include "archive_fixture.h"
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/data_utility.h"
 #include "equity/equity.h"
 #include "text/text_tables.h"
 
@@ -24,6 +27,39 @@ using test_support::read_bytes;
 using test_support::write_bytes;
 
 using TickFilters = archive_fixture;
+
+// The filters as the program's commands run them: through the share's writes, in its turn
+// (rewrite_folder_files), the limits those of the movers.
+int filter_days(const archive_location& archive, const std::string& symbol, double first,
+                double last)
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, symbol, "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return filter_intraday_files(writes, archive, symbol, "LSE",
+                                                                 first, last, 0.35, 1.4, 0.35);
+                                });
+}
+
+// Clean Visible Data's filters of the day files and of the time-series file, held to a view.
+int filter_view_days(const archive_location& archive, double start, double end)
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, "ABC", "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return filter_intraday_selection(writes, archive, "ABC",
+                                                                     "LSE", start, end, 0.35,
+                                                                     1.4, 0.35);
+                                });
+}
+
+int filter_view_time_series(const archive_location& archive, const std::string& symbol,
+                            double start, double end)
+{
+    return rewrite_folder_files(instrument_archive_folder(archive, symbol, "LSE"), nullptr,
+                                [&](share_file_writes& writes) {
+                                    return filter_ts_selection(writes, archive, symbol, "LSE",
+                                                               start, end, 0.35, 1.4, 0.35);
+                                });
+}
 
 std::vector<tick> ticks_of(const std::vector<double>& prices, double day = day0)
 {
@@ -63,7 +99,7 @@ TEST_F(TickFilters, DayFileRule)
         SCOPED_TRACE(::testing::PrintToString(r.prices));
         const std::string before = day_file_text(ticks_of(r.prices));
         write_bytes(path, before);
-        EXPECT_EQ(filter_intraday_file_rows(path, 0.35, 1.4, 0.35), r.removed);
+        EXPECT_EQ(filter_days(archive(), "ABC", day0, day0), r.removed);
         EXPECT_EQ(day_file_prices(path), r.kept);
         if (r.removed == 0) {
             EXPECT_EQ(read_bytes(path), before);
@@ -78,10 +114,10 @@ TEST_F(TickFilters, KeptLinesKeepTheirBytesAndOnlyRowsOfTheirWidthAreJudgedInsid
     // interior prices the ends are judged by. A blank line is no row.
     write_bytes(path, "39048.4  100.00\n39048.5  150\n\t\n39048.6\t104\r\n39048.7 0 extra\n"
                       "39048.8  100");
-    EXPECT_EQ(filter_ts_file(archive(), "ABC", "LSE", 0, 0, 0.35, 1.4, 0.35), 1);
+    EXPECT_EQ(filter_view_time_series(archive(), "ABC", 0, 1e6), 1);
     EXPECT_EQ(read_bytes(path),
               "39048.4  100.00\n\t\n39048.6\t104\r\n39048.7 0 extra\n39048.8  100");
-    EXPECT_EQ(filter_ts_file(archive(), "XYZ", "LSE", 0, 0, 0.35, 1.4, 0.35), 0);
+    EXPECT_EQ(filter_view_time_series(archive(), "XYZ", 0, 1e6), 0);
 }
 
 // A window removes only the bad rows inside it, each judged as in the whole file: by its
@@ -111,9 +147,7 @@ TEST_F(TickFilters, AWindowTakesOnlyTheBadRowsInsideItJudgedAsInTheWholeFile)
             ticks.push_back({day0 + (9.0 + static_cast<double>(i)) / 24.0, prices[i], 1});
         const std::string before = day_file_text(ticks);
         write_bytes(path, before);
-        EXPECT_EQ(filter_intraday_file_rows(
-                      path, 0.35, 1.4, 0.35,
-                      filter_window::between(day0 + r.start / 24.0, day0 + r.end / 24.0)),
+        EXPECT_EQ(filter_view_days(archive(), day0 + r.start / 24.0, day0 + r.end / 24.0),
                   r.removed);
         EXPECT_EQ(day_file_prices(path), r.kept);
         if (r.removed == 0) {
@@ -129,20 +163,27 @@ TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)
         write_bytes(folder + day_file_name("ABC", day0 + d),
                     day_file_text(ticks_of({100, 150, 104}, day0 + d)));
     // 21:36 to 02:24 the next day.
-    EXPECT_EQ(
-        filter_intraday_files(archive(), "ABC", "LSE", day0 + 0.9, day0 + 1.1, 0.35, 1.4, 0.35), 2);
+    EXPECT_EQ(filter_days(archive(), "ABC", day0 + 0.9, day0 + 1.1), 2);
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0 - 1)),
               (std::vector<double>{100, 150, 104}));
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0 + 1)),
               (std::vector<double>{100, 104}));
-    EXPECT_EQ(filter_intraday_files(archive(), "ABC", "LSE", day0 + 1, day0, 0.35, 1.4, 0.35), 0);
+    EXPECT_EQ(filter_days(archive(), "ABC", day0 + 1, day0), 0);
 
-    // The group run: ABC's two days left, none of XYZ, and a call after each share.
-    int calls = 0;
-    EXPECT_EQ(filter_group_intraday_files(archive(), "FTSE_100", day0 - 1, day0 + 2, 0.35, 1.4,
-                                          0.35, [&] { ++calls; }),
-              2);
-    EXPECT_EQ(calls, 2);
+    // The group run of the Data Utilities (its own limits): every day of ABC, none of XYZ.
+    for (int d = -1; d <= 2; ++d)
+        write_bytes(folder + day_file_name("ABC", day0 + d),
+                    day_file_text(ticks_of({100, 900, 104}, day0 + d)));
+    utility_request request;
+    request.operation = utility_operation::filter;
+    request.group = "FTSE_100";
+    request.days = 3;
+    request.install_dir = install.install_dir();
+    request.tables = info.get();
+    request.today = day0 + 2;
+    data_utility_job job(request);
+    job.execute();
+    EXPECT_EQ(job.summary(), "4 bad ticks removed, 2 shares");
 }
 
 TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)
@@ -170,9 +211,9 @@ TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)
     });
     int removed = 0;
     while (!done)
-        removed += filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
+        removed += filter_days(archive(), "ABC", day0, day0);
     capture.join();
-    removed += filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
+    removed += filter_days(archive(), "ABC", day0, day0);
 
     EXPECT_EQ(removed, tick_count / 3);
     const auto table = read_string_matrix(folder + day_file_name("ABC", day0));
@@ -197,10 +238,10 @@ TEST_F(TickFilters, AFailedWriteLeavesTheFileAndCountsNothing)
     write_bytes(path, before);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35), 0);
+        EXPECT_EQ(filter_days(archive(), "ABC", day0, day0), 0);
     }
     EXPECT_EQ(read_bytes(path), before);
-    EXPECT_EQ(filter_intraday_file_rows(path, 0.35, 1.4, 0.35), 1);
+    EXPECT_EQ(filter_days(archive(), "ABC", day0, day0), 1);
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_file_writes.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/csv_import.h"
 #include "fuzz_support.h"
 #include "platform/datetime.h"
@@ -74,6 +77,27 @@ day make_day(FuzzedDataProvider& input)
     return d;
 }
 
+// The history written as the end-of-day file of symbol ABC (one row a date, under its header),
+// or merged into it, as an import writes it: through the command's writes, in the folder's
+// turn (rewrite_folder_files). False when it held no day or nothing was written.
+bool import_history(const std::string& csv_path, const std::string& eod_path, bool merge)
+{
+    csv_history history;
+    if (read_csv_history_file(csv_path, history) != history_read::days)
+        return false;
+    history_write written = history_write::failed;
+    unwritten_files unwritten;
+    rewrite_folder_files(file_folder(eod_path), &unwritten, [&](share_file_writes& writes) {
+        listed_days repeated;
+        eod_merge_report report;
+        written = merge ? merge_history_into_eod(writes, history, eod_path, "ABC", "LSE", report)
+                        : write_history_days(writes, history, eod_path,
+                                             write_eod_header("ABC", "LSE"), repeated);
+        return 0;
+    });
+    return written == history_write::written && unwritten.empty();
+}
+
 bool near(const std::string& cell, double expected)
 {
     const double v = string_to_double(cell);
@@ -126,7 +150,7 @@ void check_history(FuzzedDataProvider& input)
     const std::string csv_path = folder + "/history.csv";
     const std::string out_path = folder + "/history.eod";
     fuzz::write_file(csv_path, csv);
-    FUZZ_CHECK(write_eod_from_csv(csv_path, out_path, "ABC", "LSE"), fuzz::shown(csv));
+    FUZZ_CHECK(import_history(csv_path, out_path, false), fuzz::shown(csv));
     const auto table = read_string_matrix(out_path);
 
     // One row per date of the history, in date order, by the first line of that date.
@@ -154,7 +178,7 @@ void check_history(FuzzedDataProvider& input)
     }
     const std::string eod_path = folder + "/merged.eod";
     fuzz::write_file(eod_path, eod);
-    FUZZ_CHECK(merge_csv_with_eod(csv_path, eod_path, "ABC", "LSE"), fuzz::shown(csv));
+    FUZZ_CHECK(import_history(csv_path, eod_path, true), fuzz::shown(csv));
     const auto merged = read_string_matrix(eod_path);
     FUZZ_CHECK(merged && merged->size() >= 4, fuzz::shown(csv));
     std::map<double, const day*> imported;
@@ -187,7 +211,7 @@ void check_any_csv(const std::string& csv)
     const std::string out_path = folder + "/any.eod";
     fuzz::write_file(csv_path, csv);
     std::remove(out_path.c_str());
-    if (!write_eod_from_csv(csv_path, out_path, "ABC", "LSE"))
+    if (!import_history(csv_path, out_path, false))
         return;
     const auto table = read_string_matrix(out_path);
     FUZZ_CHECK(table && table->size() > 4, fuzz::shown(csv));
