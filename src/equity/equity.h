@@ -27,6 +27,7 @@
 
 #include "archive/archive_folder.h"
 #include "geometry/geometry.h"
+#include "equity/filed_ticks.h"
 #include "equity/origin_marks.h"
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
@@ -120,15 +121,8 @@ public:
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
     // price, as the file writes them), so not stored again (nor put in the series a second
-    // time when it holds that point already); or recorded and due for its day file. A second
-    // holds one price: a tick for a second the day file holds (or is about to
-    // hold) with another price (a second source stating the same minute, a page written
-    // again for a minute already read, with new prices) goes to the first free second after
-    // it within its minute, and is a repeat when its price stands on one of the seconds
-    // passed on the way. Crowded: every second from its time to the end of its minute holds
-    // another price; it is then neither stored nor recorded, and the log says so.
-    // After a start, the day file is read once, when the tick's day is first met, to tell a
-    // repeat of what an earlier run stored, wherever it stands in the file.
+    // time when it holds that point already); or recorded and due for its day file; or
+    // crowded out of its minute. Where a tick is filed: equity/filed_ticks.h.
     using tick_outcome = ::tick_outcome;  // equity/tick_outcome.h
     // A tick's time may lie ahead of now by as much as another machine's clock may run ahead
     // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
@@ -257,9 +251,8 @@ private:
     tick_outcome record_tick(const price_record& tick, std::optional<price_origin> origin);
     // A tick recorded (now or before) at `point` is known by its origin.
     void note_origin(vector2D point, std::optional<price_origin> origin);
-    // What the day file of the tick's day holds at the tick's time (as written), counting the
-    // ticks due for that file already: nothing, this very price, or another price.
-    enum class filed_time { none, same_price, other_price };
+    // What the day file of the tick's day holds at the tick's time (equity/filed_ticks.h).
+    using filed_time = ::filed_time;
     filed_time filed_at(const price_record& tick);
     // Where a tick is filed: at its own time when free or holding its price, else at the
     // first second after it, within its minute and not later than a tick may be, that is
@@ -310,13 +303,7 @@ private:
     std::string stock_future_symbol;
     // Recorded ticks not yet written to a day file, in the order they were recorded.
     std::vector<price_record> unsaved_ticks;
-    // A day's ticks as its day file has them (times and prices as written): the whole file,
-    // read when the day is first met, and every tick made due for it since, sorted by time.
-    // Only the last few days are kept.
-    struct filed_day {
-        double day = 0.0;
-        std::vector<vector2D> ticks;
-    };
+    // The filed ticks of the last few days met (equity/filed_ticks.h).
     std::vector<filed_day> filed_days;
     // The newest price point when the series were last emptied: a tick put back after the
     // clear (the stock chart's close) is on file or due already and must not be written twice.
