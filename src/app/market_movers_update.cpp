@@ -159,29 +159,31 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
     }
     return rank_market_movers(readings, [&](std::size_t index, const mover& reading) {
         equity& share = *shares[index];
-        {
-            share_lock guard(share, only_try);
-            if (!guard.held())
-                return reading;
-            // A share whose prices mix the demo's simulation with a real source's moves by the
-            // gap between the two, not by a bad tick: a real price between simulated ones far
-            // from it would be taken for one and deleted.
-            if (share.has_prices(price_origin::simulated) && share.has_prices(price_origin::real))
-                return reading_of(share, day);
-            // Ticks not yet in the day files are written first, so the filter judges them; a
-            // tick recorded after this stays due and the reload below puts it back.
-            share.save_intraday();
-        }
-        // The files' filter and the reload are made in place, through the share's one edit
-        // entry (never while a command rebuilds the share or rewrites its files).
         const archive_location archive = share.get_archive();
-        const bool cleaned = share.edit_series(
-            [&archive](series_editor& editor) { clean_recent_days(editor, archive); });
+        // The check, the save, the files' filter and the reload are made in one edit of the
+        // share, through its one entry: its turn and lock held throughout (never while a
+        // command rebuilds the share or rewrites its files), so no tick is recorded between
+        // the save and the reload. On the window thread the lock is only tried, as the turn.
+        bool mixed = false;
+        const bool edited = share.edit_series(
+            [&archive, &mixed](series_editor& editor) {
+                // A share whose prices mix the demo's simulation with a real source's moves by
+                // the gap between the two, not by a bad tick: a real price between simulated
+                // ones far from it would be taken for one and deleted.
+                mixed = editor.has_prices(price_origin::simulated) &&
+                        editor.has_prices(price_origin::real);
+                if (mixed)
+                    return;
+                // Ticks not yet in the day files are written first, so the filter judges them.
+                editor.save_due_ticks();
+                clean_recent_days(editor, archive);
+            },
+            only_try ? equity::lock_wait::only_try : equity::lock_wait::wait);
         share_lock guard(share, only_try);
-        if (!cleaned || !guard.held())
+        if (!edited || !guard.held())
             return reading;
         const mover read_again = reading_of(share, day);
-        if (kept != nullptr)
+        if (kept != nullptr && !mixed)
             (*kept)[share.get_key()] = read_again;
         return read_again;
     });

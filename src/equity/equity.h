@@ -186,9 +186,13 @@ public:
     // The one entry for a change of the series in place: `edit` runs holding the rebuild turn
     // (its own thread's already, as a command rewriting the share's files holds it; else
     // tried, never waited for: while another thread has it the series are left alone and the
-    // answer is false) and the share's lock, which the caller may hold already. Refused within
-    // a rebuild of the share (rebuild_series).
-    bool edit_series(const std::function<void(series_editor& share)>& edit);
+    // answer is false) and the share's lock, which the caller may hold already. The lock is
+    // waited for, or with lock_wait::only_try only tried, as the turn (a thread that must not
+    // wait for a share another thread holds: the window thread's rebuild of the movers).
+    // Refused within a rebuild of the share (rebuild_series).
+    enum class lock_wait { wait, only_try };
+    bool edit_series(const std::function<void(series_editor& share)>& edit,
+                     lock_wait lock = lock_wait::wait);
 
     // What the share's recent news files hold (equity/news_holdings.h), for the news it stores
     // (equity/equity_news.h).

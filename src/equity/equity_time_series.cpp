@@ -134,13 +134,24 @@ void equity::with_aside(const std::function<void(series_editor& aside)>& use)
     use(editor);
 }
 
-bool equity::edit_series(const std::function<void(series_editor& share)>& edit)
+bool equity::edit_series(const std::function<void(series_editor& share)>& edit,
+                         lock_wait lock)
 {
     // Tried, never waited for: the edit is made only in the turn.
     share_turn& turn = rebuild_turn();
     const bool own_thread_holds_it = turn.held_here();
     if (!own_thread_holds_it && !turn.try_lock())
         return false;
+    // The lock only tried is held from the try to the edit's end, the edit taking it once more.
+    std::unique_lock<equity> tried;
+    if (lock == lock_wait::only_try) {
+        if (!try_lock()) {
+            if (!own_thread_holds_it)
+                turn.unlock();
+            return false;
+        }
+        tried = std::unique_lock<equity>(*this, std::adopt_lock);
+    }
     series_edit held(*this, series_edit::turn_taken{!own_thread_holds_it});
     edit(*held);
     return true;

@@ -1,5 +1,7 @@
 #include "equity/series_editor.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "archive/share_turn.h"
@@ -38,6 +40,19 @@ void series_editor::keep_only_last_price()
 int series_editor::restore_latest_prices()
 {
     return share_.restore_latest_prices();
+}
+
+bool series_editor::has_prices(price_origin origin)
+{
+    return share_.has_prices(origin);
+}
+
+bool series_editor::save_due_ticks()
+{
+    if (share_.aside)
+        throw std::logic_error("a save of the due ticks of " + share_.log_identity() +
+                               " set aside: they are the share's own to write");
+    return share_.save_intraday();
 }
 
 series_edit::series_edit(equity& share) : share_(share), editor_(share)

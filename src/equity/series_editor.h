@@ -7,6 +7,7 @@
 // neither made from a share nor copied, and an edit that may not wait for the turn runs only
 // once it has it (edit_series). Readers that hold views keep theirs; every change tells the
 // share's listeners.
+#include "equity/price_origin.h"
 #include "equity/series_kind.h"
 #include "equity/share_identity.h"
 
@@ -41,6 +42,13 @@ public:
     // not an end-of-day row's open. Points the series holds already are not added twice.
     // The prices added.
     int restore_latest_prices();
+    // Whether the share has prices of that origin (equity::has_prices).
+    bool has_prices(price_origin origin);
+    // The ticks recorded but not yet written appended to their day files (equity::save_intraday),
+    // so that a filter of the files in the edit judges them and a reload reads them there; false
+    // when some could not be written (they stay due). Only on the share itself: the ticks of a
+    // share set aside are the share's own, written by it (std::logic_error).
+    bool save_due_ticks();
 
 private:
     friend class equity;

@@ -6,10 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entity_movers.h"
 #include "app/market_movers_update.h"
+#include "archive/day_file.h"
+#include "archive/share_file_writes.h"
+#include "equity/price_record.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
 #include "support/lock_holder.h"
@@ -114,6 +118,47 @@ TEST_F(MarketMoversUpdate, NoCleaningWhileAnotherCommandHasTheSharesTurn)
     update_market_movers(movers, map_lock, entities);
     EXPECT_EQ(price_count(), 3);
     EXPECT_EQ(error_lines().size(), errors_before) << ::testing::PrintToString(error_lines());
+}
+
+// A tick capture records while the movers clean a share, after its due ticks were written
+// and before its prices are read again from the cleaned files, is in no file the reload reads:
+// it is kept all the same, in the series and due, counted in the reading and written at the
+// next save.
+TEST_F(MarketMoversUpdate, ATickRecordedWhileASharesFilesAreCleanedIsKept)
+{
+    ticks("BAD.LSE", {{8, 100}, {9, 100}, {10, 101}, {12, 300}});
+    auto& bad = dynamic_cast<equity&>(*entities.at("BAD.LSE"));
+    const double late = today + 12.5 / 24;
+    bool recorded = false;
+    share_file_writes::set_look_hook([&](const file_write_step&) {
+        if (std::exchange(recorded, true))
+            return;
+        const std::lock_guard hold(bad);
+        EXPECT_TRUE(bad.add_price_point(price_record{late, 101.5, 10}));
+    });
+    update_market_movers(movers, map_lock, entities);
+    share_file_writes::set_look_hook({});
+    ASSERT_TRUE(recorded);
+    const auto list = movers.copy();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].last_price, 101.5);
+    EXPECT_DOUBLE_EQ(list[0].day_change_percent, 1.5);
+    {
+        const std::lock_guard hold(bad);
+        EXPECT_NEAR(bad.get_price_series().back().x, late, 1e-6);
+        EXPECT_EQ(bad.get_price_series().back().y, 101.5);
+        EXPECT_EQ(bad.get_price_count(), 4);
+        EXPECT_TRUE(bad.save_intraday());
+    }
+    const std::vector<std::string> files = day_files_in_date_order(bad.get_archive_folder());
+    ASSERT_FALSE(files.empty());
+    std::vector<vector2D> prices;
+    std::vector<vector2D> volumes;
+    read_day_file_ticks(files.back(), prices, volumes);
+    ASSERT_EQ(prices.size(), 4u) << "the bad tick gone, the late one written";
+    EXPECT_EQ(prices[2].y, 101);
+    EXPECT_NEAR(prices[3].x, late, 1e-6);
+    EXPECT_EQ(prices[3].y, 101.5);
 }
 
 TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)

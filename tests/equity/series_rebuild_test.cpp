@@ -23,6 +23,7 @@
 #include "equity/series_editor.h"
 #include "equity/equity_fixture.h"
 #include "equity/share_files.h"
+#include "support/lock_holder.h"
 
 namespace {
 
@@ -473,6 +474,47 @@ TEST_F(SeriesRebuild, AnEditOfTheShareWithinItsRebuildIsRefusedAndOneInItsTurnIs
                                   [&] { edited = share->edit_series(clear); }));
     EXPECT_TRUE(edited);
     EXPECT_TRUE(prices_of(*share).empty());
+}
+
+// An edit made where no share may be waited for (the window thread's movers) only tries the
+// lock, as the turn: while another thread holds the share (a long command) the edit is not made
+// and the answer comes at once, the turn let go again; the thread that holds the lock already
+// edits. Due ticks are saved only by the share itself, never by a share set aside.
+TEST_F(SeriesRebuild, AnEditThatOnlyTriesTheLockLeavesAShareHeldElsewhere)
+{
+    auto share = make_share();
+    fill(*share, 10);
+    const time_series before = prices_of(*share);
+    const auto clear = [](series_editor& edited) { edited.clear_prices(); };
+    {
+        test_support::lock_holder long_command(*share);
+        EXPECT_FALSE(share->edit_series(clear, equity::lock_wait::only_try));
+        EXPECT_FALSE(long_command.timed_out());
+        bool turn_free = false;
+        std::thread([&] {
+            turn_free = share->rebuild_turn().try_lock();
+            if (turn_free)
+                share->rebuild_turn().unlock();
+        }).join();
+        EXPECT_TRUE(turn_free) << "the turn tried for is let go with the lock not had";
+    }
+    EXPECT_EQ(prices_of(*share), before);
+    {
+        const std::lock_guard held(*share);
+        EXPECT_TRUE(share->edit_series(clear, equity::lock_wait::only_try));
+    }
+    EXPECT_TRUE(prices_of(*share).empty());
+
+    bool refused = false;
+    share->rebuild_series(equity::series_start::current, [&](series_editor& aside) {
+        try {
+            aside.save_due_ticks();
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(refused);
 }
 
 } // namespace
