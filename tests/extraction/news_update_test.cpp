@@ -14,6 +14,7 @@
 #include "extraction_fixture.h"
 #include "news/mfi_scale.h"
 #include "support/http_server.h"
+#include "support/lock_holder.h"
 #include "support/temp_install.h"
 #include "text/tagged_text.h"
 #include "web/http_fetch.h"
@@ -228,6 +229,57 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
                                             later)
                   .size(),
               1u);
+}
+
+// A better copy met while another command has the share's files (a deletion over them) is put
+// off: the day file keeps the box's copy and the story stays one to correct, and the next pass
+// that reads the story's page makes the correction, once, nothing else stored twice.
+TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
+{
+    now = today + clock_of(18, 0);
+    const std::string headline = "BP Plc names a new chair as it resets its strategy";
+    const std::string own = server.url("/news/bp-chair");
+    const std::string box = server.url("/news/oil-rally");
+    const std::string own_page = story_page(
+        headline, "2024-03-13T12:31:00Z",
+        "The board of BP Plc named a former banker as its chair on Wednesday.");
+    const std::string box_page = story_page(
+        "Oil shares rally as crude climbs above 90 dollars", "2024-03-13T16:42:00Z",
+        "Oil shares rose in London as the price of crude climbed for a third day.",
+        "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + headline + "</a></div>\n");
+    news_extraction news(host, no_pauses);
+    const auto headline_origins = [&] {
+        std::vector<std::string> origins;
+        const std::string file = news_file("BP.LSE");
+        for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            news_article item;
+            item.read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+            if (item.body == headline)
+                origins.push_back(item.origin_url);
+        }
+        return origins;
+    };
+    news.update_news(box, box_page, "FTSE_100", box);
+    ASSERT_EQ(headline_origins(), std::vector<std::string>{box});
+    {
+        test_support::lock_holder other_command(share_of(host, "BP.LSE").rebuild_turn());
+        news.update_news(own, own_page, "FTSE_100", own);
+        EXPECT_FALSE(other_command.timed_out()) << "the pass waited for the command";
+    }
+    EXPECT_EQ(headline_origins(), std::vector<std::string>{box});
+    EXPECT_EQ(starting_with(activity(), "News Update : correction put off, a command has the "
+                                        "share's files : BP.LSE")
+                  .size(),
+              1u);
+    EXPECT_TRUE(starting_with(activity(), "News Update : corrected : BP.LSE").empty());
+
+    news.update_news(own, own_page, "FTSE_100", own);
+    EXPECT_EQ(headline_origins(), std::vector<std::string>{own});
+    EXPECT_EQ(starting_with(activity(), "News Update : corrected : BP.LSE").size(), 1u);
+    // The headline and the paragraph of its page, each once.
+    EXPECT_EQ(count_of(news_file("BP.LSE"), "<news_article>"), 2);
 }
 
 // A story's stamped page and a copy with neither stamp nor dateline (its only link the
