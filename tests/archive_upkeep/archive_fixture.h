@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive_upkeep/data_utility.h"
 #include "runtime/program_settings.h"
 #include "market/market_info.h"
 #include "platform/datetime.h"
@@ -47,6 +48,23 @@ protected:
             install.install_dir() + "/data_archive/" + market + "/" + subgroup + "/" + symbol + "/";
         std::filesystem::create_directories(folder);
         return folder;
+    }
+
+    // The Data Utilities' run of `operation` over a group, on `today` and the `days` days
+    // before it: the summary it ends with.
+    std::string run_over_group(utility_operation operation, const std::string& group, int days,
+                               platform::TDateTime today) const
+    {
+        utility_request request;
+        request.operation = operation;
+        request.group = group;
+        request.days = days;
+        request.install_dir = install.install_dir();
+        request.tables = info.get();
+        request.today = today;
+        data_utility_job job(request);
+        job.execute();
+        return job.summary();
     }
 };
 

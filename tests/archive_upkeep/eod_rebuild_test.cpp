@@ -176,16 +176,7 @@ TEST_F(EodRebuild, GroupUpdateSumsItsShares)
 
     // The Data Utilities' Update over the group, the day before today and today.
     const auto update_group = [&](const std::string& group) {
-        utility_request request;
-        request.operation = utility_operation::update;
-        request.group = group;
-        request.days = 1;
-        request.install_dir = install.install_dir();
-        request.tables = info.get();
-        request.today = day0 + 1;
-        data_utility_job job(request);
-        job.execute();
-        return job.summary();
+        return run_over_group(utility_operation::update, group, 1, day0 + 1);
     };
     EXPECT_EQ(update_group("FTSE_100"), "4 end-of-day rows written, 2 shares");
     EXPECT_EQ(read_bytes(dotted + "A.B.eod"), rebuild_eod_header);

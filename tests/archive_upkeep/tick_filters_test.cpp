@@ -174,16 +174,8 @@ TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)
     for (int d = -1; d <= 2; ++d)
         write_bytes(folder + day_file_name("ABC", day0 + d),
                     day_file_text(ticks_of({100, 900, 104}, day0 + d)));
-    utility_request request;
-    request.operation = utility_operation::filter;
-    request.group = "FTSE_100";
-    request.days = 3;
-    request.install_dir = install.install_dir();
-    request.tables = info.get();
-    request.today = day0 + 2;
-    data_utility_job job(request);
-    job.execute();
-    EXPECT_EQ(job.summary(), "4 bad ticks removed, 2 shares");
+    EXPECT_EQ(run_over_group(utility_operation::filter, "FTSE_100", 3, day0 + 2),
+              "4 bad ticks removed, 2 shares");
 }
 
 TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)

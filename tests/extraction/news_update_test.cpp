@@ -40,6 +40,21 @@ protected:
         return test_support::read_bytes(share.get_archive_folder() +
                                         news_file_name(share.get_symbol(), today));
     }
+    // The articles of the share's news file of today whose body is `body`, in file order.
+    std::vector<news_article> stored_with_body(const std::string& key, const std::string& body)
+    {
+        std::vector<news_article> copies;
+        const std::string file = news_file(key);
+        for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            news_article item;
+            item.read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+            if (item.body == body)
+                copies.push_back(item);
+        }
+        return copies;
+    }
     static int count_of(const std::string& text, const std::string& part)
     {
         int n = 0;
@@ -176,18 +191,7 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
         "Oil shares rose in London as the price of crude climbed for a third day.",
         "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + headline + "</a></div>\n");
     news_extraction news(host, no_pauses);
-    const auto headline_copies = [&] {
-        std::vector<news_article> copies;
-        const std::string file = news_file("BP.LSE");
-        for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            news_article item;
-            item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-            if (item.body == headline)
-                copies.push_back(item);
-        }
-        return copies;
-    };
+    const auto headline_copies = [&] { return stored_with_body("BP.LSE", headline); };
     news.update_news(first, page_1, "FTSE_100", first);
     news.update_news(third, page_3, "FTSE_100", third);
     std::vector<news_article> copies = headline_copies();
@@ -250,15 +254,8 @@ TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
     news_extraction news(host, no_pauses);
     const auto headline_origins = [&] {
         std::vector<std::string> origins;
-        const std::string file = news_file("BP.LSE");
-        for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            news_article item;
-            item.read_tagged_text(
-                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-            if (item.body == headline)
-                origins.push_back(item.origin_url);
-        }
+        for (const news_article& item : stored_with_body("BP.LSE", headline))
+            origins.push_back(item.origin_url);
         return origins;
     };
     news.update_news(box, box_page, "FTSE_100", box);
