@@ -161,11 +161,9 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // A copy that tells the story better (its own page, or a dated entry) takes the
                 // place of the one stored: stored, but no new story, and not counted as one.
                 const bool correction = held == news_holding::better_copy;
-                // The program's end heard up to the rename leaves the day file as it was.
-                const bool saved =
-                    correction
-                        ? correct_news(*share, item, [&pauses] { return pauses.stop_requested(); })
-                        : add_news(*share, item);
+                // A story is stored or corrected whole: Stop is heard between shares, never in
+                // the middle of one story's correction.
+                const bool saved = correction ? correct_news(*share, item) : add_news(*share, item);
                 if (saved) {
                     ++added;
                     if (!correction)

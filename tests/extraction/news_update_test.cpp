@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_folder.h"
+#include "archive/share_file_writes.h"
 #include "equity/equity.h"
 #include "extraction/news_page.h"
 #include "extraction/news_update.h"
@@ -237,7 +238,8 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
 
 // A better copy met while another command has the share's files (a deletion over them) is put
 // off: the day file keeps the box's copy and the story stays one to correct, and the next pass
-// that reads the story's page makes the correction, once, nothing else stored twice.
+// that reads the story's page makes the correction, once, nothing else stored twice, though
+// Stop is pressed while it is written.
 TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
 {
     now = today + clock_of(18, 0);
@@ -272,7 +274,17 @@ TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
               1u);
     EXPECT_TRUE(starting_with(activity(), "News Update : corrected : BP.LSE").empty());
 
-    news.update_news(own, own_page, "FTSE_100", own);
+    // The next pass, Stop pressed while the correction is written: a stop is heard between
+    // shares, never in the middle of a story's correction.
+    struct : handover_pause {
+        bool stop_requested() const override { return stop; }
+        bool stop = false;
+    } stop_button;
+    share_file_writes::set_look_hook(
+        [&stop_button](const file_write_step&) { stop_button.stop = true; });
+    news.update_news(own, own_page, "FTSE_100", own, stop_button);
+    share_file_writes::set_look_hook({});
+    EXPECT_TRUE(stop_button.stop);
     EXPECT_EQ(headline_origins(), std::vector<std::string>{own});
     EXPECT_EQ(starting_with(activity(), "News Update : corrected : BP.LSE").size(), 1u);
     // The headline and the paragraph of its page, each once.
