@@ -353,11 +353,39 @@ std::string keep_file_aside(const std::string& path)
         return candidate;
     if (errno == ENOENT)
         return {};
-    std::error_code ec;
-    if (std::filesystem::copy_file(path, candidate, ec))
+    // A copy cut short by a full disk would stand as a kept file that is not the file.
+    if (copy_file_whole(path, candidate))
         return candidate;
-    errno = ec.value();
     return {};
+}
+
+bool copy_file_whole(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    replacement_file copy(to);
+    std::vector<char> block(64 * 1024);
+    bool read_failed = false;
+    int read_error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            read_failed = true;
+            read_error = errno;
+            break;
+        }
+        if (got == 0 || !copy.write(std::string_view(block.data(), static_cast<std::size_t>(got))))
+            break;
+    }
+    ::close(in);
+    if (read_failed) {
+        errno = read_error;
+        return false;  // the temporary file goes with `copy`
+    }
+    return copy.commit();
 }
 
 bool give_replaced_mode(const std::string& temporary, const std::string& path)

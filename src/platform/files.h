@@ -62,6 +62,12 @@ std::string newest_copy_aside(const std::string& path);
 // says why).
 std::string keep_file_aside(const std::string& path);
 
+// Copies the file `from` to `to` as replace_file_contents writes: into a temporary file beside
+// `to`, renamed over it only once whole and flushed to the disk, so that a copy that fails (a
+// full disk) leaves nothing at `to` that was not there. False, errno saying why, when `from`
+// cannot be read or the copy not written.
+bool copy_file_whole(const std::string& from, const std::string& to);
+
 // Gives the new file `temporary`, about to take `path`'s place, the mode `path` has, or for a
 // new file the mode a file made with 0666 under the process's umask has (a temporary file
 // made by mkstemp is the owner's alone). False when the mode could not be set.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <unordered_map>
+
+#include <sys/stat.h>
 
 #include "analysis/analyzer.h"
 #include "platform/dialogs.h"
@@ -103,8 +106,153 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
+    remember_file(bytes);
     // Whether the file can be replaced is looked at when a write is due (replace_refusal_now),
     // not here: its user may protect it or free it at any time while the program runs.
+}
+
+namespace {
+
+long long modified_ns_of(const struct stat& status)
+{
+    return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
+bool stands_as_seen(const struct stat& status, unsigned long long device,
+                    unsigned long long inode, unsigned long long size, long long modified_ns)
+{
+    return static_cast<unsigned long long>(status.st_dev) == device &&
+           static_cast<unsigned long long>(status.st_ino) == inode &&
+           static_cast<unsigned long long>(status.st_size) == size &&
+           modified_ns_of(status) == modified_ns;
+}
+
+std::string counted(std::size_t n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+void portfolio::remember_file(std::string_view bytes)
+{
+    seen = {};
+    struct stat status {};
+    if (file_path.empty() || ::stat(file_path.c_str(), &status) != 0)
+        return;
+    seen.known = true;
+    seen.device = static_cast<unsigned long long>(status.st_dev);
+    seen.inode = static_cast<unsigned long long>(status.st_ino);
+    seen.size = static_cast<unsigned long long>(status.st_size);
+    seen.modified_ns = modified_ns_of(status);
+    seen.hash = std::hash<std::string_view>{}(bytes);
+}
+
+bool portfolio::changed_outside()
+{
+    if (file_path.empty() || !seen.known)
+        return false;
+    struct stat status {};
+    if (::stat(file_path.c_str(), &status) != 0)
+        // Gone, or moved away; a folder that cannot be reached is a refusal to replace it.
+        return errno == ENOENT || errno == ENOTDIR;
+    if (stands_as_seen(status, seen.device, seen.inode, seen.size, seen.modified_ns))
+        return false;
+    // Its time or place moved: the bytes say whether what it holds did.
+    std::size_t hash = 0;
+    if (!with_file_bytes(file_path, [&](std::string_view held) {
+            hash = std::hash<std::string_view>{}(held);
+        }))
+        return false;  // unreadable now: the replace refusal names it
+    if (hash != seen.hash)
+        return true;
+    seen.device = static_cast<unsigned long long>(status.st_dev);
+    seen.inode = static_cast<unsigned long long>(status.st_ino);
+    seen.size = static_cast<unsigned long long>(status.st_size);
+    seen.modified_ns = modified_ns_of(status);
+    return false;
+}
+
+std::string portfolio::read_again()
+{
+    const std::string refused_before = outside_refusal;
+    std::string why;
+    auto fresh = std::make_unique<portfolio>(context);
+    struct stat status {};
+    if (::stat(file_path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        why = "it is no longer there";
+    } else {
+        try {
+            fresh->load_from_file(file_path);
+        } catch (const portfolio_file_error& e) {
+            why = e.what();
+        }
+        // The program knows a portfolio by its user's name while it runs.
+        if (why.empty() && fresh->header.user_name != header.user_name)
+            why = "it is now the portfolio of \"" + fresh->header.user_name + "\", not of \"" +
+                  header.user_name + "\"";
+    }
+    if (!why.empty()) {
+        outside_refusal = file_path + " was changed outside the program since it was read and "
+                          "cannot be read again (" + why + ")";
+        if (outside_refusal == refused_before)
+            return {};
+        const std::string text = outside_refusal + ": it is left as it stands, and changes to "
+                                 "this portfolio are refused until it can be read.";
+        log_error("Portfolio " + header.user_name + " : " + text);
+        return text;
+    }
+    // What the file holds now, taken whole; the old contents go with `fresh`.
+    header = fresh->header;
+    trades.swap(fresh->trades);
+    broker_accounts.swap(fresh->broker_accounts);
+    analyzers.swap(fresh->analyzers);
+    analyzer_icons.swap(fresh->analyzer_icons);
+    trading_time_icons.swap(fresh->trading_time_icons);
+    default_account_index = fresh->default_account_index;
+    read_losses = fresh->read_losses;
+    read_kept = fresh->read_kept;
+    kept_as_read = fresh->kept_as_read;
+    rewrite_refusals = fresh->rewrite_refusals;
+    backup_path = fresh->backup_path;
+    seen = fresh->seen;
+    outside_refusal.clear();
+    save_failed = false;
+    last_save_reason.clear();
+    std::string text = file_path + " was changed outside the program since it was read: it has "
+                       "been read again as it now stands (" +
+                       counted(read_kept.trades, "trade", "trades") + ", " +
+                       counted(read_kept.broker_accounts, "broker account", "broker accounts") +
+                       ", " + counted(read_kept.analysers, "analyser", "analysers") +
+                       "), and nothing of it was written over.";
+    if (read_with_losses())
+        text += " Parts of it could not be read: " + damage_notice();
+    log_error("Portfolio " + header.user_name + " : " + text);
+    announce(portfolio_change::read_again);
+    return text;
+}
+
+std::string portfolio::follow_outside_edit(bool tell)
+{
+    if (!changed_outside()) {
+        if (!outside_refusal.empty()) {
+            log_activity("Portfolio : " + file_path + " is again as the program last read it");
+            outside_refusal.clear();
+        }
+        return {};
+    }
+    std::string text = read_again();
+    if (tell && !text.empty())
+        platform::show_message(text);
+    return text;
+}
+
+std::string portfolio::outside_edit_notice() const
+{
+    if (outside_refusal.empty())
+        return {};
+    return "Changed outside: " + outside_refusal + ", so changes to this portfolio are refused "
+           "until it can be read.";
 }
 
 std::string portfolio::replace_refusal_now() const
@@ -166,8 +314,16 @@ bool portfolio::write_file(bool refusal_told)
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
     } else if (text = portfolio_file::to_text(*this); file_holds(text)) {
+        remember_file(text);
         save_failed = false;
         return true;
+    } else if (changed_outside()) {
+        // What its user wrote there since the program read it is never written over: the
+        // change is refused (change()) or the file read again (follow_outside_edit).
+        if (!refusal_told)
+            return false;
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
+                  " was changed outside the program since it was read; it is left as it stands";
     } else if (const std::string why = replace_refusal_now(); !why.empty()) {
         // Looked at now, as the write is due: its user may have protected it since it was
         // read or last written.
@@ -176,6 +332,7 @@ bool portfolio::write_file(bool refusal_told)
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " cannot be rewritten: " + why;
     } else if (platform::replace_file_contents(file_path, text)) {
+        remember_file(text);
         save_failed = false;
         return true;
     } else {
@@ -191,15 +348,6 @@ bool portfolio::write_file(bool refusal_told)
         on_save_failure(message);
     return false;
 }
-
-namespace {
-
-std::string counted(std::size_t n, const std::string& one, const std::string& many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-} // namespace
 
 std::string portfolio::damage_notice() const
 {
@@ -234,10 +382,13 @@ std::string portfolio::read_only_notice() const
            "), so changes to this portfolio are refused until it can be.";
 }
 
-std::string portfolio::unsaved_reason() const
+std::string portfolio::unsaved_reason()
 {
     if (file_path.empty())
         return {};
+    follow_outside_edit(true);
+    if (!outside_refusal.empty())
+        return outside_refusal;
     if (const std::string why = replace_refusal_now(); !why.empty())
         return file_path + " cannot be rewritten: " + why;
     return damage_refusal();
@@ -259,14 +410,21 @@ std::string portfolio::damage_refusal() const
     return {};
 }
 
-std::string portfolio::refuse_change(const std::string& command) const
+std::string portfolio::refuse_change(const std::string& command)
 {
-    const std::string why = unsaved_reason();
-    if (why.empty())
+    std::string message;
+    if (const std::string found = follow_outside_edit(false); !found.empty()) {
+        // The command was chosen on what the window showed before the file was read again.
+        message = command + " is not done: " + found;
+        if (outside_refusal.empty())
+            message += " Look at the portfolio as it now stands, and choose " + command +
+                       " again.";
+    } else if (const std::string why = unsaved_reason(); !why.empty()) {
+        message = command + " is not done: " + why + ". The change could not be saved and "
+                  "would be lost at the next start, so the portfolio is left as it was.";
+    } else {
         return {};
-    const std::string message = command + " is not done: " + why + ". The change could not be "
-                                "saved and would be lost at the next start, so the portfolio "
-                                "is left as it was.";
+    }
     log_error("Portfolio " + header.user_name + " : " + message);
     platform::show_message(message);
     return message;
@@ -282,6 +440,26 @@ bool portfolio::change(const std::string& command, std::optional<portfolio_chang
     const std::string before = file_path.empty() ? std::string() : portfolio_file::to_text(*this);
     if (!apply())
         return true;
+    if (changed_outside()) {
+        // Changed outside while the command was asked (its dialog open): the change was made
+        // on what the file no longer holds, so it is taken back and the file read again.
+        give_back();
+        restore_contents(before);
+        const std::string found = read_again();
+        std::string message = command + " is not done: ";
+        if (!found.empty())
+            message += found + (outside_refusal.empty() ? " Look at the portfolio as it now "
+                                                          "stands, and choose " + command +
+                                                              " again."
+                                                        : std::string());
+        else
+            message += outside_refusal + ", so the portfolio is left as it was.";
+        log_error("Portfolio " + header.user_name + " : " + message);
+        platform::show_message(message);
+        if (kind && !outside_refusal.empty())
+            announce(*kind);
+        return false;
+    }
     if (save()) {
         if (kind)
             announce(*kind);
@@ -326,8 +504,12 @@ void portfolio::save_revalued()
     // stay in memory, and the next load values the trades again. A file its user protected
     // after it was read is left alone as well, and said only in the log: the file is looked
     // at when a write is due, as every save looks at it.
-    if (damage_refusal().empty())
-        write_file(false);
+    if (!damage_refusal().empty())
+        return;
+    // A file its user changed since: read again (told once), not written over.
+    if (!follow_outside_edit(true).empty() || !outside_refusal.empty())
+        return;
+    write_file(false);
 }
 
 int portfolio::count_trades() const
@@ -506,6 +688,8 @@ share_price_lookup asked_once(const share_price_lookup& price_of, std::map<std::
 
 int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of)
 {
+    // On what the file holds now: one changed outside since is read again first.
+    follow_outside_edit(true);
     std::map<std::string, double> prices;
     const share_price_lookup lookup = asked_once(price_of, prices);
     int revalued = 0;
@@ -520,6 +704,7 @@ int portfolio::revalue_open_trades(const std::function<double(const std::string&
 void portfolio::revalue_trade(const std::string& id,
                               const std::function<double(const std::string& share_key)>& price_of)
 {
+    follow_outside_edit(true);
     std::map<std::string, double> prices;
     const share_price_lookup lookup = asked_once(price_of, prices);
     bool changed = false;

@@ -28,9 +28,19 @@
 // the open trades at market prices is no change of the user's: it is made in memory and
 // saved where the file can be written at the time of the save.
 //
+// A file changed outside the program since the program read or last wrote it (its user
+// mended a record or added a trade by hand) is never written over: the program knows the
+// file's size, time, place and a hash of its bytes as it read or wrote them (not the text),
+// and before any write, and before any change is made, it looks. A file changed so is read
+// again as it now stands, the user told so once; a change the user chose on what the window
+// showed before is not made then, and is chosen again on what it shows now. A file that
+// cannot be read again (gone, no portfolio file, another user's name) is left as it stands
+// and changes are refused, named at Load User, until it can be.
+//
 // A portfolio announces the changes made through its operations to its change listeners
-// (trades added, executed, closed and deleted; analysers added and removed; accounts added),
-// so that a window showing it follows at once rather than at its next periodic refresh.
+// (trades added, executed, closed and deleted; analysers added and removed; accounts added;
+// the file read again), so that a window showing it follows at once rather than at its next
+// periodic refresh.
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +69,7 @@ enum class portfolio_change {
     analyzer_added,
     analyzer_removed,
     account_added,
+    read_again,       // the file, changed outside the program, was read again
 };
 
 // A chart icon: where the picture stands in (date-time, price) coordinates, and the picture.
@@ -149,12 +160,24 @@ public:
     // (Load User looks, and so does every change and save); "" when it could.
     std::string read_only_notice() const;
     // Why a change made now could not be saved, naming the file and the damage; "" when it
-    // can be. Looks at the file afresh.
-    std::string unsaved_reason() const;
+    // can be. Looks at the file afresh: one changed outside the program is read again first
+    // (follow_outside_edit, the user told), so that a change made next is made on it.
+    std::string unsaved_reason();
     // The check every change goes through, which a command may also make before it asks the
     // user anything: "" when a change can be saved; otherwise what the user is told (shown as
-    // a message and logged here), `command` naming what is not done.
-    std::string refuse_change(const std::string& command) const;
+    // a message and logged here), `command` naming what is not done. A file changed outside
+    // the program is read again, and the command refused: it was chosen on what the window
+    // showed before.
+    std::string refuse_change(const std::string& command);
+    // Looks whether the file was changed outside the program since the program read or last
+    // wrote it; one that was is read again as it now stands (announced as read_again), or,
+    // when it cannot be, left as it stands with changes refused. What was found and done,
+    // logged, and shown as a message when `tell`; "" when the file is as the program left it,
+    // or when it still cannot be read again (said when first found).
+    std::string follow_outside_edit(bool tell = true);
+    // What the user is told of a file changed outside the program that could not be read
+    // again; "" when there is none.
+    std::string outside_edit_notice() const;
     // What a user is told of a file read with losses: which file, which lines, what the read
     // kept, and where the file as it was lies; "" when it read whole.
     std::string damage_notice() const;
@@ -338,6 +361,26 @@ private:
     // write). Read at a save rather than kept from the loading: most portfolios are never saved
     // in a run, and their texts would take the memory of every file the start loads.
     bool file_holds(std::string_view text) const;
+    // The file as the program last read or wrote it: enough to see that it changed, no copy
+    // of it. Not known before a file is read.
+    struct file_seen {
+        bool known = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        unsigned long long size = 0;
+        long long modified_ns = 0;
+        std::size_t hash = 0;
+    };
+    file_seen seen;
+    // Notes the file as it stands now, holding `bytes`.
+    void remember_file(std::string_view bytes);
+    // Whether the file differs from what the program last read or wrote there: gone, or other
+    // bytes (a file only touched, or written back as it was, is the same).
+    bool changed_outside();
+    // Reads the changed file again and takes what it holds; what the user is told.
+    std::string read_again();
+    // Why a file changed outside could not be read again; "" when none was.
+    std::string outside_refusal;
     // The last save's failure, worded for the user; "" when it did not fail.
     std::string last_save_reason;
     bool save_failed = false;

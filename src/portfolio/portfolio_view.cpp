@@ -438,6 +438,8 @@ std::vector<std::string> portfolio_view::notices() const
     if (current_ != nullptr) {
         if (std::string notice = current_->read_only_notice(); !notice.empty())
             all.push_back(std::move(notice));
+        if (std::string notice = current_->outside_edit_notice(); !notice.empty())
+            all.push_back(std::move(notice));
     }
     return all;
 }
@@ -468,8 +470,9 @@ void portfolio_view::load_user(const std::string& user_name)
     if (found != nullptr && found != current_)
         follow(found);
     if (found != nullptr) {
-        // Whether its file can be replaced is looked at afresh: its user may have protected
-        // it, or freed it, since it was read or last written.
+        // Its file is looked at afresh: its user may have changed it (read again, and said),
+        // protected it or freed it since it was read or last written.
+        found->follow_outside_edit();
         found->replace_refusal_now();
         value_open_trades();
     }

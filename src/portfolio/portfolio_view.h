@@ -53,6 +53,11 @@ struct analyzer_import_result {
     int unreadable = 0;
     // Records of analysers the portfolio holds already (the same identifier): not added twice.
     int already_held = 0;
+    // Whole records not imported because a write failed (the portfolio's file, or a picture
+    // copied into its folder), and why the first of them was not; the records after a
+    // failed write are not tried.
+    int not_filed = 0;
+    std::string not_filed_reason;
 };
 
 class portfolio_view {
@@ -175,7 +180,9 @@ public:
     // files.
     std::string export_folder(const std::string& user_folder) const;
     // Every <stochastic> record of the file joins the current portfolio; a record that
-    // cannot be read is logged and passed over. The user is told the counts.
+    // cannot be read is logged and passed over. The user is told the counts: as imported only
+    // what the portfolio's file now holds, and last, when a write failed, what was not
+    // imported and why, the file being left as it was.
     analyzer_import_result import_analyzers(const std::string& path);
     // The report file of the selected analyser; "" without a selection.
     std::string report_path() const;

@@ -16,6 +16,7 @@
 
 #include "analysis/analyzer.h"
 #include "analysis/stochastic_analyzer.h"
+#include "platform/bitmap.h"
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
 #include "platform/export_folder.h"
@@ -391,10 +392,22 @@ std::string portfolio_view::export_folder(const std::string& user_folder) const
 
 namespace {
 
+// Whether the file at `path` is a picture that can be read.
+bool readable_picture(const std::string& path)
+{
+    platform::bitmap picture;
+    return picture.try_load_from_file(path);
+}
+
 // An analyser kept where it could not be filed has its pictures beside its file: they join the
-// portfolio folder, where the portfolio reads them, unless that folder has its own already.
-void take_pictures_kept_beside(const std::string& record_path, const std::string& install_dir,
-                               const std::string& id)
+// portfolio folder, where the portfolio reads them, unless that folder has its own already. A
+// copy goes in only once written whole (a full disk leaves nothing there), and a picture there
+// that cannot be read (an empty one left by an earlier copy) gives way to the one kept. The
+// pictures this call copied go to `copied`; "" when all went, otherwise why one did not, naming
+// the folder and the system's reason.
+std::string take_pictures_kept_beside(const std::string& record_path,
+                                      const std::string& install_dir, const std::string& id,
+                                      std::vector<std::string>& copied)
 {
     const std::string folder = platform::folder_of_file(record_path);
     const std::pair<std::string, std::string> pictures[] = {
@@ -406,11 +419,26 @@ void take_pictures_kept_beside(const std::string& record_path, const std::string
     for (const auto& [beside, place] : pictures) {
         std::error_code ec;
         if (beside.empty() || place.empty() || beside == place ||
-            std::filesystem::exists(place, ec) || !std::filesystem::is_regular_file(beside, ec))
+            !std::filesystem::is_regular_file(beside, ec) ||
+            (std::filesystem::exists(place, ec) && readable_picture(place)))
             continue;
-        if (!std::filesystem::copy_file(beside, place, ec))
+        if (!platform::copy_file_whole(beside, place)) {
+            const std::string reason = platform::system_reason(errno);
             log_error("Portfolio Form : the picture " + beside + " could not be copied to " +
-                      place + ": " + ec.message());
+                      place + ": " + reason);
+            return "its picture " + beside + " could not be copied into " +
+                   platform::folder_of_file(place) + " (" + reason + ")";
+        }
+        copied.push_back(place);
+    }
+    return {};
+}
+
+void remove_pictures(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
     }
 }
 
@@ -465,32 +493,70 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
             ++result.already_held;
             continue;
         }
-        take_pictures_kept_beside(path, install_dir_, id);
+        // Once a write has failed (a full disk) the records after it are not tried: each
+        // would fail alike. They are counted as not imported.
+        if (!result.not_filed_reason.empty()) {
+            ++result.not_filed;
+            continue;
+        }
+        std::vector<std::string> copied;
+        if (std::string why = take_pictures_kept_beside(path, install_dir_, id, copied);
+            !why.empty()) {
+            remove_pictures(copied);
+            ++result.not_filed;
+            result.not_filed_reason = "the analyser " + id + ": " + why;
+            continue;
+        }
         std::unique_ptr<analyzer> item = std::move(made);
         try {
             current_->add_analyzer(item);
         } catch (const std::exception& e) {
+            remove_pictures(copied);
             ++result.unreadable;
             log_error("Portfolio Form : an analyzer of " + path + " cannot be added : " +
                       e.what());
             continue;
         }
+        if (item) {
+            // Not taken: the portfolio could not save it, and has said why. Only what was
+            // filed is counted as imported.
+            remove_pictures(copied);
+            ++result.not_filed;
+            result.not_filed_reason =
+                "the analyser " + id + ": " +
+                (current_->last_save_failed()
+                     ? "writing " + current_->get_file_path() + " failed (" +
+                           current_->last_save_failure() + ")"
+                     : std::string("the portfolio could not take it"));
+            continue;
+        }
         ++result.added;
     }
-    if (result.added == 0 && result.unreadable == 0 && result.already_held == 0) {
+    if (result.added == 0 && result.unreadable == 0 && result.already_held == 0 &&
+        result.not_filed == 0) {
         platform::show_message("No analyzer was imported: " + path +
                                " holds no analyzer record");
         return result;
     }
-    platform::show_message(platform::IntToStr(result.added) + " analyzer(s) imported" +
-                           (result.unreadable > 0
-                                ? ", " + platform::IntToStr(result.unreadable) +
-                                      " record(s) could not be read"
-                                : std::string()) +
-                           (result.already_held > 0
-                                ? ", " + platform::IntToStr(result.already_held) +
-                                      " already in the portfolio"
-                                : std::string()));
+    std::string text = platform::IntToStr(result.added) + " analyzer(s) imported" +
+                       (result.unreadable > 0
+                            ? ", " + platform::IntToStr(result.unreadable) +
+                                  " record(s) could not be read"
+                            : std::string()) +
+                       (result.already_held > 0
+                            ? ", " + platform::IntToStr(result.already_held) +
+                                  " already in the portfolio"
+                            : std::string());
+    if (result.not_filed == 0) {
+        platform::show_message(text);
+        return result;
+    }
+    // The last word is what failed, and the file stays: nothing in it is lost.
+    text += ", " + platform::IntToStr(result.not_filed) + " not imported: " +
+            result.not_filed_reason + ". " + path + " is left as it was: import it again once " +
+            "that is mended.";
+    log_error("Portfolio Form : " + text);
+    platform::show_error(text);
     return result;
 }
 

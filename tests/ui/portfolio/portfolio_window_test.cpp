@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +40,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/stochastic_analyzer.h"
+#include "platform/bitmap.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -265,6 +268,27 @@ protected:
             if (open->isVisible())
                 shown = open;
         return shown;
+    }
+
+    // Runs the command; whether it opened a dialog before it was refused (Close Trade's, New
+    // Account's, the file dialog's), which is closed once its run has begun. The Trade
+    // Creator's leg is made as ever.
+    bool opens_a_dialog(const std::function<void()>& run)
+    {
+        bool looked = false;
+        bool dialog_opened = false;
+        QTimer::singleShot(0, [&] {
+            looked = true;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(modal);
+                dialog != nullptr && qobject_cast<TCreateStockTrade*>(modal) == nullptr) {
+                dialog_opened = true;
+                dialog->reject();
+            }
+        });
+        run();
+        EXPECT_TRUE(test_support::run_events_until([&] { return looked; }));
+        return dialog_opened;
     }
 
     recording_portfolio_owner owner;
@@ -853,22 +877,7 @@ TEST_F(PortfolioWindow, EveryChangeToAFileThatCannotBeRewrittenIsRefusedAndSaidS
         SCOPED_TRACE(std::string(c.name) + " in " + c.view->text().toStdString());
         c.view->click();
         dialogs->messages.clear();
-        // A dialog the command opens before it is refused (Close Trade's, New Account's) is
-        // said, and closed, once its run has begun; the Trade Creator's leg is made as ever.
-        bool looked = false;
-        bool dialog_opened = false;
-        QTimer::singleShot(0, [&] {
-            looked = true;
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QDialog*>(modal);
-                dialog != nullptr && qobject_cast<TCreateStockTrade*>(modal) == nullptr) {
-                dialog_opened = true;
-                dialog->reject();
-            }
-        });
-        c.run();
-        ASSERT_TRUE(test_support::run_events_until([&] { return looked; }));
-        EXPECT_FALSE(dialog_opened);
+        EXPECT_FALSE(opens_a_dialog(c.run));
         ASSERT_EQ(dialogs->messages.size(), 1u);
         const std::string said = dialogs->messages[0].text;
         EXPECT_TRUE(said.starts_with(std::string(c.name) + " is not done: " + file +
@@ -1071,40 +1080,73 @@ TEST_F(PortfolioWindow, ALoadWritesNothingAndARewriteKeepsTheFilesPermissions)
 // Names, for the run inside a mount namespace of its own, that it is that run.
 constexpr const char* full_disk_variable = "VELMORA_PORTFOLIO_FULL_DISK";
 
+enum class namespace_run { inside, done, not_possible };
+
+// Runs the one case `name` of this suite again under unshare(1), in a mount namespace of its
+// own where it may mount a tmpfs, and checks that it passed there: done then; inside when this
+// is that run (the case goes on); not_possible where no namespace could be made.
+namespace_run run_in_a_mount_namespace(const char* name)
+{
+    if (std::getenv(full_disk_variable) != nullptr)
+        return namespace_run::inside;
+    QStringList arguments;
+    if (::geteuid() != 0)
+        arguments << QStringLiteral("--map-root-user");
+    arguments << QStringLiteral("--mount") << QStringLiteral("--propagation")
+              << QStringLiteral("private") << QCoreApplication::applicationFilePath()
+              << QStringLiteral("--gtest_filter=PortfolioWindow.") + QString::fromLatin1(name);
+    QProcess inside;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(full_disk_variable), QStringLiteral("1"));
+    // The one case runs whole there, whichever shard of the suite asked for it.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    inside.setProcessEnvironment(environment);
+    inside.setProcessChannelMode(QProcess::MergedChannels);
+    inside.start(QStringLiteral("unshare"), arguments);
+    EXPECT_TRUE(inside.waitForStarted(test_support::process_bound_ms));
+    EXPECT_TRUE(inside.waitForFinished(test_support::process_bound_ms));
+    const std::string output = inside.readAll().toStdString();
+    std::cout << "----- inside the mount namespace -----\n" << output << "----- end -----\n";
+    if (output.starts_with("unshare: ") || output.find("[  SKIPPED ] 1 test") != std::string::npos)
+        return namespace_run::not_possible;
+    EXPECT_EQ(inside.exitCode(), 0);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
+    return namespace_run::done;
+}
+
+// The start of a case that runs on a tmpfs of its own.
+#define RUN_IN_A_MOUNT_NAMESPACE(name)                                                          \
+    switch (run_in_a_mount_namespace(name)) {                                                   \
+    case namespace_run::inside:                                                                 \
+        break;                                                                                  \
+    case namespace_run::done:                                                                   \
+        return;                                                                                 \
+    case namespace_run::not_possible:                                                           \
+        GTEST_SKIP() << "no tmpfs here: the output above says why";                            \
+    }
+
+// Fills the file system of `folder` to its last byte with the file `filler`.
+void fill_the_disk(const std::string& filler)
+{
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+}
+
 // The portfolio folder on a small tmpfs that fills up after Load User: Close Trade and Delete
 // Trade cannot be written, so each is taken back and said so; the grid shows the trade open,
 // and after Shutdown and a new start the file holds it open. The tmpfs needs a mount namespace:
-// the test runs this program again under unshare(1); where none can be made, it is skipped.
+// the test runs this program again under unshare(1); where none can be made, it is passed over.
 TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidSo)
 {
-    if (std::getenv(full_disk_variable) == nullptr) {
-        QStringList arguments;
-        if (::geteuid() != 0)
-            arguments << QStringLiteral("--map-root-user");
-        arguments << QStringLiteral("--mount") << QStringLiteral("--propagation")
-                  << QStringLiteral("private") << QCoreApplication::applicationFilePath()
-                  << QStringLiteral("--gtest_filter=PortfolioWindow."
-                                    "AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidSo");
-        QProcess inside;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(full_disk_variable), QStringLiteral("1"));
-        // The one case runs whole there, whichever shard of the suite asked for it.
-        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        inside.setProcessEnvironment(environment);
-        inside.setProcessChannelMode(QProcess::MergedChannels);
-        inside.start(QStringLiteral("unshare"), arguments);
-        ASSERT_TRUE(inside.waitForStarted(test_support::process_bound_ms));
-        ASSERT_TRUE(inside.waitForFinished(test_support::process_bound_ms));
-        const std::string output = inside.readAll().toStdString();
-        std::cout << "----- inside the mount namespace -----\n" << output << "----- end -----\n";
-        if (output.starts_with("unshare: ") ||
-            output.find("[  SKIPPED ] 1 test") != std::string::npos)
-            GTEST_SKIP() << "no tmpfs here: the output above says why";
-        EXPECT_EQ(inside.exitCode(), 0);
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
-        return;
-    }
+    RUN_IN_A_MOUNT_NAMESPACE("AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidSo");
     const std::string folder = install.path("portfolio");
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
@@ -1121,17 +1163,7 @@ TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidS
 
     // The disk filled to its last byte.
     const std::string filler = folder + "/filler";
-    {
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (::write(fd, "x", 1) > 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        ::close(fd);
-    }
+    fill_the_disk(filler);
     const std::vector<std::string> said = close_and_delete_first_trade(true);
     const auto not_done = [&](const std::string& command) {
         return command + " is not done: writing " + file +
@@ -1155,6 +1187,330 @@ TEST_F(PortfolioWindow, AChangeThatCannotBeWrittenOnAFullDiskIsTakenBackAndSaidS
     ASSERT_NE(again.find_trade(id), nullptr);
     EXPECT_TRUE(again.find_trade(id)->get_is_open());
     ::umount(folder.c_str());
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Action > Import Analyzer of an analyser kept in analysers_not_filed, its two pictures beside
+// it, while the portfolio folder (a small tmpfs) is full, whether the pictures' copy or the
+// portfolio's file is the write that fails: the last word names the disk and counts the
+// analyser as not imported (none is "imported", no whole record is called unreadable),
+// nothing is left in the folder, and the same import with room again takes it. Empty pictures
+// an earlier copy left there give way to the kept ones.
+TEST_F(PortfolioWindow, AnImportOnAFullDiskSaysWhatWasNotImportedLeavesNothingAndARetryTakesIt)
+{
+    RUN_IN_A_MOUNT_NAMESPACE(
+        "AnImportOnAFullDiskSaysWhatWasNotImportedLeavesNothingAndARetryTakesIt");
+    const std::string folder = install.path("portfolio");
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+    const std::string file = folder + "/ann.pfl";
+    write_user_file(file);
+    portfolio& ann = read_user(file);
+    const std::string id = "ST45357.5";
+    const std::string kept_folder = install.path("analysers_not_filed");
+    std::filesystem::create_directories(kept_folder);
+    const std::string kept = kept_folder + "/" + id + ".anl";
+    {
+        std::ofstream out(kept, std::ios::binary);
+        out.precision(12);
+        portfolio_test::finished_analyzer(id, "BARC.LSE")->write_tagged_text(out);
+    }
+    const std::string beside[] = {stochastic_analyzer::calendar_picture_path_in(kept_folder, id),
+                                  stochastic_analyzer::trading_picture_path_in(kept_folder, id)};
+    const std::string placed[] = {stochastic_analyzer::calendar_picture_path(install.install_dir(), id),
+                                  stochastic_analyzer::trading_picture_path(install.install_dir(), id)};
+    for (const std::string& picture : beside)
+        portfolio_test::write_picture(picture);
+    open();
+    load("ann");
+    const std::string bytes = test_support::read_bytes(file);
+    const auto import = [&] {
+        dialogs->messages.clear();
+        dialogs->file_answers = {kept};
+        window->ImportAnalyzerMI->trigger();
+        return dialogs->messages.empty() ? std::string() : dialogs->messages.back().text;
+    };
+    const std::string filler = folder + "/filler";
+    const struct {
+        const char* name;
+        bool pictures_there;  // the portfolio folder holds the two pictures already
+        std::string why;
+    } cases[] = {
+        {"the pictures' copy fails", false,
+         "its picture " + beside[0] + " could not be copied into " + folder +
+             " (No space left on device)"},
+        {"the portfolio's write fails", true,
+         "writing " + file + " failed (No space left on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pictures_there)
+            for (std::size_t i = 0; i < 2; ++i)
+                std::filesystem::copy_file(beside[i], placed[i]);
+        const std::vector<std::string> before = names_in(folder);
+        fill_the_disk(filler);
+        const std::string said = import();
+        EXPECT_TRUE(said.starts_with("0 analyzer(s) imported, 1 not imported: the analyser " + id +
+                                     ": " + c.why + ". " + kept + " is left as it was"))
+            << said;
+        EXPECT_EQ(said.find("could not be read"), std::string::npos) << said;
+        EXPECT_TRUE(ann.get_analyzers().empty());
+        window->AnalysisBtn->click();
+        EXPECT_TRUE(text(0, 0).isEmpty()) << text(0, 0).toStdString();
+        EXPECT_EQ(test_support::read_bytes(file), bytes);
+        std::remove(filler.c_str());
+        // Nothing left behind: no empty picture, no temporary file.
+        EXPECT_EQ(names_in(folder), before);
+
+        // Room again: the same file comes in whole.
+        EXPECT_EQ(import(), "1 analyzer(s) imported");
+        ASSERT_EQ(ann.get_analyzers().size(), 1u);
+        window->AnalysisBtn->click();
+        EXPECT_FALSE(text(0, 0).isEmpty());
+        portfolio again(portfolio_context{install.install_dir(), {}});
+        again.load_from_file(file);
+        ASSERT_EQ(again.get_analyzers().size(), 1u);
+        EXPECT_EQ(again.get_analyzers()[0]->get_unique_id(), id);
+        for (const std::string& picture : placed) {
+            platform::bitmap read;
+            EXPECT_TRUE(read.try_load_from_file(picture)) << picture;
+        }
+        // As it was, for the next case.
+        ASSERT_NE(ann.remove_analyzer(id), nullptr);
+        for (const std::string& picture : placed)
+            std::remove(picture.c_str());
+        ASSERT_EQ(ann.get_trades().size(), 1u);
+    }
+
+    // Empty pictures an earlier copy left on a full disk: the kept ones take their place.
+    for (const std::string& picture : placed)
+        test_support::write_bytes(picture, "");
+    EXPECT_EQ(import(), "1 analyzer(s) imported");
+    EXPECT_EQ(ann.get_analyzers().size(), 1u);
+    for (const std::string& picture : placed)
+        EXPECT_EQ(test_support::read_bytes(picture), test_support::read_bytes(beside[&picture - placed]));
+    window.reset();
+    owner.portfolios.clear();
+    ::umount(folder.c_str());
+}
+
+// ann's file changed outside the program while it runs (a trade added there by hand, as a
+// user mends a record): every command that would save the portfolio finds it, reads the file
+// again rather than write over it, and says so once, naming the file; the trade added by hand
+// stays in the file and shows in the window. A command the user chose on the window as it
+// was is not done, and chosen again it is saved with the trade added by hand.
+TEST_F(PortfolioWindow, EveryCommandThatSavesReadsAFileChangedOutsideAgainRatherThanWriteOverIt)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    write_user_file(file);
+    portfolio& ann = read_user(file);
+    std::unique_ptr<analyzer> barc = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(barc);
+    const std::string exported = install.path("temp/other.anl");
+    {
+        std::filesystem::create_directories(install.path("temp"));
+        std::ofstream out(exported, std::ios::binary);
+        out.precision(12);
+        portfolio_test::finished_analyzer("ST45357.5", "VOD.LSE")->write_tagged_text(out);
+    }
+    owner.prices["BARC.LSE"] = 105;
+    portfolio_form_timing slow;
+    slow.update = std::chrono::hours(1);
+    open(slow);
+    load("ann");
+    ASSERT_EQ(text(0, 3), "OPEN");
+
+    // A trade on a share of its own put into the file by another hand; its share key.
+    int hands = 0;
+    const auto add_by_hand = [&] {
+        portfolio edited(portfolio_context{install.install_dir(), {}});
+        edited.load_from_file(file);
+        const std::string symbol = "HAND" + std::to_string(++hands);
+        EXPECT_TRUE(edited.add_trade(portfolio_test::make_composite(symbol, "LSE", 1)));
+        return symbol + ".LSE";
+    };
+    const auto holds = [](const portfolio& p, const std::string& key) {
+        return std::any_of(p.get_trades().begin(), p.get_trades().end(),
+                           [&](const auto& t) { return t->get_symbol_key() == key; });
+    };
+    const auto in_file = [&](const std::string& key) {
+        portfolio again(portfolio_context{install.install_dir(), {}});
+        again.load_from_file(file);
+        return holds(again, key);
+    };
+    const auto shown = [&](const std::string& key) {
+        window->TradeHistoryBtn->click();
+        for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
+            if (text(r, 4) == QString::fromStdString(key))
+                return true;
+        return false;
+    };
+    struct command {
+        const char* name;  // the command's name in its message; "" for none refused
+        std::function<void()> run;
+    };
+    const std::vector<command> commands{
+        {"Close Trade", [&] {
+             window->TradeHistoryBtn->click();
+             click_row(0);
+             window->CloseTradeMI->trigger();
+         }},
+        {"Delete Trade", [&] {
+             window->TradeHistoryBtn->click();
+             click_row(0);
+             dialogs->yes_no_answers = {true};
+             window->DeleteTradeMI->trigger();
+         }},
+        {"Execute", [&] {
+             TTradeCreator* creator = select_barcs_analyser();
+             ASSERT_NE(creator, nullptr);
+             add_stock_leg(*creator);
+             creator->OpenBtn->click();
+             creator->ExecuteBtn->click();
+             EXPECT_TRUE(creator->isVisible());
+             creator->close();
+         }},
+        {"Import Analyzer", [&] {
+             dialogs->file_answers = {exported};
+             window->ImportAnalyzerMI->trigger();
+             dialogs->file_answers.clear();
+         }},
+        {"Sort", [&] {
+             window->TradeHistoryBtn->click();
+             click_heading(4);
+         }},
+        // The Task Processor's filing of a finished analyser: on the file as read again.
+        {"", [&] {
+             EXPECT_EQ(ann.unsaved_reason(), "");
+             std::unique_ptr<analyzer> handed =
+                 portfolio_test::finished_analyzer("ST45358.5", "VOD.LSE");
+             ann.add_analyzer(handed);
+             EXPECT_EQ(handed, nullptr);
+         }},
+        // The minute's revaluation, at a new price.
+        {"", [&] { ann.revalue_open_trades(portfolio_test::price_of_share("BARC.LSE", 107)); }},
+        {"", [&] { load("ann"); }},
+    };
+    std::vector<std::string> by_hand;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const command& c = commands[i];
+        SCOPED_TRACE("command " + std::to_string(i) + " " + c.name);
+        by_hand.push_back(add_by_hand());
+        dialogs->messages.clear();
+        EXPECT_FALSE(opens_a_dialog(c.run));
+        EXPECT_TRUE(dialogs->file_requests.empty());
+        const std::string found = file + " was changed outside the program since it was read: "
+                                         "it has been read again as it now stands";
+        std::vector<std::string> told;
+        for (const auto& message : dialogs->messages)
+            if (message.text.find(found) != std::string::npos)
+                told.push_back(message.text);
+        ASSERT_EQ(told.size(), 1u);
+        if (*c.name != '\0') {
+            EXPECT_TRUE(told[0].starts_with(std::string(c.name) + " is not done: " + found))
+                << told[0];
+        }
+        for (const std::string& key : by_hand) {
+            EXPECT_TRUE(in_file(key)) << key;
+            EXPECT_TRUE(holds(ann, key)) << key;
+        }
+        EXPECT_TRUE(test_support::run_events_until([&] { return shown(by_hand.back()); }));
+    }
+    EXPECT_TRUE(in_file("BARC.LSE"));
+    EXPECT_EQ(ann.get_analyzers().size(), 2u);  // the one filed, not the one whose import was refused
+
+    // Chosen again, Close Trade is done and saved with every trade put in by hand.
+    dialogs->messages.clear();
+    window->TradeHistoryBtn->click();
+    int barc_row = -1;
+    for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
+        if (text(r, 4) == QStringLiteral("BARC.LSE"))
+            barc_row = r;
+    ASSERT_GE(barc_row, 0);
+    test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+        d.EstRadioButton->setChecked(true);
+        d.CloseTradeBtn->click();
+    });
+    click_row(barc_row);
+    window->CloseTradeMI->trigger();
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+    portfolio again(portfolio_context{install.install_dir(), {}});
+    again.load_from_file(file);
+    for (const std::string& key : by_hand)
+        EXPECT_TRUE(holds(again, key)) << key;
+    bool closed = false;
+    for (const auto& t : again.get_trades())
+        closed = closed || (t->get_symbol_key() == "BARC.LSE" && !t->get_is_open());
+    EXPECT_TRUE(closed);
+}
+
+// A file changed outside into one the program cannot read again (a save of a broken edit, or
+// the file taken away): it is left as it stands, named above the grid at Load User, every
+// change refused and no revaluation written; mended, it is read again at the next Load User.
+TEST_F(PortfolioWindow, AFileChangedOutsideThatCannotBeReadAgainIsLeftAsItStandsUntilMended)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string why;
+    } cases[] = {
+        {"no portfolio file", [&] { test_support::write_bytes(file, "half an edit\n"); },
+         file + " : no portfolio record"},
+        {"taken away", [&] { std::remove(file.c_str()); }, "it is no longer there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_user_file(file);
+        const std::string good = test_support::read_bytes(file);
+        portfolio& ann = read_user(file);
+        open();
+        load("ann");
+        EXPECT_FALSE(window->NoticeLabel->isVisible());
+        c.change();
+        std::string left;
+        const bool there = std::filesystem::exists(file);
+        if (there)
+            left = test_support::read_bytes(file);
+        const std::string refused = file + " was changed outside the program since it was read "
+                                           "and cannot be read again (" + c.why + ")";
+        dialogs->messages.clear();
+        load("ann");
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.starts_with(refused)) << dialogs->messages[0].text;
+        EXPECT_TRUE(window->NoticeLabel->isVisible());
+        EXPECT_TRUE(window->NoticeLabel->text().contains(QString::fromStdString(refused)))
+            << window->NoticeLabel->text().toStdString();
+        const std::vector<std::string> said = close_and_delete_first_trade(false);
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_TRUE(said[0].starts_with("Close Trade is not done: " + refused)) << said[0];
+        EXPECT_TRUE(said[1].starts_with("Delete Trade is not done: " + refused)) << said[1];
+        dialogs->messages.clear();
+        ann.revalue_open_trades(portfolio_test::price_of_share("BARC.LSE", 107));
+        EXPECT_TRUE(dialogs->messages.empty());  // said once already
+        EXPECT_EQ(std::filesystem::exists(file), there);
+        if (there) {
+            EXPECT_EQ(test_support::read_bytes(file), left);
+        }
+
+        // Mended by hand: read again at Load User, the notice gone.
+        test_support::write_bytes(file, good);
+        load("ann");
+        EXPECT_FALSE(window->NoticeLabel->isVisible()) << window->NoticeLabel->text().toStdString();
+        EXPECT_TRUE(ann.unsaved_reason().empty());
+        window.reset();
+        owner.portfolios.clear();
+        std::remove((file + ".bak").c_str());
+    }
 }
 
 // The bundled demonstration portfolio with its share leg cut after its action, the leg's
