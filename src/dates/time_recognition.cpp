@@ -228,6 +228,12 @@ bool word_ends_at(std::string_view text, std::size_t at)
 // number ("9.12" is a price), never a time.
 bool dotted_clock_at(std::string_view text, std::size_t at, clock_time& clock)
 {
+    // A sum of money is no time: 4.50 p.m. after a pound sign is a price a month. The signs
+    // are the dollar, the pound and the euro, in Windows-1252 or as the last byte of the
+    // pound's or the euro's UTF-8.
+    constexpr std::string_view currency = "$\xA3\x80\xAC";
+    if (at > 0 && currency.find(text[at - 1]) != std::string_view::npos)
+        return false;
     std::size_t i = at;
     int hour = 0;
     while (i < text.size() && i - at < 2 && is_ascii_digit(text[i]))
@@ -545,12 +551,12 @@ clock_text_reading read_clock_text(const std::string& text)
     const std::size_t end =
         reading.has_half || reading.zone.named ? reading.end : skip_blanks(trimmed, reading.end);
     if (reading.found && end == trimmed.size())
-        return {{reading.time_of_day(), true}, reading.zone};
+        return {{reading.time_of_day(), true}, reading.zone, {}};
     if (reading.found)
         return {};
     double value = 0.0;
     if (regional_time(trimmed, value))
-        return {{value, true}, {}};
+        return {{value, true}, {}, {}};
     return {};
 }
 
@@ -582,10 +588,10 @@ clock_text_reading read_clock_text_with_format(const std::string& format, const 
     }
     // A zone the text names says more than the offset its caller assumed.
     if (read)
-        return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone};
+        return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone, {}};
     double value = 0.0;
     if (regional_time(trimmed, value))
-        return {{value + offset, true}, {}};
+        return {{value + offset, true}, {}, {}};
     return {};
 }
 

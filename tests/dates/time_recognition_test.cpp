@@ -253,6 +253,8 @@ TEST(time_recognition, dot_forms_and_times_that_say_their_own_day)
         {"9.12", -1},
         {"512.25", -1},
         {"13.30pm", -1},
+        {"\xA3" "4.50 p.m.", -1},
+        {"$4.50pm", -1},
         {"2.5 hours ago", -1},
         {"2 hours", -1},
         {"2 hours later", -1},

@@ -16,6 +16,7 @@
 
 #include "archive/archive_folder.h"
 #include "capture/data_reader.h"
+#include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
@@ -112,6 +113,7 @@ enum class clock_path {
     news_page,
     news_index_span,
     news_dateline,
+    news_file,
     rss_item
 };
 
@@ -126,6 +128,7 @@ std::string path_name(clock_path path)
     case clock_path::news_page: return "news_page";
     case clock_path::news_index_span: return "news_index_span";
     case clock_path::news_dateline: return "news_dateline";
+    case clock_path::news_file: return "news_file";
     case clock_path::rss_item: return "rss_item";
     }
     return "";
@@ -152,9 +155,9 @@ bool dateline_clock(const clock_form& form)
 }
 
 // The reader's newest source read once by the capture thread, the test's clock standing at
-// `when`: the time of the share's last stored price, or -1 when none was stored.
-double captured_price_time(data_reader& reader, equity& share, std::atomic<double>& clock,
-                           double when)
+// `when`, its text worked through as `unit`.
+void capture_once(data_reader& reader, std::atomic<double>& clock, double when,
+                  capture_yield::unit unit)
 {
     const data_source* added = reader.sources().back().get();
     clock = when;
@@ -162,21 +165,25 @@ double captured_price_time(data_reader& reader, equity& share, std::atomic<doubl
     EXPECT_TRUE(test_support::run_events_until([&] {
         std::lock_guard lock(reader.sources_lock());
         const update_report report = added->get_update_report();
-        return report.when == when && report.yield.what == capture_yield::unit::prices;
+        return report.when == when && report.yield.what == unit;
     }));
     EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
     reader.end_capture();
+}
+
+// The same for a price source: the time of the share's last stored price, or -1 when none
+// was stored.
+double captured_price_time(data_reader& reader, equity& share, std::atomic<double>& clock,
+                           double when)
+{
+    capture_once(reader, clock, when, capture_yield::unit::prices);
     std::lock_guard hold(share);
     return share.get_last_price() > 0 ? share.get_last_price_point().x : -1.0;
 }
 
-// The page read as news from `address`; the first story BP's news file of `day` then holds,
-// false when it holds none.
-bool first_stored_story(test_host& host, equity& bp, const std::string& address,
-                        const std::string& page, double day, news_article& item)
+// The first story BP's news file of `day` holds, false when it holds none.
+bool first_story_on_file(equity& bp, double day, news_article& item)
 {
-    news_extraction news(host, {0ms, 0ms, 0ms});
-    news.update_news(address, page, "FTSE_100", address);
     const std::string file =
         test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", day));
     const element_offsets at = find_tagged_element(file, "news_article", 0);
@@ -184,6 +191,23 @@ bool first_stored_story(test_host& host, equity& bp, const std::string& address,
         return false;
     item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
     return true;
+}
+
+// The page read as news from `address`; the first story BP's news file of `day` then holds.
+bool first_stored_story(test_host& host, equity& bp, const std::string& address,
+                        const std::string& page, double day, news_article& item)
+{
+    news_extraction news(host, {0ms, 0ms, 0ms});
+    news.update_news(address, page, "FTSE_100", address);
+    return first_story_on_file(bp, day, item);
+}
+
+// An index page's one entry: its headline, its date and the form.
+std::string one_entry_index(const char* form)
+{
+    return "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
+           "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
+           std::string(form) + "</li>\n</ul>\n</body></html>\n";
 }
 
 class ClockForms : public extraction_fixture,
@@ -349,14 +373,30 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
     }
     case clock_path::news_page: {
         const std::string address = server.url("/news/index.html");
-        const std::string page =
-            "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
-            "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
-            std::string(f.text) + "</li>\n</ul>\n</body></html>\n";
         news_article item;
-        ASSERT_TRUE(
-            first_stored_story(host, share_of(host, "BP.LSE"), address, page, story_day(), item));
+        ASSERT_TRUE(first_stored_story(host, share_of(host, "BP.LSE"), address,
+                                       one_entry_index(f.text), story_day(), item));
         // Never dated after the moment it was read.
+        EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
+        break;
+    }
+    case clock_path::news_file: {
+        // The same index as a local file, read by a news file source through the capture.
+        install.write_file("feed/news.html", one_entry_index(f.text));
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        // Made before its update is due, and read once the clock reaches it.
+        read_clock = now - 700.0 / 86400;
+        reader.add_source(std::make_unique<file_news_source>(
+            "<filename> " + install.path("feed/news.html") +
+            " </filename> <identifier> NEWSFILE </identifier>"
+            " <market_subgroups> FTSE_100 </market_subgroups> <update_rate> 600 </update_rate>" +
+            hours_of_the_day()));
+        capture_once(reader, read_clock, now, capture_yield::unit::articles);
+        news_article item;
+        ASSERT_TRUE(first_story_on_file(share_of(host, "BP.LSE"), story_day(), item));
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
     }
@@ -423,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          clock_path::quote_download, clock_path::price_file,
                                          clock_path::teletext_page,
                                          clock_path::news_page, clock_path::news_index_span,
-                                         clock_path::news_dateline,
+                                         clock_path::news_dateline, clock_path::news_file,
                                          clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
