@@ -265,8 +265,9 @@ TEST(time_recognition, dot_forms_and_times_that_say_their_own_day)
         SCOPED_TRACE('"' + c.text + '"');
         const clock_text_reading whole = read_clock_text(c.text);
         EXPECT_EQ(whole.time.recognised, c.moment >= 0);
-        if (c.moment >= 0)
+        if (c.moment >= 0) {
             EXPECT_NEAR(whole.moment(now), c.moment, 1e-9);
+        }
         const std::string sentence = "BP Plc results, updated " + c.text + ", shares up";
         const clock_reading found = find_clock(sentence, 0);
         EXPECT_EQ(found.found, c.moment >= 0);
