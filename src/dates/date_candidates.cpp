@@ -191,7 +191,9 @@ date_search_result collect_date_candidates(const std::string& text, int first_ye
     }
 
     if (tokens.size() == 2) {
-        years = {{current_year(), none}, {previous_year(), none}};
+        // A date written without its year takes the year that puts it nearest the moment it
+        // is read: "3 February" read in November is the coming one, not one nine months gone.
+        years = {{current_year(), none}, {previous_year(), none}, {current_year() + 1, none}};
         if (month_word != none) {
             const std::size_t day = free_positions.front();
             days.push_back({parse_day_ordinal(tokens[day]), day});
@@ -243,8 +245,10 @@ date_search_result collect_date_candidates(const std::string& text, int first_ye
     std::erase_if(days, [](const token_value& day) { return day_out_of_range(day.value); });
     std::erase_if(months, [](const token_value& month) { return month_out_of_range(month.value); });
 
-    const double first_bound = safe_encode_date(1, 1, first_year);
-    const double last_bound = safe_encode_date(1, 1, last_year);
+    // The window bounds the years a text writes; those of a year-less date lie about now.
+    const bool year_less = tokens.size() == 2;
+    const double first_bound = year_less ? 0.0 : safe_encode_date(1, 1, first_year);
+    const double last_bound = year_less ? 1e9 : safe_encode_date(1, 1, last_year);
     std::vector<double> dates;
     for (const auto& day : days)
         for (const auto& month : months)

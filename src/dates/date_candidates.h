@@ -36,8 +36,9 @@ bool closer_to_now(double first, double second);
 // Reads a text of two or three tokens (split at blanks, hyphens, commas and slashes) in
 // every way day, month and year can be spread over them, each token taking at most one of
 // the three roles, and returns the valid date from 1 January of first_year to 1 January of
-// last_year (both included) nearest to now. Two tokens are read in the current and the
-// previous year.
+// last_year (both included) nearest to now. Two tokens (a date without its year) are read in
+// the previous, the current and the next year, whatever the window: the nearest to now wins,
+// ahead of it or behind.
 date_search_result collect_date_candidates(const std::string& text, int first_year, int last_year);
 
 // The candidate search over 1980 .. next_year(), falling back to find_date_in_text when it

@@ -3,6 +3,7 @@
 #include "dates/date_candidates.h"
 #include "dates/date_recognition.h"
 #include "dates/time_recognition.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -10,6 +11,10 @@ namespace {
 // clock, as long as there is a date to put it on.
 date_reading with_time(date_reading date, const clock_text_reading& time)
 {
+    // A time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment,
+    // whatever date stands beside it.
+    if (time.relative.stated())
+        return {time.moment(platform::Now()), true};
     const double time_of_day = time.time.value;
     date.value = date.recognised ? time.zone.on_day(date.value, time_of_day) : date.value + time_of_day;
     return date;

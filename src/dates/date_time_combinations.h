@@ -3,6 +3,8 @@
 // A time of day beyond 0..1 (an hour offset across midnight) moves the result into the
 // previous or the next day. A time that names its zone ("4:30 PM ET") is read on the date in
 // that zone's calendar and brought to the computer's clock with the zone's rule on that date.
+// A time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment, reckoned
+// from now, whatever the date text says.
 #include <string>
 
 #include "dates/date_reading.h"

@@ -74,7 +74,8 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
         // The clock as every clock time is read ("4:35 PM", "4:35pm", "04:35:10 p.m."); the
         // date before it and the zone after it are the stamp's own fields.
         const clock_reading clock = find_clock(stamp, 0);
-        if (!clock.found)
+        // A stamp is a date and a clock: a time counted back or a named day is none.
+        if (!clock.found || clock.relative.stated())
             return fallback;
         // An am/pm word with an hour that no 12-hour clock shows is no time at all.
         if (clock.has_half && (clock.written_hour < 1 || clock.written_hour > 12))

@@ -1,6 +1,7 @@
 #include "dates/time_recognition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "dates/clock_day.h"
@@ -53,6 +54,7 @@ struct clock_time {
 };
 
 bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock);
+bool dotted_clock_at(std::string_view text, std::size_t at, clock_time& clock);
 
 // Digits, or a digit-dot run ("192.168.0.10"), reach up to `at` from the left.
 bool number_before(std::string_view text, std::size_t at)
@@ -85,10 +87,11 @@ bool clock_at(std::string_view text, std::size_t at, clock_time& clock)
 
 bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock)
 {
-    auto minutes_at = [&](std::size_t i) {
-        return i + 2 < text.size() && text[i] == ':' && text[i + 1] >= '0' && text[i + 1] <= '5'
-            && is_ascii_digit(text[i + 2]);
+    const auto minutes_after = [&](std::size_t i, char separator) {
+        return i + 2 < text.size() && text[i] == separator && text[i + 1] >= '0' &&
+               text[i + 1] <= '5' && is_ascii_digit(text[i + 2]);
     };
+    const auto minutes_at = [&](std::size_t i) { return minutes_after(i, ':'); };
     if (at + 4 < text.size() && text[at] >= '0' && text[at] <= '2' && is_ascii_digit(text[at + 1])
         && minutes_at(at + 2)) {
         clock = {(text[at] - '0') * 10 + (text[at + 1] - '0'), (text[at + 3] - '0') * 10 + (text[at + 4] - '0'),
@@ -96,7 +99,7 @@ bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock)
     } else if (at < text.size() && is_ascii_digit(text[at]) && minutes_at(at + 1)) {
         clock = {text[at] - '0', (text[at + 2] - '0') * 10 + (text[at + 3] - '0'), 0, at + 4};
     } else {
-        return false;
+        return dotted_clock_at(text, at, clock);
     }
     // Seconds that run on into a longer number ("10:30:155") are left out, as before.
     if (minutes_at(clock.end) && !number_after(text, clock.end + 3)) {
@@ -220,6 +223,33 @@ bool word_ends_at(std::string_view text, std::size_t at)
     return at >= text.size() || !(is_letter(text[at]) || is_ascii_digit(text[at])) || text[at - 1] == '.';
 }
 
+// The dot form of many UK pages, "9.12am", "11.42 pm", "9.12 a.m.": an hour of the 12-hour
+// clock, a full stop, two minute digits and an am/pm word. Without the word the digits are a
+// number ("9.12" is a price), never a time.
+bool dotted_clock_at(std::string_view text, std::size_t at, clock_time& clock)
+{
+    // A sum of money is no time: 4.50 p.m. after a pound sign is a price a month. The signs
+    // are the dollar, the pound and the euro, in Windows-1252 or as the last byte of the
+    // pound's or the euro's UTF-8.
+    constexpr std::string_view currency = "$\xA3\x80\xAC";
+    if (at > 0 && currency.find(text[at - 1]) != std::string_view::npos)
+        return false;
+    std::size_t i = at;
+    int hour = 0;
+    while (i < text.size() && i - at < 2 && is_ascii_digit(text[i]))
+        hour = hour * 10 + (text[i++] - '0');
+    if (i == at || hour < 1 || hour > 12 || i + 2 >= text.size() || text[i] != '.' ||
+        text[i + 1] < '0' || text[i + 1] > '5' || !is_ascii_digit(text[i + 2]))
+        return false;
+    const std::size_t end = i + 3;
+    const std::size_t word = skip_blanks(text, end);
+    const marker_word marker = marker_at(text, word);
+    if (marker.length == 0 || !word_ends_at(text, word + marker.length))
+        return false;
+    clock = {hour, (text[i + 1] - '0') * 10 + (text[i + 2] - '0'), 0, end};
+    return true;
+}
+
 struct time_words {
     day_half marker = day_half::none;
     const zone_word* zone = nullptr;
@@ -273,11 +303,145 @@ bool regional_time(const std::string& text, double& value)
     }
 }
 
+bool same_word(std::string_view written, std::string_view word)
+{
+    return written.size() == word.size() &&
+           std::equal(written.begin(), written.end(), word.begin(),
+                      [](char w, char c) { return lower(w) == c; });
+}
+
+// The run of letters at `at`.
+std::string_view letters_at(std::string_view text, std::size_t at)
+{
+    std::size_t end = std::min(at, text.size());
+    while (end < text.size() && is_letter(text[end]))
+        ++end;
+    return text.substr(std::min(at, text.size()), end - std::min(at, text.size()));
+}
+
+bool starts_word(std::string_view text, std::size_t at)
+{
+    return at == 0 || !(is_letter(text[at - 1]) || is_ascii_digit(text[at - 1]));
+}
+
+struct time_unit {
+    std::string_view word;
+    double days;
+};
+
+// The units a time counted back is written in, in small letters ("5 mins", "2h", "3 days").
+constexpr time_unit time_units[] = {
+    {"s", 1 / seconds_per_day},    {"sec", 1 / seconds_per_day},    {"secs", 1 / seconds_per_day},
+    {"second", 1 / seconds_per_day}, {"seconds", 1 / seconds_per_day},
+    {"m", 60 / seconds_per_day},   {"min", 60 / seconds_per_day},   {"mins", 60 / seconds_per_day},
+    {"minute", 60 / seconds_per_day}, {"minutes", 60 / seconds_per_day},
+    {"h", 1.0 / 24},               {"hr", 1.0 / 24},                {"hrs", 1.0 / 24},
+    {"hour", 1.0 / 24},            {"hours", 1.0 / 24},
+    {"d", 1.0},                    {"day", 1.0},                    {"days", 1.0},
+    {"wk", 7.0},                   {"wks", 7.0},                    {"week", 7.0},
+    {"weeks", 7.0},
+};
+
+clock_reading reading_at(std::string_view text, std::size_t at);
+
+// "2 hours ago", "5 mins ago", "2h ago", "an hour ago", "one day ago" at `at`; not found for
+// any other text.
+clock_reading counted_back_at(std::string_view text, std::size_t at)
+{
+    if (at >= text.size() || number_before(text, at) || !starts_word(text, at))
+        return {};
+    std::size_t i = at;
+    int count = 0;
+    bool in_words = false;
+    while (i < text.size() && i - at < 3 && is_ascii_digit(text[i]))
+        count = count * 10 + (text[i++] - '0');
+    if (i == at) {
+        const std::string_view word = letters_at(text, at);
+        if (!same_word(word, "a") && !same_word(word, "an") && !same_word(word, "one"))
+            return {};
+        count = 1;
+        in_words = true;
+        i = at + word.size();
+    } else if (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.' || text[i] == ',')) {
+        return {};
+    }
+    const std::size_t unit_at = skip_blanks(text, i);
+    if (in_words && unit_at == i)
+        return {};
+    const std::string_view unit = letters_at(text, unit_at);
+    const time_unit* found = nullptr;
+    for (const time_unit& candidate : time_units)
+        if (same_word(unit, candidate.word) && !(in_words && unit.size() < 3))
+            found = &candidate;
+    if (found == nullptr || (unit_at + unit.size() < text.size() &&
+                             is_ascii_digit(text[unit_at + unit.size()])))
+        return {};
+    const std::size_t ago_at = skip_blanks(text, unit_at + unit.size());
+    const std::string_view ago = letters_at(text, ago_at);
+    if (ago_at == unit_at + unit.size() || !same_word(ago, "ago"))
+        return {};
+    clock_reading reading;
+    reading.found = true;
+    reading.begin = at;
+    reading.end = reading.clock_end = ago_at + ago.size();
+    reading.relative = {relative_time::form::ago, count * found->days, 0};
+    return reading;
+}
+
+// "just now", or a clock on a named day ("yesterday 9.12am", "Today at 09:40", "yesterday,
+// 16:30") at `at`; not found for any other text.
+clock_reading named_day_at(std::string_view text, std::size_t at)
+{
+    if (!starts_word(text, at))
+        return {};
+    const std::string_view word = letters_at(text, at);
+    std::size_t i = at + word.size();
+    if (same_word(word, "just")) {
+        const std::size_t now_at = skip_blanks(text, i);
+        const std::string_view now = letters_at(text, now_at);
+        if (now_at == i || !same_word(now, "now") || (now_at + 3 < text.size() && is_ascii_digit(text[now_at + 3])))
+            return {};
+        clock_reading reading;
+        reading.found = true;
+        reading.begin = at;
+        reading.end = reading.clock_end = now_at + now.size();
+        reading.relative = {relative_time::form::ago, 0.0, 0};
+        return reading;
+    }
+    const bool yesterday = same_word(word, "yesterday");
+    if (!yesterday && !same_word(word, "today"))
+        return {};
+    const std::size_t word_end = i;
+    if (i < text.size() && text[i] == ',')
+        ++i;
+    std::size_t clock_start = skip_blanks(text, i);
+    if (same_word(letters_at(text, clock_start), "at")) {
+        const std::size_t after_at = clock_start + 2;
+        clock_start = skip_blanks(text, after_at);
+        if (clock_start == after_at)
+            return {};
+    }
+    if (clock_start == word_end || clock_start >= text.size() || !is_ascii_digit(text[clock_start]))
+        return {};
+    clock_reading reading = reading_at(text, clock_start);
+    if (!reading.found || reading.relative.stated())
+        return {};
+    reading.begin = at;
+    reading.relative = {relative_time::form::on_day, 0.0, yesterday ? 1 : 0};
+    return reading;
+}
+
 // The clock time at `at` with its words, or not found.
 clock_reading reading_at(std::string_view text, std::size_t at)
 {
+    if (at < text.size() && is_letter(text[at])) {
+        const clock_reading named = named_day_at(text, at);
+        return named.found ? named : counted_back_at(text, at);
+    }
     clock_time clock;
-    if (!clock_at(text, at, clock) || clock.hour > 23 || clock.minute > 59)
+    if (!clock_at(text, at, clock))
+        return counted_back_at(text, at);
+    if (clock.hour > 23 || clock.minute > 59)
         return {};
     const time_words words = words_after_clock(text, clock.end);
     clock_reading reading;
@@ -320,9 +484,35 @@ double page_zone::placed(double time, double now) const
         zone, place_clock_time(time, platform::local_time_to_zone(zone, now)));
 }
 
+double clock_moment(double time_of_day, const page_zone& zone, const relative_time& relative,
+                    double now, double shift)
+{
+    switch (relative.written) {
+    case relative_time::form::ago:
+        return now - relative.ago;
+    case relative_time::form::on_day: {
+        const double zone_day = std::floor(zone.named ? platform::local_time_to_zone(zone.zone, now) : now);
+        return zone.on_day(zone_day - relative.days_back, time_of_day + shift);
+    }
+    case relative_time::form::none:
+        break;
+    }
+    return zone.placed(time_of_day + shift, now);
+}
+
 double clock_reading::time_of_day() const
 {
     return seconds / seconds_per_day;
+}
+
+double clock_reading::moment(double now, const page_zone& otherwise, double shift) const
+{
+    return clock_moment(time_of_day(), zone.named ? zone : otherwise, relative, now, shift);
+}
+
+double clock_text_reading::moment(double now, double shift) const
+{
+    return clock_moment(time.value, zone, relative, now, shift);
 }
 
 clock_reading read_clock_at(std::string_view text, std::size_t at)
@@ -333,8 +523,12 @@ clock_reading read_clock_at(std::string_view text, std::size_t at)
 clock_reading find_clock(std::string_view text, std::size_t from, std::size_t before)
 {
     const std::size_t last = std::min(before, text.size());
+    // A reading starts at a digit, or at the first letter of a word that may begin a time
+    // counted back or a named day ("an hour ago", "just now", "yesterday 9.12am").
+    constexpr std::string_view word_starts = "aAoOjJyYtT";
     for (std::size_t at = from; at < last; ++at) {
-        if (!is_ascii_digit(text[at]))
+        if (!is_ascii_digit(text[at]) &&
+            (word_starts.find(text[at]) == std::string_view::npos || !starts_word(text, at)))
             continue;
         const clock_reading reading = reading_at(text, at);
         if (reading.found)
@@ -347,20 +541,22 @@ clock_text_reading read_clock_text(const std::string& text)
 {
     const std::string trimmed(trimmed_view(text, time_trim_set));
     // The text is one clock time with its words and nothing else.
+    const clock_reading reading = reading_at(trimmed, 0);
+    if (reading.found && reading.relative.stated() && reading.end == trimmed.size())
+        return {{reading.time_of_day(), true}, reading.zone, reading.relative};
     clock_time clock;
     if (!clock_at(trimmed, 0, clock))
         return {};
-    const clock_reading reading = reading_at(trimmed, 0);
     // A bare clock may carry white space the trim leaves ("10:30\r").
     const std::size_t end =
         reading.has_half || reading.zone.named ? reading.end : skip_blanks(trimmed, reading.end);
     if (reading.found && end == trimmed.size())
-        return {{reading.time_of_day(), true}, reading.zone};
+        return {{reading.time_of_day(), true}, reading.zone, {}};
     if (reading.found)
         return {};
     double value = 0.0;
     if (regional_time(trimmed, value))
-        return {{value, true}, {}};
+        return {{value, true}, {}, {}};
     return {};
 }
 
@@ -392,10 +588,10 @@ clock_text_reading read_clock_text_with_format(const std::string& format, const 
     }
     // A zone the text names says more than the offset its caller assumed.
     if (read)
-        return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone};
+        return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone, {}};
     double value = 0.0;
     if (regional_time(trimmed, value))
-        return {{value + offset, true}, {}};
+        return {{value + offset, true}, {}, {}};
     return {};
 }
 

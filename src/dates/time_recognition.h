@@ -10,7 +10,11 @@
 //
 // Every reader of a clock time on a page, a file or a feed reads it through read_clock_at, so
 // that "4:30pm", "4:30 PM", "4:30 p.m.", "4:30:15 PM ET" and "16:30:45" come out alike
-// wherever they are written.
+// wherever they are written. So are the forms many sites write instead: the dot form "9.12am"
+// or "11.42 pm" (with its am/pm word only: "9.12" alone is a number), a time counted back from
+// the reading ("2 hours ago", "5 mins ago", "2h ago", "an hour ago", "just now") and a clock
+// on a named day ("yesterday 9.12am", "Today at 09:40"). The last two say their own day:
+// clock_reading::moment puts each on the computer's clock.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,10 +51,28 @@ struct page_zone {
 // for any other word.
 page_zone zone_named(std::string_view word);
 
+// A time that says its own day: counted back from the reading, or a clock on a named day.
+struct relative_time {
+    enum class form { none, ago, on_day };
+    form written = form::none;
+    double ago = 0.0;   // form::ago: how long before the reading, as a fraction of a day
+    int days_back = 0;  // form::on_day: 0 for "today", 1 for "yesterday"
+    bool stated() const { return written != form::none; }
+};
+
+// The moment a clock time names on the computer's clock: a relative one counted from `now`
+// (the moment it was read), one on a named day on that day of the zone's calendar, and any
+// other put on its day by the rule for clock times without a date (dates/clock_day.h).
+// `zone` is the one the text names (or the one its reader assumes); `shift` (a fraction of a
+// day) moves a written clock, never a time counted back.
+double clock_moment(double time_of_day, const page_zone& zone, const relative_time& relative,
+                    double now, double shift = 0.0);
+
 // A clock time read where it stands in a longer text: "h:mm" or "hh:mm" (not inside a longer
 // number), optional ":ss", then up to three white-space characters and an am/pm word, and a
 // zone word after it or after the clock, again with up to three white-space characters
-// before it ("4:30 PM EST", "4:30pmET", "11:05:26 PM GMT", "16:30 CET").
+// before it ("4:30 PM EST", "4:30pmET", "11:05:26 PM GMT", "16:30 CET"); or one of the dot,
+// counted-back and named-day forms above.
 struct clock_reading {
     bool found = false;
     std::size_t begin = 0;  // the clock's first digit
@@ -61,8 +83,11 @@ struct clock_reading {
     bool has_half = false;  // an am/pm word was read
     std::size_t clock_end = 0;  // one past the digits and the am/pm word, before a zone word
     page_zone zone;         // the zone word read after it, if any
-    // The written time as a fraction of a day.
+    relative_time relative; // the day it says, if it says one
+    // The written time as a fraction of a day (0 for a time counted back).
     double time_of_day() const;
+    // clock_moment of the reading, with `otherwise` for its zone when it names none.
+    double moment(double now, const page_zone& otherwise = {}, double shift = 0.0) const;
 };
 
 // The clock time starting at `at`; not found when none starts there or its hour or minute is
@@ -79,6 +104,9 @@ clock_reading find_clock(std::string_view text, std::size_t from,
 struct clock_text_reading {
     date_reading time;
     page_zone zone;
+    relative_time relative;
+    // clock_moment of the reading (time.value, its zone and day).
+    double moment(double now, double shift = 0.0) const;
 };
 clock_text_reading read_clock_text(const std::string& text);
 

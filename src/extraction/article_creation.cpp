@@ -53,13 +53,25 @@ bool date_no_later_than_reading(double& value, std::string& date_text, std::stri
     return fast;
 }
 
+// What becomes of a date still ahead of the reading once settled.
+enum class dates_ahead {
+    moved_to_this_year,   // every one, to the current year
+    written_years_kept,   // one whose text writes its year stays; the others are moved
+    kept,                 // every one stays (the caller dates it when read)
+};
+
 // `fast` is set when the time lay further ahead than a clock may run.
 void settle_date_time(double& value, std::string& date_text, std::string& time_text, double now,
-                      const char* check_number, bool keep_written_years, bool& fast)
+                      const char* check_number, dates_ahead ahead, bool& fast)
 {
-    if (date_text.empty()) {
-        const clock_text_reading clock = read_clock_text(time_text);
-        value = clock.zone.placed(clock.time.value, now);
+    const clock_text_reading clock = read_clock_text(time_text);
+    // A time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment, and
+    // its texts say it.
+    if (date_text.empty() || clock.relative.stated()) {
+        value = clock.moment(now);
+        if (clock.relative.stated())
+            time_text = platform::FormatDateTime("hh:mm", value);
+        date_text.clear();
         fast = date_no_later_than_reading(value, date_text, time_text, now) || fast;
         date_text = platform::FormatDateTime("dd mmm yyyy", value);
         return;
@@ -71,8 +83,9 @@ void settle_date_time(double& value, std::string& date_text, std::string& time_t
     }
     fast = date_no_later_than_reading(value, date_text, time_text, now) || fast;
     // A future date whose year the page writes out is meant so (an event announced ahead);
-    // only a date that had to guess its year is moved.
-    if (keep_written_years && value > now && date_text_has_year(date_text))
+    // only a date that had to guess its year is moved, unless the caller keeps them all.
+    if (value > now && (ahead == dates_ahead::kept ||
+                        (ahead == dates_ahead::written_years_kept && date_text_has_year(date_text))))
         return;
     if (value < 0.0 || value > now) {
         log_activity(std::string("create article:: consistency check ") + check_number);
@@ -228,6 +241,34 @@ const text_match* first_within(const std::vector<text_match>* items, const std::
     return at != items->end() && at->offset < span.second ? &*at : nullptr;
 }
 
+bool in_words_of(const text_match& item, const text_match& chunk)
+{
+    return item.offset >= chunk.offset &&
+           item.offset < chunk.offset + static_cast<int>(chunk.text.size());
+}
+
+// The items of a list that stand outside the chunk's own words, in order.
+std::vector<text_match> beside_words(const std::vector<text_match>* items, const text_match& chunk)
+{
+    std::vector<text_match> beside;
+    if (items != nullptr)
+        for (const text_match& item : *items)
+            if (!in_words_of(item, chunk))
+                beside.push_back(item);
+    return beside;
+}
+
+// The first item of the list in the chunk's own words; null when none is.
+const text_match* first_in_words(const std::vector<text_match>* items, const text_match& chunk)
+{
+    if (items == nullptr)
+        return nullptr;
+    for (const text_match& item : *items)
+        if (in_words_of(item, chunk))
+            return &item;
+    return nullptr;
+}
+
 // Both texts from the chunk's own list item; false (texts unchanged) when it has no such item.
 bool take_own(const std::vector<text_match>* items, const std::pair<int, int>* own, std::string& first,
               std::string& second)
@@ -295,10 +336,10 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
 
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", keep_written_years,
-                         item.page_clock_fast);
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", keep_written_years,
-                         item.page_clock_fast);
+        const dates_ahead ahead =
+            keep_written_years ? dates_ahead::written_years_kept : dates_ahead::moved_to_this_year;
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", ahead, item.page_clock_fast);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", ahead, item.page_clock_fast);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");
@@ -337,14 +378,30 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
             else
                 nearby(links, item.link1, item.link2);
         }
-        const bool own_date = take_own(dates, own, item.date_1, item.date_2);
+        // A date named in an entry's own words ("results due 18 December") is an event the
+        // story tells of, not the entry's date: the entry takes it only when the page gives
+        // it nothing else, no date and no time beside its words, in its item or around it.
+        // (On a page of stories without entries, dates and times go by position.)
+        const std::vector<text_match> entry_dates =
+            own != nullptr ? beside_words(dates, chunk) : std::vector<text_match>{};
+        const std::vector<text_match>* own_dates = own != nullptr ? &entry_dates : dates;
+        const bool own_date = take_own(own_dates, own, item.date_1, item.date_2);
         const bool own_time = take_own(times, own, item.time_1, item.time_2);
 
         if (!published.found) {
             if (!own_date)
-                nearby(dates, item.date_1, item.date_2);
+                nearby(own_dates, item.date_1, item.date_2);
             if (!own_time)
                 nearby(times, item.time_1, item.time_2);
+            if (own != nullptr && item.date_1.empty() && item.date_2.empty()) {
+                const std::vector<text_match> entry_times = beside_words(times, chunk);
+                std::string time_1, time_2;
+                if (!take_own(&entry_times, own, time_1, time_2))
+                    nearby(&entry_times, time_1, time_2);
+                if (const text_match* named = first_in_words(dates, chunk);
+                    named != nullptr && time_1.empty() && time_2.empty())
+                    item.date_1 = item.date_2 = named->text;
+            }
         } else {
             if (!own_date)
                 item.date_1 = item.date_2 = published.date_text;
@@ -364,8 +421,12 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                 continue;
             }
         }
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", true, item.page_clock_fast);
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", true, item.page_clock_fast);
+        // A date ahead, its year written or not ("results due 18 December", "AGM on 3
+        // February" read in November), is an event the story looks forward to: dated when read.
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", dates_ahead::kept,
+                         item.page_clock_fast);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", dates_ahead::kept,
+                         item.page_clock_fast);
         no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
         no_later_than_reading(item.dt_2, item.date_2, item.time_2, now);
         articles->push_back(std::move(item));

@@ -61,10 +61,17 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 //   (page_address), not to the links that stand near it (a section, a topic, a share);
 // - on a page without a publication stamp, whatever its own item does not state follows the
 //   rules of CreateArticle above;
+// - a date named in a chunk's own words ("results due 18 December", "AGM on 3 February") is
+//   an event the story tells of, not its date: the chunk takes it only when the page gives
+//   nothing else (no date outside its words, no time outside them, no stamp). An entry's own
+//   time ("<time>09:40</time>") so stands, on the day the rule for clock times puts it;
+// - a time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment,
+//   reckoned from the reading, whatever date stands beside it;
 // - whatever dates it, no chunk is dated after the moment the page was read: a date still
-//   ahead once read (results due in March, a call tomorrow, a written year kept) is an event
-//   the story looks forward to, and the chunk is dated at that moment, its date and time
-//   texts saying so, as one without a time of its own is.
+//   ahead once read (results due in March, a call tomorrow, a written year kept, a date
+//   without its year whose nearest year lies ahead) is an event the story looks forward to,
+//   and the chunk is dated at that moment, its date and time texts saying so, as one without
+//   a time of its own is.
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
                                                     const std::vector<text_match>* links,
                                                     const std::vector<text_match>* chunks,

@@ -1,27 +1,116 @@
 #include "extraction/found_tick.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "dates/clock_day.h"
 #include "equity/equity.h"
+#include "platform/datetime.h"
 #include "runtime/logs.h"
 
-share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
-                             price_origin origin)
+page_tick_order::admission page_tick_order::admit(const std::string& source,
+                                                  const std::string& share_key,
+                                                  const price_record& page_tick,
+                                                  double read_at) const
 {
-    const bool plain = route == page_route::plain;
-    const std::string label = plain ? "Price Update(3)" : "Price Update(5)";
-    const bool found =
-        result.found && (plain ? result.record.volume != 0 : result.record.price != 0);
+    admission result{page_tick, false, false};
+    const double time = page_tick.time;
+    // A time that is no number, or further ahead than a clock may run, is the share's to refuse.
+    if (!std::isfinite(time) || beyond_clock_lead(time, read_at))
+        return result;
+    std::optional<last_tick> last;
+    {
+        std::lock_guard guard(mutex_);
+        const auto at = last_.find({source, share_key});
+        if (at != last_.end())
+            last = at->second;
+    }
+    if (last && time == last->page_time) {
+        // The page read again unchanged: the tick it gave stands where it was stored.
+        result.tick.time = last->stored_time;
+        return result;
+    }
+    result.after_reading = time > read_at;
+    result.tick.time = std::min(time, read_at);
+    result.out_of_order = last && result.tick.time < last->stored_time;
+    return result;
+}
+
+void page_tick_order::note_taken(const std::string& source, const std::string& share_key,
+                                 double page_time, double stored_time)
+{
+    std::lock_guard guard(mutex_);
+    last_[{source, share_key}] = {page_time, stored_time};
+}
+
+void page_tick_order::forget()
+{
+    std::lock_guard guard(mutex_);
+    last_.clear();
+}
+
+namespace {
+
+std::string tick_values(const price_record& tick)
+{
+    return " t " + price_log_number(tick.time) + " p " + price_log_number(tick.price);
+}
+
+const char* route_label(page_route route)
+{
+    switch (route) {
+    case page_route::plain: return "Price Update(3)";
+    case page_route::hint: return "Price Update(5)";
+    case page_route::table: return "Price Update(2)";
+    }
+    return "";
+}
+
+} // namespace
+
+share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
+                             price_origin origin, const page_reading& reading)
+{
+    const std::string label = route_label(route);
+    const bool found = result.found && (route == page_route::plain ? result.record.volume != 0
+                                        : route == page_route::hint ? result.record.price != 0
+                                                                    : true);
     if (!found) {
         log_activity(label + " : Failed : price not found " + share.log_identity() + " t " +
                      price_log_number(result.record.time) + " p " +
                      price_log_number(result.record.price) + " ");
         return {};
     }
-    share_tick entry{share.offer_price_point(result.record, origin)};
-    if (share.get_unsaved_count() > 0)
-        entry.save_failed = !share.save_intraday();
-    log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +
-                 share.log_identity());
+    const page_tick_order::admission admitted =
+        reading.order.admit(reading.source, share.get_key(), result.record, reading.read_at);
+    if (admitted.out_of_order) {
+        log_activity("Price Update : not stored : earlier than the last price its source gave, "
+                     "the page's clock went back : " + share.log_identity() +
+                     tick_values(result.record));
+        log_activity(label + " : dropped : " + share.log_identity());
+        return {tick_outcome::stale};
+    }
+    if (admitted.after_reading)
+        log_activity("Price Update : the page's clock runs ahead of this computer's : stored at "
+                     "the moment it was read, " +
+                     platform::FormatDateTime("hh:nn:ss", admitted.tick.time) + " : " +
+                     share.log_identity() + tick_values(result.record));
+    const price_record& tick = admitted.tick;
+    share_tick entry;
+    if (route == page_route::table) {
+        entry.outcome = share.offer_price(tick.time, tick.price, tick.volume, origin);
+        // A recorded tick is saved at once: ticks still due afterwards could not be written.
+        entry.save_failed = fate_of(*entry.outcome).recorded && share.get_unsaved_count() > 0;
+    } else {
+        entry.outcome = share.offer_price_point(tick, origin);
+        if (share.get_unsaved_count() > 0)
+            entry.save_failed = !share.save_intraday();
+    }
+    if (fate_of(*entry.outcome).recorded)
+        reading.order.note_taken(reading.source, share.get_key(), result.record.time, tick.time);
+    if (route != page_route::table)
+        log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +
+                     share.log_identity());
     return entry;
 }

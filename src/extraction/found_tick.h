@@ -1,8 +1,15 @@
 #pragma once
-// A share's own price read from a page, entering the share: the tick is recorded as a point
-// (with its own admission test and "Price Update(1)" line), the ticks it made due are saved,
-// and one line names the route. The caller holds the share's lock.
+// A share's own price read from a page, entering the share: every tick a page (a quote page,
+// a price file, a teletext page, the demo's page) gives a time passes this one door. Its time
+// is admitted first (page_tick_order), then the tick is recorded as a point (with its own
+// admission test and "Price Update(1)" line) or as a quote row's price ("Price Update(2)"),
+// the ticks it made due are saved, and one line names the route. The caller holds the
+// share's lock.
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
@@ -18,6 +25,9 @@ enum class page_route {
     // "Price Update(5)": the rules of a price hint; a price of 0 is no tick (the volume is
     // -1 when the hint's rules find none).
     hint,
+    // "Price Update(2)": a row of the quote service's table, found by the share's quote
+    // symbol; stored and saved at once.
+    table,
 };
 
 // What became of a share's price read from a page: no outcome when the page held none.
@@ -26,10 +36,51 @@ struct share_tick {
     bool save_failed = false;  // ticks due for the share's day files could not be written
 };
 
+// The times a page gives its ticks, held to two rules for every source:
+// - no tick is stored after the moment its page was read: a time up to the clock tolerance
+//   ahead of the reading (a page whose clock runs fast, under the refusal of
+//   dates/clock_day.h) is stored at the reading; one further ahead is left to the share,
+//   which refuses it;
+// - one source's ticks of a share stay in time order: a tick whose time lies before the last
+//   one the source gave the share (its clock ran fast, then slow) is not stored, and the
+//   share's day file never goes back in time for it. The same time read again (a page not
+//   changed since) stands where it was stored.
+// A source is its identifier. Safe to use from several threads.
+class page_tick_order {
+public:
+    struct admission {
+        price_record tick;       // as it may be offered to the share
+        bool out_of_order = false;  // before the source's last tick of the share: not offered
+        bool after_reading = false; // its page time lay after the reading
+    };
+    admission admit(const std::string& source, const std::string& share_key,
+                    const price_record& page_tick, double read_at) const;
+    // The share took the tick (recorded now or before): the source's last of the share.
+    void note_taken(const std::string& source, const std::string& share_key,
+                    double page_time, double stored_time);
+    void forget();
+
+private:
+    struct last_tick {
+        double page_time = 0.0;
+        double stored_time = 0.0;
+    };
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, last_tick> last_;
+};
+
+// Which source's page gave the tick, when it was read, and the order its ticks are held to.
+struct page_reading {
+    page_tick_order& order;
+    std::string source;
+    double read_at = 0.0;
+};
+
 // A result that does not count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
-// "<route> : dropped : <symbol> <market>".
+// "<route> : dropped : <symbol> <market>"; so does one that would go back before its source's
+// last tick of the share (counted as stale: older than the prices held).
 // `origin` says who gave the page: the share keeps it with the tick.
 share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
-                             price_origin origin);
+                             price_origin origin, const page_reading& reading);

@@ -57,6 +57,13 @@ std::string stamp_expression_text(const std::string& setting)
     return is_pattern_name(setting) ? pattern_for_name(setting) : setting;
 }
 
+// The vocabulary's patterns of clock times with their am/pm and zone words, by name or text.
+bool is_clock_pattern(const std::string& setting)
+{
+    const std::string text = stamp_expression_text(setting);
+    return text == text_patterns::TIME_STAMP || text == text_patterns::FORMAT_12H;
+}
+
 } // namespace
 
 void replace_each(std::string& text, std::string_view from, std::string_view to)
@@ -183,9 +190,12 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
         std::erase_if(prepared.dates, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.times, [](const text_match& m) { return m.text.empty(); });
         // A stamp pattern may stop short of the seconds or the am/pm word ("4:30:15 PM"):
-        // each stamp holds its whole clock time.
+        // each stamp holds its whole clock time. A pattern of clock times finds every form
+        // a clock is read in, the dot form and the times counted back among them.
         for (text_match& stamp : prepared.times)
             clock_of_match(prepared.text, stamp);
+        if (is_clock_pattern(hint.timestamp_pattern))
+            add_clock_times(prepared.text, prepared.times);
         return prepared;
     });
 }
@@ -227,9 +237,10 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     // A zone the page names beside its clock says more than the hint's hours.
     const clock_text_reading clock = read_clock_text(time.text);
     const double shift = clock.zone.named ? 0.0 : hours / 24.0;
-    if (prepared->dates.empty()) {
-        // A clock time alone, shifted to our zone first: the day is the reader's.
-        result.record.time = clock.zone.placed(clock.time.value + shift, platform::Now());
+    if (prepared->dates.empty() || clock.relative.stated()) {
+        // A clock time alone, shifted to our zone first: the day is the reader's, or the one
+        // the time says itself ("2 hours ago", "yesterday 9.12am").
+        result.record.time = clock.moment(platform::Now(), shift);
     } else {
         const text_match& date =
             associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d);

@@ -426,6 +426,25 @@ void clock_of_match(std::string_view text, text_match& match)
 }
 
 
+void add_clock_times(std::string_view text, std::vector<text_match>& times)
+{
+    for (clock_reading clock = find_clock(text, 0); clock.found;
+         clock = find_clock(text, std::max(clock.end, clock.begin + 1))) {
+        if (in_tag_or_address(text, clock.begin))
+            continue;
+        const int begin = static_cast<int>(clock.begin);
+        const int end = static_cast<int>(clock.end);
+        // The reading holds the whole time: a stamp found inside it is a piece of it.
+        std::erase_if(times, [&](const text_match& time) {
+            return time.offset < end && begin < time.offset + static_cast<int>(time.text.size());
+        });
+        text_match whole{begin, std::string(text.substr(clock.begin, clock.end - clock.begin))};
+        trim_right_chars(whole.text, " \t\r\n");
+        times.insert(std::upper_bound(times.begin(), times.end(), whole, match_offset_less),
+                     std::move(whole));
+    }
+}
+
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
 {
     try {
@@ -441,6 +460,7 @@ std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
             covered = static_cast<std::size_t>(match.offset) + match.text.size();
             times->push_back(std::move(match));
         }
+        add_clock_times(text, *times);
         return times;
     } catch (...) {
         log_error("Main :: Extract Times :: exception");

@@ -39,8 +39,15 @@ std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text);
 // The TIME_STAMP matches of the page, in text order, each holding the whole clock time as
 // read_clock_at reads it at its place (see clock_of_match); a match that starts inside the
 // clock time before it is left out, and so is one inside a tag or a web address (the
-// "1:18" of "http://127.0.0.1:18084/"); its text ends at its last word.
+// "1:18" of "http://127.0.0.1:18084/"); its text ends at its last word. Then every clock time
+// the stamps do not read (add_clock_times): "9.12am", "2 hours ago", "yesterday 9.12am".
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text);
+
+// Every clock time of the text as read_clock_at reads it (the dot form "9.12am", a time
+// counted back, "2 hours ago", and a clock on a named day, "yesterday 9.12am", among them),
+// outside tags and web addresses, put among the stamps in offset order: a stamp that lies
+// within one gives way to it. ExtractTimes ends with it.
+void add_clock_times(std::string_view text, std::vector<text_match>& times);
 
 // A time-stamp match of `text` made to hold the whole clock time that starts within it, with
 // the seconds, am/pm and zone words written after it: a stamp expression stops short of

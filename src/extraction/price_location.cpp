@@ -159,11 +159,11 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     }
     const clock_reading clock = read_clock_at(page, static_cast<std::size_t>(chosen->offset));
     // A zone the page writes beside its clock says more than the host it was read from.
-    const page_zone zone = clock.zone.named ? clock.zone : teletext ? page_zone{} : quote_host_zone(kind);
+    const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(kind);
 
     price_search_result result;
     result.found = true;
-    result.record.time = zone.placed(clock.time_of_day(), platform::Now());
+    result.record.time = clock.moment(platform::Now(), host_zone);
     result.record.price = price;
     result.record.volume = volume;
     return result;

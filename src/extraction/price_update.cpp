@@ -7,6 +7,7 @@
 #include "extraction/found_tick.h"
 #include "extraction/quote_table.h"
 #include "extraction/share_groups.h"
+#include "platform/datetime.h"
 #include "regex/regex_finders.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -97,26 +98,27 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
 }
 
 capture_yield price_extraction::plain_route(const std::vector<std::string>& keys,
-                                            const std::string& text, const std::string& source,
+                                            const std::string& text, const page_reading& reading,
                                             handover_pause& pauses, price_origin origin)
 {
     const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, origin, [&](equity& share) {
-        return record_found_tick(share, locator_.find_price(share, text, source, tables),
-                                 page_route::plain, origin);
+        return record_found_tick(share, locator_.find_price(share, text, reading.source, tables),
+                                 page_route::plain, origin, reading);
     });
 }
 
 capture_yield price_extraction::hint_route(const std::vector<std::string>& keys,
                                            const std::string& text, const price_hint& hint,
-                                           handover_pause& pauses, price_origin origin)
+                                           const page_reading& reading, handover_pause& pauses,
+                                           price_origin origin)
 {
     return update_shares(keys, pauses, origin, [&](equity& share) {
         price_search_result result = reader_.find_price_by_hint(share, text, hint);
         // A hint that asks for no volume has found none.
         if (hint.volume_pattern.empty())
             result.record.volume = -1.0;
-        return record_found_tick(share, result, page_route::hint, origin);
+        return record_found_tick(share, result, page_route::hint, origin, reading);
     });
 }
 
@@ -132,11 +134,13 @@ capture_yield price_extraction::update_prices(const std::string& text, const std
 {
     if (text.empty())
         return capture_yield::of_prices({});
+    // The moment the page was read: none of its ticks is stored after it.
+    const page_reading reading{tick_order_, source, platform::Now()};
     host_.refresh_price_hints();
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
         log_activity("Price Update : no hint");
-        return plain_route(group_keys(subgroups), text, source, pauses, origin);
+        return plain_route(group_keys(subgroups), text, reading, pauses, origin);
     }
     log_activity("Found Price Hint : " + found->identifier);
     // The shares read the text with their own copy of the hint, which leaves out what the
@@ -144,9 +148,9 @@ capture_yield price_extraction::update_prices(const std::string& text, const std
     price_hint chosen = *found;
     chosen.preprocessing = post_processing_not_yet_run(chosen.preprocessing, already_run);
     if (is_quote_table_hint(chosen))
-        return table_route(text, chosen, subgroups, pauses, origin);
+        return table_route(text, chosen, subgroups, reading, pauses, origin);
     log_activity("Price Update : using hint");
-    return hint_route(group_keys(subgroups), text, chosen, pauses, origin);
+    return hint_route(group_keys(subgroups), text, chosen, reading, pauses, origin);
 }
 
 capture_yield price_extraction::update_group_prices(const std::string& text,
@@ -156,8 +160,8 @@ capture_yield price_extraction::update_group_prices(const std::string& text,
 {
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
-    return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text, source,
-                       pauses);
+    return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text,
+                       {tick_order_, source, platform::Now()}, pauses);
 }
 
 capture_yield price_extraction::update_group_prices_with_hint(const std::string& text,
@@ -168,11 +172,12 @@ capture_yield price_extraction::update_group_prices_with_hint(const std::string&
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
     return hint_route(group_member_keys(host_.reference_tables(), {subgroup}), text, hint,
-                      pauses);
+                      {tick_order_, hint.identifier, platform::Now()}, pauses);
 }
 
 capture_yield price_extraction::table_route(const std::string& text, const price_hint& hint,
-                                            const std::string& subgroups, handover_pause& pauses,
+                                            const std::string& subgroups,
+                                            const page_reading& reading, handover_pause& pauses,
                                             price_origin origin)
 {
     log_activity("Price Update : csv matrix");
@@ -196,10 +201,8 @@ capture_yield price_extraction::table_route(const std::string& text, const price
             return share_tick{};
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        share_tick entry{share.offer_price(row->time, row->price, row->volume, origin)};
-        // A recorded tick is saved at once: ticks still due afterwards could not be written.
-        entry.save_failed = fate_of(*entry.outcome).recorded && share.get_unsaved_count() > 0;
-        return entry;
+        return record_found_tick(share, {true, {row->time, row->price, row->volume}},
+                                 page_route::table, origin, reading);
     });
     log_activity("Price Update : loop : ended");
     return tally;

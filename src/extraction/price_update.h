@@ -8,8 +8,10 @@
 // - any other hint: every share reads its own price by the hint (hint_price_reader);
 // - no hint: every share looks for its own price in the page, the source naming the page kind
 //   (price_locator).
-// The tick found goes into the share and its day file here (found_tick.h); the share itself
-// knows nothing of pages.
+// The tick found goes into the share and its day file through the one door of found_tick.h,
+// which stores no tick after the moment its page was read (the moment update_prices begins)
+// and keeps each source's ticks of a share in time order; the share itself knows nothing of
+// pages.
 // Each share is updated inside one hold of the map lock and its own lock; between shares the
 // locks are let go for a short pause at the hand-over's pause, where capture may be stopped.
 // A share that two of the subgroups name is updated once.
@@ -21,6 +23,7 @@
 #include "capture/source_update_handler.h"
 #include "equity/price_origin.h"
 #include "extraction/extraction_host.h"
+#include "extraction/found_tick.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
 
@@ -60,24 +63,26 @@ private:
     // The share keys of a source's market subgroups text (share_groups.h).
     std::vector<std::string> group_keys(const std::string& subgroups) const;
     capture_yield table_route(const std::string& text, const price_hint& hint,
-                              const std::string& subgroups, handover_pause& pauses,
-                              price_origin origin = price_origin::real);
+                              const std::string& subgroups, const page_reading& reading,
+                              handover_pause& pauses, price_origin origin = price_origin::real);
     // update(share) answers what became of the share's price (share_tick).
     template <class Update>
     capture_yield update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
                                 price_origin origin, Update&& update);
     capture_yield plain_route(const std::vector<std::string>& keys, const std::string& text,
-                              const std::string& source, handover_pause& pauses,
+                              const page_reading& reading, handover_pause& pauses,
                               price_origin origin = price_origin::real);
     capture_yield hint_route(const std::vector<std::string>& keys, const std::string& text,
-                             const price_hint& hint, handover_pause& pauses,
-                             price_origin origin = price_origin::real);
+                             const price_hint& hint, const page_reading& reading,
+                             handover_pause& pauses, price_origin origin = price_origin::real);
 
     extraction_host& host_;
     extraction_pauses pauses_;
     // Each keeps the scans of the last page, which every share of a capture reads in turn.
     price_locator locator_;
     hint_price_reader reader_;
+    // Every source's last tick of each share: no tick after its reading, none back in time.
+    page_tick_order tick_order_;
     std::mutex reported_mutex_;
     std::set<std::string> reported_;
 };

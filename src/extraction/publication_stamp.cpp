@@ -299,6 +299,9 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
                 break;
             if (is_ascii_digit(d) && (k == 0 || !is_ascii_digit(text[k - 1]))) {
                 const clock_reading clock = read_clock_at(text, k);
+                // A time counted back from the reading says its own day.
+                if (clock.found && clock.relative.stated())
+                    return stamp_of(clock.moment(platform::Now()), true);
                 if (clock.found)
                     return stamp_of(clock.zone.on_day(std::floor(date.value), clock.time_of_day()), true);
             }

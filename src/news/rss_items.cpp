@@ -85,7 +85,12 @@ std::vector<rss_item> read_rss_items(std::string_view text, const std::string& s
         } catch (const std::exception&) {
             published = no_date;
         }
-        const bool dated = published != no_date;
+        bool dated = published != no_date;
+        // No item is dated after it was read: one whose date lies ahead (a feed's clock
+        // running fast, an item dated for an event to come) is dated when read, as an undated
+        // one is.
+        if (dated && published > now)
+            dated = false;
         if (!dated)
             published = now;
 

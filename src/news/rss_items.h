@@ -14,9 +14,10 @@
 // missing ends the list.
 std::vector<news_article> parse_rss_items(std::string_view text, const std::string& source);
 
-// The same items, each with whether its publication date was given and could be read. An
-// undated item takes the time it is read as its date, so it carries no date of its own to
-// tell one read of it from the next.
+// The same items, each with whether its publication date was given, could be read and lies
+// no later than the reading. An undated item takes the time it is read as its date, so it
+// carries no date of its own to tell one read of it from the next; so does an item dated
+// ahead of the reading, which no item is.
 struct rss_item {
     news_article article;
     bool dated = false;

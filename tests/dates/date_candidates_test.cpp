@@ -134,15 +134,23 @@ TEST_F(date_candidates, the_form_fixes_the_order_where_it_can)
     }
 }
 
-TEST(date_candidates_clock, day_and_month_alone_take_the_nearer_of_this_and_last_year)
+// A date without its year takes the year that puts it nearest the moment it is read: last
+// year's, this year's or next year's, ahead of now or behind it.
+TEST(date_candidates_clock, day_and_month_alone_take_the_year_nearest_now)
 {
     fixed_clock clock(2009, 1, 10);
-    // The window reaches into next year, so a date later this year can win.
     EXPECT_EQ(collect_date_candidates("March 21st", 1980, next_year()).date, day_of(2009, 3, 21));
     EXPECT_EQ(collect_date_candidates("21 Mar", 1980, next_year()).date, day_of(2009, 3, 21));
+    EXPECT_EQ(collect_date_candidates("21 Dec", 1980, next_year()).date, day_of(2008, 12, 21));
     clock.set(day_of(2009, 12, 1));
-    EXPECT_EQ(collect_date_candidates("21 Mar", 1980, next_year()).date, day_of(2009, 3, 21));
+    EXPECT_EQ(collect_date_candidates("21 Mar", 1980, next_year()).date, day_of(2010, 3, 21));
+    EXPECT_EQ(collect_date_candidates("21 Mar", 1980, 2009).date, day_of(2010, 3, 21));
     EXPECT_EQ(collect_date_candidates("12/03", 1980, next_year()).date, day_of(2009, 12, 3));
+    // An annual meeting named in November: the coming February, nine months from the last.
+    clock.set(day_of(2025, 11, 4));
+    EXPECT_EQ(guess_date_in_text("3 February"), day_of(2026, 2, 3));
+    EXPECT_EQ(guess_date_in_text("30 October"), day_of(2025, 10, 30));
+    EXPECT_EQ(guess_date_in_text("3 February 2025"), day_of(2025, 2, 3));
 }
 
 // "12/03" offers four dates: 12 March and 3 December of this year and of last year. It used to

@@ -214,3 +214,68 @@ TEST(time_recognition, no_clock_time_inside_a_longer_number)
 }
 
 } // namespace
+
+namespace {
+
+// The forms index pages write beside their headlines and quote pages beside their prices:
+// the dot form of UK sites, times counted back from the reading and clocks on a named day.
+// Each is read wherever it stands, as a whole text or inside a longer one, and lands on the
+// moment it names; a figure that only looks like one is no time. They used to be no time at
+// all, so an entry or a price carrying one took the moment it was read.
+TEST(time_recognition, dot_forms_and_times_that_say_their_own_day)
+{
+    const double now = day_of(2025, 11, 4) + clock_of(10, 0);
+    fixed_clock clock(now);
+    const struct {
+        std::string text;
+        double moment;  // -1: no clock time
+    } cases[] = {
+        {"9.12am", day_of(2025, 11, 4) + clock_of(9, 12)},
+        {"11.42pm", day_of(2025, 11, 3) + clock_of(23, 42)},  // not yet today: yesterday's
+        {"9.12 a.m.", day_of(2025, 11, 4) + clock_of(9, 12)},
+        {"11.42 PM", day_of(2025, 11, 3) + clock_of(23, 42)},
+        {"12.05am", day_of(2025, 11, 4) + clock_of(0, 5)},
+        {"2 hours ago", now - clock_of(2, 0)},
+        {"5 mins ago", now - clock_of(0, 5)},
+        {"1 min ago", now - clock_of(0, 1)},
+        {"2h ago", now - clock_of(2, 0)},
+        {"45m ago", now - clock_of(0, 45)},
+        {"an hour ago", now - clock_of(1, 0)},
+        {"A minute ago", now - clock_of(0, 1)},
+        {"30 seconds ago", now - clock_of(0, 0, 30)},
+        {"3 days ago", now - 3},
+        {"just now", now},
+        {"yesterday 9.12am", day_of(2025, 11, 3) + clock_of(9, 12)},
+        {"Yesterday at 16:30", day_of(2025, 11, 3) + clock_of(16, 30)},
+        {"yesterday, 11.42pm", day_of(2025, 11, 3) + clock_of(23, 42)},
+        {"Today 09:40", day_of(2025, 11, 4) + clock_of(9, 40)},
+        // Numbers, not times.
+        {"9.12", -1},
+        {"512.25", -1},
+        {"13.30pm", -1},
+        {"\xA3" "4.50 p.m.", -1},
+        {"$4.50pm", -1},
+        {"2.5 hours ago", -1},
+        {"2 hours", -1},
+        {"2 hours later", -1},
+        {"yesterday", -1},
+        {"v2 hours ago", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE('"' + c.text + '"');
+        const clock_text_reading whole = read_clock_text(c.text);
+        EXPECT_EQ(whole.time.recognised, c.moment >= 0);
+        if (c.moment >= 0) {
+            EXPECT_NEAR(whole.moment(now), c.moment, 1e-9);
+        }
+        const std::string sentence = "BP Plc results, updated " + c.text + ", shares up";
+        const clock_reading found = find_clock(sentence, 0);
+        EXPECT_EQ(found.found, c.moment >= 0);
+        if (c.moment >= 0) {
+            EXPECT_NEAR(found.moment(now), c.moment, 1e-9);
+            EXPECT_EQ(sentence.substr(found.begin, found.end - found.begin), c.text);
+        }
+    }
+}
+
+} // namespace

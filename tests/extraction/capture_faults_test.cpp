@@ -16,6 +16,7 @@
 #include "equity/series_editor.h"
 #include "extraction/article_creation.h"
 #include "extraction/found_tick.h"
+#include "platform/datetime.h"
 #include "extraction/news_page.h"
 #include "extraction/news_update.h"
 #include "extraction/page_pieces.h"
@@ -83,7 +84,9 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
         }));
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
-        EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain, price_origin::real).outcome).recorded,
+        page_tick_order order;
+        const page_reading reading{order, "quotes", platform::Now()};
+        EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain, price_origin::real, reading).outcome).recorded,
                   r.recorded);
         EXPECT_EQ(activity().back(), r.line);
         EXPECT_EQ(errors().size(), before);

@@ -22,6 +22,7 @@
 #include "equity/series_editor.h"
 #include "extraction/article_creation.h"
 #include "extraction/found_tick.h"
+#include "platform/datetime.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
 #include "extraction/source_dispatch.h"
@@ -93,7 +94,9 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
         // A clock running fast gives a time the share refuses, with that reason.
         if (c.fast) {
             std::lock_guard hold(bp);
-            EXPECT_EQ(record_found_tick(bp, web, page_route::plain, price_origin::real).outcome, tick_outcome::ahead);
+            page_tick_order order;
+            const page_reading reading{order, "quotes.example.com", platform::Now()};
+            EXPECT_EQ(record_found_tick(bp, web, page_route::plain, price_origin::real, reading).outcome, tick_outcome::ahead);
         }
 
         // A teletext page shows hours and minutes.
@@ -127,8 +130,8 @@ std::atomic<double> read_clock;
 
 // A quote page stamping each price with its own clock, 5 and 2 s ahead of the computer's, as
 // a server on another machine does, read after the shares' last prices of the evening: every
-// price is stored at the page's time, counted new, and read again counted as a repeat;
-// nothing is logged as an error.
+// price is stored at the moment it was read, never after it, counted new, and read again
+// counted as a repeat; nothing is logged as an error.
 TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
 {
     test_host& road = host;
@@ -185,11 +188,11 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
                                         intraday_file_name(symbol, today));
     };
     const std::string bp = day_file_of("BP.LSE", "BP");
-    EXPECT_NE(bp.find(platform::format_g12(today + seconds_into_day(22, 56, 38)) + " 2466.29 46371\n"),
+    EXPECT_NE(bp.find(platform::format_g12(read_at) + " 2466.29 46371\n"),
               std::string::npos)
         << bp;
     const std::string abc = day_file_of("ABC.LSE", "ABC");
-    EXPECT_NE(abc.find(platform::format_g12(today + seconds_into_day(22, 56, 35)) + " 101.5 5000\n"),
+    EXPECT_NE(abc.find(platform::format_g12(read_at) + " 101.5 5000\n"),
               std::string::npos)
         << abc;
     EXPECT_EQ(starting_with(errors(), "Price Update"), std::vector<std::string>{});

@@ -16,6 +16,7 @@
 
 #include "archive/archive_folder.h"
 #include "capture/data_reader.h"
+#include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
@@ -39,12 +40,21 @@ namespace {
 using namespace extraction_test;
 using namespace std::chrono_literals;
 
+// Which day a form's time falls on: the one the rule for clock times gives a written clock,
+// or the one the form says itself.
+enum class form_day {
+    written,       // a clock time: today, as long as it lies no further ahead than a clock may run
+    counted_back,  // the time is how long before the reading ("2 hours ago")
+    yesterday,     // a clock on the day before the reading
+};
+
 struct clock_form {
     const char* text;
-    int hour;  // the time written, on the 24-hour clock
+    int hour;  // the time written, on the 24-hour clock (for a time counted back: how long)
     int minute;
     int second;
     int zone_hours;  // what the zone word adds to reach the computer's clock (UTC) on 13 March 2024
+    form_day day = form_day::written;
 };
 
 // The forms pages, files and feeds write, then more found beside them. New York keeps summer
@@ -79,6 +89,19 @@ const clock_form clock_forms[] = {
     {"16:30 CET", 16, 30, 0, -1},
     {"Updated: 4:30pm", 16, 30, 0, 0},
     {"11:05PM", 23, 5, 0, 0},
+    // The dot form of many UK sites, and times that say their own day, as index pages write them.
+    {"9.12am", 9, 12, 0, 0},
+    {"11.42pm", 23, 42, 0, 0},
+    {"9.12 a.m.", 9, 12, 0, 0},
+    {"11.42 PM", 23, 42, 0, 0},
+    {"12.05am", 0, 5, 0, 0},
+    {"2 hours ago", 2, 0, 0, 0, form_day::counted_back},
+    {"5 mins ago", 0, 5, 0, 0, form_day::counted_back},
+    {"2h ago", 2, 0, 0, 0, form_day::counted_back},
+    {"an hour ago", 1, 0, 0, 0, form_day::counted_back},
+    {"30 seconds ago", 0, 0, 30, 0, form_day::counted_back},
+    {"yesterday 9.12am", 9, 12, 0, 0, form_day::yesterday},
+    {"Yesterday at 16:30", 16, 30, 0, 0, form_day::yesterday},
 };
 
 enum class clock_path {
@@ -90,6 +113,7 @@ enum class clock_path {
     news_page,
     news_index_span,
     news_dateline,
+    news_file,
     rss_item
 };
 
@@ -104,6 +128,7 @@ std::string path_name(clock_path path)
     case clock_path::news_page: return "news_page";
     case clock_path::news_index_span: return "news_index_span";
     case clock_path::news_dateline: return "news_dateline";
+    case clock_path::news_file: return "news_file";
     case clock_path::rss_item: return "rss_item";
     }
     return "";
@@ -111,7 +136,7 @@ std::string path_name(clock_path path)
 
 bool shows_seconds(const clock_form& form)
 {
-    return form.second != 0;
+    return form.day == form_day::written && form.second != 0;
 }
 
 // A stamp of a feed is a date and a clock, with no words before the clock.
@@ -124,15 +149,15 @@ bool bare_clock(const clock_form& form)
 bool dateline_clock(const clock_form& form)
 {
     for (const char* c = form.text; *c != '\0' && !(*c >= '0' && *c <= '9'); ++c)
-        if (*c >= 'a' && *c <= 'z' && c != form.text && c[-1] == ' ')
+        if (*c >= 'a' && *c <= 'z' && (c == form.text || c[-1] == ' '))
             return false;
     return true;
 }
 
 // The reader's newest source read once by the capture thread, the test's clock standing at
-// `when`: the time of the share's last stored price, or -1 when none was stored.
-double captured_price_time(data_reader& reader, equity& share, std::atomic<double>& clock,
-                           double when)
+// `when`, its text worked through as `unit`.
+void capture_once(data_reader& reader, std::atomic<double>& clock, double when,
+                  capture_yield::unit unit)
 {
     const data_source* added = reader.sources().back().get();
     clock = when;
@@ -140,21 +165,25 @@ double captured_price_time(data_reader& reader, equity& share, std::atomic<doubl
     EXPECT_TRUE(test_support::run_events_until([&] {
         std::lock_guard lock(reader.sources_lock());
         const update_report report = added->get_update_report();
-        return report.when == when && report.yield.what == capture_yield::unit::prices;
+        return report.when == when && report.yield.what == unit;
     }));
     EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
     reader.end_capture();
+}
+
+// The same for a price source: the time of the share's last stored price, or -1 when none
+// was stored.
+double captured_price_time(data_reader& reader, equity& share, std::atomic<double>& clock,
+                           double when)
+{
+    capture_once(reader, clock, when, capture_yield::unit::prices);
     std::lock_guard hold(share);
     return share.get_last_price() > 0 ? share.get_last_price_point().x : -1.0;
 }
 
-// The page read as news from `address`; the first story BP's news file of `day` then holds,
-// false when it holds none.
-bool first_stored_story(test_host& host, equity& bp, const std::string& address,
-                        const std::string& page, double day, news_article& item)
+// The first story BP's news file of `day` holds, false when it holds none.
+bool first_story_on_file(equity& bp, double day, news_article& item)
 {
-    news_extraction news(host, {0ms, 0ms, 0ms});
-    news.update_news(address, page, "FTSE_100", address);
     const std::string file =
         test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", day));
     const element_offsets at = find_tagged_element(file, "news_article", 0);
@@ -162,6 +191,23 @@ bool first_stored_story(test_host& host, equity& bp, const std::string& address,
         return false;
     item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
     return true;
+}
+
+// The page read as news from `address`; the first story BP's news file of `day` then holds.
+bool first_stored_story(test_host& host, equity& bp, const std::string& address,
+                        const std::string& page, double day, news_article& item)
+{
+    news_extraction news(host, {0ms, 0ms, 0ms});
+    news.update_news(address, page, "FTSE_100", address);
+    return first_story_on_file(bp, day, item);
+}
+
+// An index page's one entry: its headline, its date and the form.
+std::string one_entry_index(const char* form)
+{
+    return "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
+           "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
+           std::string(form) + "</li>\n</ul>\n</body></html>\n";
 }
 
 class ClockForms : public extraction_fixture,
@@ -181,23 +227,37 @@ protected:
 
     const clock_form& form() const { return clock_forms[std::get<1>(GetParam())]; }
     clock_path path() const { return std::get<0>(GetParam()); }
-    // Where the form's time lands: today, brought to GMT by its zone word.
-    double expected_time() const
+    double written_seconds() const
     {
         const clock_form& f = form();
-        return today + ((f.hour + f.zone_hours) * 3600 + f.minute * 60 + f.second) / 86400.0;
+        return (f.hour + f.zone_hours) * 3600.0 + f.minute * 60 + f.second;
     }
+    // Where the form's time lands when read at `read`: today, brought to GMT by its zone word;
+    // or the moment it says itself.
+    double expected_time(double read) const
+    {
+        switch (form().day) {
+        case form_day::counted_back: return read - written_seconds() / 86400.0;
+        case form_day::yesterday: return today - 1 + written_seconds() / 86400.0;
+        case form_day::written: break;
+        }
+        return today + written_seconds() / 86400.0;
+    }
+    double expected_time() const { return expected_time(now); }
+    // The day whose news file holds a story dated by the form.
+    double story_day() const { return std::floor(std::min(expected_time(), now)); }
     // The same for a price source, read in the last second before midnight: a time in the first
-    // minutes after midnight is then the next day's (a page's clock a little ahead); one further
-    // ahead, up to an hour, is from a clock running fast, and no price is stored (-1).
+    // minutes after midnight is then the next day's (a page's clock a little ahead), and stored
+    // at the moment it was read, never after it; one further ahead, up to an hour, is from a
+    // clock running fast, and no price is stored (-1).
     double expected_price_time() const
     {
-        const double time = expected_time() - today;
-        const double read = 1 - 0.5 / 86400;  // 23:59:59.5
-        const double ahead = time + 1 - read;
-        if (time < 0 || ahead > 1.0 / 24)
-            return expected_time();
-        return ahead <= 300.0 / 86400 ? expected_time() + 1 : -1.0;
+        const double read = today + 1 - 0.5 / 86400;  // 23:59:59.5
+        const double time = expected_time(read) - today;
+        const double ahead = time + today + 1 - read;
+        if (form().day != form_day::written || time < 0 || ahead > 1.0 / 24)
+            return expected_time(read);
+        return ahead <= 300.0 / 86400 ? read : -1.0;
     }
 
     static std::string hours_of_the_day() { return " <start> 0 </start> <stop> 2399.99 </stop>"; }
@@ -261,7 +321,8 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
     case clock_path::quote_download: {
         // The quote service's CSV, rewritten by its command before the table is read; the
         // command's hour offset (none for the UK service) stands for the zone, so a zone word
-        // moves nothing here.
+        // moves nothing here. The table has a date column: its time column is a clock on
+        // that date, and a time counted back holds none (the row gives no price).
         price_hint hint;
         hint.identifier = "YAHOO QUOTES";
         hint.preprocessing = "PREPROCESS_YAHOO_UK";
@@ -270,7 +331,10 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         EXPECT_NEAR(stored_price_time(web_source("YAHOO QUOTES\n\"BP.L\",512.25,\"3/13/2024\",\"" +
                                                  std::string(written.text) +
                                                  "\",+1.5,510,515,509,1200300\n")),
-                    today + (written.hour * 3600 + written.minute * 60 + written.second) / 86400.0,
+                    written.day == form_day::counted_back
+                        ? -1.0
+                        : today + (written.hour * 3600 + written.minute * 60 + written.second) /
+                                      86400.0,
                     1e-7);
         break;
     }
@@ -309,14 +373,30 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
     }
     case clock_path::news_page: {
         const std::string address = server.url("/news/index.html");
-        const std::string page =
-            "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
-            "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
-            std::string(f.text) + "</li>\n</ul>\n</body></html>\n";
         news_article item;
-        ASSERT_TRUE(
-            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
+        ASSERT_TRUE(first_stored_story(host, share_of(host, "BP.LSE"), address,
+                                       one_entry_index(f.text), story_day(), item));
         // Never dated after the moment it was read.
+        EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
+        break;
+    }
+    case clock_path::news_file: {
+        // The same index as a local file, read by a news file source through the capture.
+        install.write_file("feed/news.html", one_entry_index(f.text));
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        // Made before its update is due, and read once the clock reaches it.
+        read_clock = now - 700.0 / 86400;
+        reader.add_source(std::make_unique<file_news_source>(
+            "<filename> " + install.path("feed/news.html") +
+            " </filename> <identifier> NEWSFILE </identifier>"
+            " <market_subgroups> FTSE_100 </market_subgroups> <update_rate> 600 </update_rate>" +
+            hours_of_the_day()));
+        capture_once(reader, read_clock, now, capture_yield::unit::articles);
+        news_article item;
+        ASSERT_TRUE(first_story_on_file(share_of(host, "BP.LSE"), story_day(), item));
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
     }
@@ -336,7 +416,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
             "</div>\n</body></html>\n";
         news_article item;
         ASSERT_TRUE(
-            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
+            first_stored_story(host, share_of(host, "BP.LSE"), address, page, story_day(), item));
         EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         EXPECT_EQ(item.link1, server.url("/news/bp"));
         EXPECT_EQ(item.link2, item.link1);
@@ -349,11 +429,12 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
                                  "13 March 2024 (Newswire) " + std::string(f.text) +
                                  " - BP Plc raised its dividend by a fifth after record "
                                  "profits.</p>\n</body></html>\n";
-        news_article item;
-        ASSERT_TRUE(
-            first_stored_story(host, share_of(host, "BP.LSE"), address, page, today, item));
         // After a word of the story the time is an event it tells of: the day alone.
-        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? std::min(expected_time(), now) : today, 1e-7);
+        const double expected = dateline_clock(f) ? std::min(expected_time(), now) : today;
+        news_article item;
+        ASSERT_TRUE(first_stored_story(host, share_of(host, "BP.LSE"), address, page,
+                                       std::floor(expected), item));
+        EXPECT_NEAR(item.dt_1, expected, 1e-7);
         break;
     }
     case clock_path::rss_item: {
@@ -362,13 +443,15 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
             "2024 " + std::string(f.text) + "</pubDate></item></channel></rss>",
             "feed");
         ASSERT_EQ(items.size(), 1u);
-        // Words before the clock make no RFC 822 stamp: the item is undated.
-        EXPECT_EQ(items[0].dated, bare_clock(f));
-        if (bare_clock(f)) {
-            // A feed's "EST" is RFC 822's, a fixed 5 hours behind Universal Time.
-            const bool rfc_est = std::string_view(f.text).ends_with(" EST");
-            EXPECT_NEAR(items[0].article.dt_1, expected_time() + (rfc_est ? 1.0 / 24 : 0.0), 1e-7);
-        }
+        // Words before the clock make no RFC 822 stamp, nor does a time that says its own
+        // day: the item is undated. A feed's "EST" is RFC 822's, a fixed 5 hours behind
+        // Universal Time. No item is dated after it was read ("11:59:59 PM" read at 23:48):
+        // one dated ahead is dated when read, as an undated one is.
+        const bool rfc_est = std::string_view(f.text).ends_with(" EST");
+        const double stamp = expected_time() + (rfc_est ? 1.0 / 24 : 0.0);
+        const bool dated = bare_clock(f) && f.day == form_day::written && stamp <= now;
+        EXPECT_EQ(items[0].dated, dated);
+        EXPECT_NEAR(items[0].article.dt_1, dated ? stamp : now, 1e-7);
         break;
     }
     }
@@ -380,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          clock_path::quote_download, clock_path::price_file,
                                          clock_path::teletext_page,
                                          clock_path::news_page, clock_path::news_index_span,
-                                         clock_path::news_dateline,
+                                         clock_path::news_dateline, clock_path::news_file,
                                          clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {

@@ -3,7 +3,9 @@
 // logged after the point's own line.
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,12 +15,16 @@
 
 #include "equity/equity.h"
 #include "extraction/found_tick.h"
+#include "platform/datetime.h"
 #include "extraction/price_update.h"
+#include "extraction/source_dispatch.h"
+#include "capture/price_hint.h"
 #include "extraction_fixture.h"
 
 namespace {
 
 using namespace extraction_test;
+using namespace std::chrono_literals;
 
 class FoundTick : public extraction_fixture {
 protected:
@@ -31,7 +37,9 @@ protected:
     void record(const price_search_result& result, page_route route)
     {
         std::lock_guard hold(*share);
-        record_found_tick(*share, result, route, price_origin::real);
+        page_tick_order order;
+        record_found_tick(*share, result, route, price_origin::real,
+                          {order, "test page", platform::Now()});
     }
     std::string today_file() const
     {
@@ -103,5 +111,122 @@ TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
     EXPECT_EQ(abc.get_unsaved_count(), 0);
     EXPECT_THAT(today_file(), ::testing::EndsWith("\n45364.5208333 412.25 -1\n"));
 }
+
+// A source whose page clock runs fast (under the five-minute refusal), then slow: every road
+// that stores a tick at the time its page gives (a quote page, a hinted page, the quote
+// service's table, a price file, a teletext page, the demo's page) passes the one door, which
+// stores no tick after the moment its page was read and keeps the source's ticks in time
+// order. Before, the day file held the fast clock's times, up to four minutes after each
+// reading, and then went back in time with the slow one.
+enum class tick_road { quote_page, hinted_page, quote_table, price_file, teletext, demo };
+
+class ServerClock : public extraction_fixture, public ::testing::WithParamInterface<tick_road> {
+protected:
+    void SetUp() override
+    {
+        extraction_fixture::SetUp();
+        fill_map(host);
+        host.hints = &hints;
+    }
+
+    // The page as the road's source writes it, its clock showing hh:mm, its price `price`.
+    captured_text page(int hour, int minute, double price) const
+    {
+        char clock[8];
+        std::snprintf(clock, sizeof clock, "%02d:%02d", hour, minute);
+        const std::string price_text = std::to_string(price).substr(0, 6);
+        const std::string quote = "BP.L   " + price_text + "   " + clock + "   1200300\n";
+        const std::string teletext =
+            " P220 CEEFAX\n Prices at " + std::string(clock) + " \n\n BP AMOCO   " + price_text + "  +2.75\n";
+        switch (GetParam()) {
+        case tick_road::quote_page:
+            return {"Quotes\n" + quote, "http://quotes.example.com/q", source_kind::web_price, "FTSE_100", {}, price_origin::real};
+        case tick_road::hinted_page:
+            return {"HINTED QUOTES\n" + quote, "http://hinted.example.com/q", source_kind::web_price,
+                    "FTSE_100", {}, price_origin::real};
+        case tick_road::quote_table:
+            return {"YAHOO QUOTES\n\"BP.L\"," + price_text + ",\"3/13/2024\",\"" + clock +
+                        "\",+1.5,510,515,509,1200300\n",
+                    "http://table.example.com/q", source_kind::web_price, "FTSE_100", {}, price_origin::real};
+        case tick_road::price_file:
+            return {quote, "PRICEFILE", source_kind::file_price, "FTSE_100", {}, price_origin::real};
+        case tick_road::teletext:
+            return {teletext, "CEEFAX", source_kind::teletext, "FTSE_100", {}, price_origin::real};
+        case tick_road::demo:
+            return {teletext, "CEEFAX", source_kind::teletext, "FTSE_100", {},
+                    price_origin::simulated};
+        }
+        return {};
+    }
+
+    // The rows of BP's day file: time and price.
+    std::vector<std::pair<double, double>> rows() const
+    {
+        std::vector<std::pair<double, double>> found;
+        std::istringstream lines(install.read_file("data_archive/LSE/FTSE_100/BP/BP_13-03-2024.intra"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            double time = 0, price = 0, volume = 0;
+            if (fields >> time >> price >> volume)
+                found.emplace_back(time, price);
+        }
+        return found;
+    }
+
+    test_host host{info};
+    std::vector<price_hint> hints;
+};
+
+TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
+{
+    price_hint hinted;
+    hinted.identifier = "HINTED QUOTES";
+    hinted.symbol_price_pattern = "YAHOO_INDEX";
+    hinted.timestamp_pattern = "TIME_STAMP";
+    hinted.assoc_sp_t = "FIRST_AFTER";
+    hinted.localtime = "0";
+    price_hint table;
+    table.identifier = "YAHOO QUOTES";
+    table.preprocessing = "PREPROCESS_YAHOO_UK";
+    hints = {hinted, table};
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    const auto read = [&](int hour, int minute, int second, const captured_text& text) {
+        now = today + (hour * 3600 + minute * 60 + second) / 86400.0;
+        return dispatch.handle_captured_text(text, waiting_pause()).ticks;
+    };
+    // Four minutes fast: each tick is stored at the moment it was read.
+    EXPECT_EQ(read(10, 0, 0, page(10, 4, 512.25)).recorded(), 1);
+    EXPECT_EQ(read(10, 1, 0, page(10, 5, 513.5)).recorded(), 1);
+    // The same page read again: the tick it gave, not a new one.
+    const tick_tally again = read(10, 1, 30, page(10, 5, 513.5));
+    EXPECT_EQ(again.recorded(), 1);
+    EXPECT_EQ(again[tick_outcome::fresh], 0);
+    // Then slow: a time before the source's last tick is not stored; one after it is.
+    const tick_tally slow = read(10, 2, 0, page(9, 59, 514.75));
+    EXPECT_EQ(slow[tick_outcome::stale], 1);
+    EXPECT_EQ(slow.faults(), 0);
+    EXPECT_EQ(read(10, 3, 0, page(10, 2, 515.0)).recorded(), 1);
+    // More than five minutes fast is still refused.
+    EXPECT_EQ(read(10, 4, 0, page(10, 10, 516.0))[tick_outcome::ahead], 1);
+
+    const std::vector<std::pair<double, double>> expected = {
+        {today + clock_of(10, 0), 512.25}, {today + clock_of(10, 1), 513.5},
+        {today + clock_of(10, 2), 515.0}};
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_NEAR(stored[i].first, expected[i].first, 1e-7) << "row " << i;
+        EXPECT_DOUBLE_EQ(stored[i].second, expected[i].second) << "row " << i;
+    }
+    equity& bp = share_of(host, "BP.LSE");
+    std::lock_guard hold(bp);
+    EXPECT_NEAR(bp.get_last_price_point().x, today + clock_of(10, 2), 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, ServerClock,
+                         ::testing::Values(tick_road::quote_page, tick_road::hinted_page,
+                                           tick_road::quote_table, tick_road::price_file,
+                                           tick_road::teletext, tick_road::demo));
 
 } // namespace

@@ -79,8 +79,8 @@ TEST_F(NewsDating, ADateEndsAtPunctuationAsAtABlank)
         {"<p>Abc Holdings Plc said it met its target of 1.2bn on 3 March 2025; shares rose.</p>",
          "3 March 2025", day_of(2025, 3, 3)},
         // Without a written year the day and month are read in the year nearest to now.
-        {"<p>Abc Holdings Plc will publish its fourth-quarter results on 10 February.</p>",
-         "10 February", day_of(2025, 2, 10)},
+        {"<p>Abc Holdings Plc published its third-quarter results on 10 October.</p>",
+         "10 October", day_of(2025, 10, 10)},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.sentence);
@@ -415,6 +415,46 @@ TEST_F(NewsDating, HeadlinesKeepTheirEllipsesAndClosingQuotes)
             "</a> <time>09:15</time></li>\n<li><a href=\"/business/abc\">Abc Holdings Plc lifts its "
             "outlook</a> <time>10:15</time></li>\n</ul>"));
         EXPECT_EQ(with_body(articles, "BP").body, h.stored);
+    }
+}
+
+// An index entry's own time stands: a date named in its headline ("results due 18 December")
+// is an event the story looks forward to, not its date; it dated the entry (in December, then
+// when read) and lost the entry's own 09:40. A headline that gives nothing else is dated by its
+// date, and a date without its year takes the year nearest the reading: "3 February" read on
+// 4 November is the coming one, ahead of the reading, so the story is dated when read (it was
+// dated 3 February 2025, nine months back). Times written as UK sites write them, or counted
+// back from the reading, are an entry's own as well.
+TEST_F(NewsDating, AnEntrysOwnTimeStandsAndADateInItsWordsIsAnEvent)
+{
+    const struct {
+        const char* headline;
+        const char* time;  // the entry's own, "" for none
+        double when;
+    } rows[] = {
+        {"GlaxoSmithKline results due 18 December", "<time>09:40</time>", today + clock_of(9, 40)},
+        {"Shell sets its capital markets day for 3 February", "<span class=\"time\">9.12am</span>",
+         today + clock_of(9, 12)},
+        {"Unilever to report on 30 October 2026", "<span class=\"time\">2 hours ago</span>",
+         now - clock_of(2, 0)},
+        {"Barclays investor day on 3 February 2026", "<span class=\"time\">yesterday 11.42pm</span>",
+         today - 1 + clock_of(23, 42)},
+        {"GSK AGM on 3 February", "", now},
+        {"Diageo pays its dividend on 30 October", "", day_of(2025, 10, 30) + clock_of(21, 30)},
+    };
+    std::string list = "<ul>\n";
+    int n = 0;
+    for (const auto& r : rows)
+        list += "<li><a href=\"/business/" + std::to_string(++n) + "\">" + r.headline + "</a> " +
+                r.time + "</li>\n";
+    list += "</ul>";
+    const auto articles = articles_of(page_of(list));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.headline);
+        const article item = with_body(articles, r.headline);
+        EXPECT_NEAR(item.dt_1, r.when, 1e-9);
+        EXPECT_NEAR(item.dt_2, r.when, 1e-9);
+        EXPECT_LE(item.dt_1, now);
     }
 }
 

@@ -29,7 +29,8 @@ protected:
         platform::set_clock([this] { return clock; });
     }
     void TearDown() override { platform::set_clock({}); }
-    double clock = 45000.5;
+    // Wednesday 6 March 2024, noon: after the feeds' items were published.
+    double clock = 45357.5;
 };
 
 TEST_F(HeadlineList, MergesFeedsWithoutDuplicatesOldestReadFirst)
@@ -94,6 +95,25 @@ TEST_F(HeadlineList, KeepsTheNewestUpToItsCap)
                            clock);
     }
     EXPECT_EQ(bodies(list.snapshot()), (std::vector<std::string>{"T2", "T3", "T4"}));
+}
+
+// The feed box lists no item dated after it was read: one a feed dates ahead (its clock
+// running fast, an event to come) is dated when read, and read again it is the same
+// headline, not a new one each time. It used to stand in the box a day ahead.
+TEST_F(HeadlineList, AnItemDatedAheadIsDatedWhenReadAndListedOnce)
+{
+    headline_list list;
+    const std::string ahead = "Thu, 07 Mar 2024 09:00:00 GMT";
+    const std::string past = "Tue, 05 Mar 2024 09:00:00 GMT";
+    const double first_read = clock;
+    list.add_headlines(feed({{"Results ahead", ahead}, {"Banks rally", past}}), "u", clock);
+    clock += 5.0 / 1440;
+    list.add_headlines(feed({{"Results ahead", ahead}, {"Banks rally", past}}), "u", clock);
+    const auto shown = list.snapshot();
+    ASSERT_EQ(bodies(shown), (std::vector<std::string>{"Banks rally", "Results ahead"}));
+    EXPECT_DOUBLE_EQ(shown[1].dt_1, first_read);
+    for (const news_article& item : shown)
+        EXPECT_LE(item.dt_1, clock) << item.body;
 }
 
 TEST_F(HeadlineList, LinesOfOneHeadline)

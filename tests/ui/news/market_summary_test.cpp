@@ -316,6 +316,8 @@ TEST_F(MarketSummary, SaysHowToAddAFeedWhileNoneIsListed)
 
 TEST_F(MarketSummary, HeadlinesStandInPublicationOrderWithTheirStartsInSight)
 {
+    // Read the morning after the items were published: none is dated ahead of its reading.
+    clock = 45357.40;
     TMarketSummary& w = make_window();
     w.resize(620, 369);
     w.show();
