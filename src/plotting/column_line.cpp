@@ -23,15 +23,35 @@ struct line_mapping {
 constexpr std::size_t few_points = 8;
 
 // The first index after `a` (before `last`) whose column lies right of `column`: the columns
-// of a series sorted by time never go back.
+// of a series sorted by time never go back. `guess`, the count of the column before, is tried
+// first: ticks come at a steady pace, and each probe elsewhere in a long series is a read from
+// memory the caches do not hold.
 std::size_t column_end(std::span<const vector2D> points, std::size_t a, std::size_t last,
-                       int column, const line_mapping& map, line_reading* read)
+                       int column, const line_mapping& map, line_reading* read,
+                       std::size_t guess = 0)
 {
     std::size_t lo = a;
     std::size_t hi = last;
     std::size_t step = 1;
     std::size_t probes = 0;
-    while (lo + step < last) {
+    if (guess > 1 && a + guess < last) {
+        // The column's last point, if the guess is right, and the next column's first.
+        const std::size_t g = a + guess - 1;
+        ++probes;
+        if (map.column(points[g]) > column) {
+            hi = g;
+        } else {
+            lo = g;
+            ++probes;
+            if (map.column(points[g + 1]) > column) {
+                if (read)
+                    read->points += probes;
+                return g + 1;
+            }
+            lo = g + 1;
+        }
+    }
+    while (lo + step < hi) {
         ++probes;
         if (map.column(points[lo + step]) > column) {
             hi = lo + step;
@@ -137,19 +157,29 @@ public:
 
 private:
     // The first run ending at or below row r.
+    static bool ends_before(const std::pair<int, int>& run, int r) { return run.second < r; }
     std::vector<std::pair<int, int>>::iterator first_reaching(int r)
     {
-        return std::lower_bound(runs_.begin(), runs_.end(), r,
-                                [](const std::pair<int, int>& run, int v) { return run.second < v; });
+        return std::lower_bound(runs_.begin(), runs_.end(), r, ends_before);
     }
     std::vector<std::pair<int, int>>::const_iterator first_reaching(int r) const
     {
-        return std::lower_bound(runs_.begin(), runs_.end(), r,
-                                [](const std::pair<int, int>& run, int v) { return run.second < v; });
+        return std::lower_bound(runs_.begin(), runs_.end(), r, ends_before);
     }
 
     std::vector<std::pair<int, int>> runs_;
 };
+
+// The step across at the level of the point before, to the column of the next point: drawn, or
+// only moved across a gap wider than the drawing's.
+void step_across(platform::canvas& c, const line_drawing& drawing, double from_x, double to_x,
+                 int column, int row)
+{
+    if (to_x - from_x > drawing.gap_pixels)
+        c.move_to(column, row);
+    else
+        c.line_to(column, row);
+}
 
 void draw_cross(platform::canvas& c, platform::pixel_point p)
 {
@@ -198,9 +228,11 @@ void crosses_by_columns(platform::canvas& c, std::span<const vector2D> points, s
     const int bottom = c.height() + 3;
     row_runs rows;
     std::size_t a = first;
+    std::size_t guess = 0;
     while (a < last) {
         const int column = map.column(points[a]);
-        const std::size_t b = column_end(points, a, last, column, map, read);
+        const std::size_t b = column_end(points, a, last, column, map, read, guess);
+        guess = b - a;
         if (read)
             ++read->columns;
         const std::size_t from = std::max(a, first + 1);
@@ -289,12 +321,8 @@ void draw_line_every_point(platform::canvas& canvas, std::span<const vector2D> p
         const vector2D p = map.at(points[i]);
         const int px = to_pixel(p.x);
         const int py = to_pixel(p.y);
-        if (drawing.join == line_join::steps) {
-            if (p.x - q.x > drawing.gap_pixels)
-                canvas.move_to(px, to_pixel(q.y));
-            else
-                canvas.line_to(px, to_pixel(q.y));
-        }
+        if (drawing.join == line_join::steps)
+            step_across(canvas, drawing, q.x, p.x, px, to_pixel(q.y));
         canvas.line_to(px, py);
         q = p;
     }
@@ -324,10 +352,12 @@ void draw_line_by_columns(platform::canvas& canvas, std::span<const vector2D> po
     int previous_row = 0;
     bool first_column = true;
     std::size_t a = first;
+    std::size_t guess = 0;
     while (a < last) {
         const vector2D sa = map.at(points[a]);
         const int column = to_pixel(sa.x);
-        const std::size_t b = column_end(points, a, last, column, map, read);
+        const std::size_t b = column_end(points, a, last, column, map, read, guess);
+        guess = b - a;
         if (read)
             ++read->columns;
         if (b - a <= few_points) {
@@ -341,12 +371,8 @@ void draw_line_by_columns(platform::canvas& canvas, std::span<const vector2D> po
                 if (first_column && i == first) {
                     canvas.move_to(px, py);
                 } else {
-                    if (steps) {
-                        if (p.x - previous_x > drawing.gap_pixels)
-                            canvas.move_to(px, previous_row);
-                        else
-                            canvas.line_to(px, previous_row);
-                    }
+                    if (steps)
+                        step_across(canvas, drawing, previous_x, p.x, px, previous_row);
                     canvas.line_to(px, py);
                 }
                 previous_x = p.x;
@@ -371,10 +397,7 @@ void draw_line_by_columns(platform::canvas& canvas, std::span<const vector2D> po
         if (first_column) {
             canvas.move_to(column, ya);
         } else if (steps) {
-            if (sa.x - previous_x > drawing.gap_pixels)
-                canvas.move_to(column, previous_row);
-            else
-                canvas.line_to(column, previous_row);
+            step_across(canvas, drawing, previous_x, sa.x, column, previous_row);
             has_start = true;
             start = previous_row;
         } else {

@@ -635,7 +635,8 @@ void expect_summarised_paint_is_full_paint(const std::vector<vector2D>& prices,
 {
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{{400, 300}, {1200, 700}}) {
         for (const rectangle& view : views) {
-            for (const std::uint8_t algorithm : {drawing_simple, drawing_sampling, drawing_crosses}) {
+            for (const std::uint8_t algorithm :
+                 {drawing_simple, drawing_sampling, drawing_crosses}) {
                 for (const bool box : {true, false}) {
                     stock_chart_scene scene = scene_over(view);
                     scene.client_width = w;

@@ -692,8 +692,9 @@ TEST_F(StockChartModel, ThePriceLineIsDrawnFromASummaryKeptAsTicksArrive)
         double price = 110;
         for (std::size_t i = 0; i < points; ++i) {
             price += (i * 7919 % 13 < 6 ? -0.01 : 0.01);
-            history.emplace_back(now - clock_of(1, 0) - static_cast<double>(points - i) * ONE_SECOND,
-                                 price);
+            const double time =
+                now - clock_of(1, 0) - static_cast<double>(points - i) * ONE_SECOND;
+            history.emplace_back(time, price);
         }
         edit->replace_series(equity::series_kind::price, std::move(history));
     }
