@@ -7,6 +7,7 @@
 #include <QObject>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -689,9 +690,10 @@ TEST_F(StockChartModel, ThePriceLineIsDrawnFromASummaryKeptAsTicksArrive)
         series_edit edit(*share);
         time_series history;
         history.reserve(points);
-        double price = 110;
+        // About 110, within the 5 % the view below shows about the latest price.
         for (std::size_t i = 0; i < points; ++i) {
-            price += (i * 7919 % 13 < 6 ? -0.01 : 0.01);
+            const double price = 110 + 4 * std::sin(static_cast<double>(i) * 0.0007) +
+                                 static_cast<double>(i * 7919 % 13) * 0.05 - 0.3;
             const double time =
                 now - clock_of(1, 0) - static_cast<double>(points - i) * ONE_SECOND;
             history.emplace_back(time, price);
@@ -739,7 +741,7 @@ TEST_F(StockChartModel, ThePriceLineIsDrawnFromASummaryKeptAsTicksArrive)
     for (int i = 0; i < 3; ++i) {
         {
             std::lock_guard guard(*share);
-            ASSERT_TRUE(share->add_price_point({now - clock_of(0, 30 - i), 140.0 - 20 * i, 10}));
+            ASSERT_TRUE(share->add_price_point({now - clock_of(0, 30 - i), 113.0 - 3 * i, 10}));
         }
         ASSERT_TRUE(chart->paint(canvas, 770, 507));
         if (i > 0) {
@@ -750,27 +752,34 @@ TEST_F(StockChartModel, ThePriceLineIsDrawnFromASummaryKeptAsTicksArrive)
     }
     EXPECT_EQ(std::stoi(chart->status_text(1)), shown + 3);
 
-    // A tick late, before the last one: put among the points.
+    // A minute of ticks a second apart, then one late, below them and a minute behind the
+    // last: put among the points, whole blocks of the summary before the end.
+    for (int i = 0; i < 60; ++i) {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 27) + i * ONE_SECOND, 109, 10}));
+    }
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_FALSE(chart->price_summary().last_afresh());
     {
         std::lock_guard guard(*share);
-        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 29) - 20 * ONE_SECOND, 60, 10}));
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 27) + 2.5 * ONE_SECOND, 105, 10}));
     }
     ASSERT_TRUE(chart->paint(canvas, 770, 507));
     EXPECT_TRUE(chart->price_summary().last_afresh());
     expect_full_paint("late");
-    EXPECT_EQ(std::stoi(chart->status_text(1)), shown + 4);
+    EXPECT_EQ(std::stoi(chart->status_text(1)), shown + 64);
 
-    // A point put mid-series by an edit of the series in place, far above the line.
+    // A point put mid-series by an edit of the series, above the line.
     ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
         time_series& prices = edited.changing(equity::series_kind::price);
-        const vector2D spike{now - 1.2, 190};
+        const vector2D spike{now - 1.2, 115};
         prices.insert(std::upper_bound(prices.begin(), prices.end(), spike), spike);
     }));
     expect_full_paint("edited mid-series");
     // Then a tick in order again: summarised alone.
     {
         std::lock_guard guard(*share);
-        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 10), 100, 10}));
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 10), 111, 10}));
     }
     ASSERT_TRUE(chart->paint(canvas, 770, 507));
     EXPECT_FALSE(chart->price_summary().last_afresh());
