@@ -43,6 +43,9 @@
 //                             eod_tick_ms and late_tick_ms, the longest any of those ticks held
 //                             the share's lock (timed around the tick on the window thread).
 //
+//   BM_PaintLongChart/N:      a chart's paint on the window thread: N points against 10,000
+//                             (paint_ratio), and after a tick, a late tick and a resize.
+//
 // N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
 // minute. Beside an earlier build (its worktree given this file and its entry in
 // bench/CMakeLists.txt), quiet and with the other cores busy, one command line:
@@ -64,6 +67,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -526,6 +530,140 @@ void BM_ShareHoldByPhase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShareHoldByPhase)
+    ->Arg(6000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// --- A long chart's paint --------------------------------------------------------------------
+
+// The window thread's paints of one chart of a share of `points` points (its history loaded as
+// the chart opens it), the thread's processor time around the client area's repaint: the median
+// of `rounds` paints with nothing new; and after each of `rounds` ticks in order, late ticks
+// (each before the series' last point) and resizes, the longest and the median.
+struct chart_paint_times {
+    double still_ms = 0;
+    // The longest and the median of each.
+    double tick_ms = 0;
+    double late_ms = 0;
+    double resize_ms = 0;
+    double tick_median_ms = 0;
+    double late_median_ms = 0;
+    double resize_median_ms = 0;
+    int points_in_view = 0;
+    double points_read = 0;
+};
+
+// The window thread's processor time, in milliseconds: what it works, whatever else the machine
+// runs meanwhile.
+double thread_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double paint_ms(TStockChart& chart)
+{
+    const double start = thread_cpu_ms();
+    chart.client()->repaint();
+    return thread_cpu_ms() - start;
+}
+
+double median_of(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+chart_paint_times time_chart_paints(int points, int rounds)
+{
+    chart_paint_times times;
+    long_share held(points, 0);
+    if (!held.written)
+        return times;
+    open_charts charts(held);
+    TStockChart* chart = charts.open();
+    chart->resize(1600, 900);
+    charts.settle();
+    // The whole history in view, as the chart opens on it.
+    chart->core().reset_view();
+    paint_ms(*chart);
+    std::vector<double> still;
+    for (int i = 0; i < rounds; ++i)
+        still.push_back(paint_ms(*chart));
+    times.still_ms = median_of(still);
+    const platform::TDateTime now = platform::Now();
+    std::vector<double> tick, late, resize;
+    for (int i = 0; i < rounds; ++i) {
+        {
+            std::lock_guard guard(*held.share);
+            held.share->offer_price_point(
+                price_record{now - (rounds - i) / 86400.0, 150.0 + i, 100});
+        }
+        tick.push_back(paint_ms(*chart));
+    }
+    for (int i = 0; i < rounds; ++i) {
+        {
+            std::lock_guard guard(*held.share);
+            held.share->offer_price_point(
+                price_record{now - (rounds + 0.5 + i) / 86400.0, 140.0 + i, 100});
+        }
+        late.push_back(paint_ms(*chart));
+    }
+    for (int i = 0; i < rounds; ++i) {
+        chart->resize(1600 - 40 * (i % 2), 900 - 30 * (i % 2));
+        QApplication::processEvents();
+        resize.push_back(paint_ms(*chart));
+    }
+    times.tick_ms = *std::max_element(tick.begin(), tick.end());
+    times.late_ms = *std::max_element(late.begin(), late.end());
+    times.resize_ms = *std::max_element(resize.begin(), resize.end());
+    times.tick_median_ms = median_of(tick);
+    times.late_median_ms = median_of(late);
+    times.resize_median_ms = median_of(resize);
+    times.points_in_view = chart->core().get_points_in_view();
+#if __has_include("plotting/series_summary.h")
+    times.points_read = static_cast<double>(chart->core().price_line_read().points);
+#else
+    // A build before the price line's summary: every point in view read.
+    times.points_read = times.points_in_view;
+#endif
+    return times;
+}
+
+// BM_PaintLongChart/N: one chart of a share of N points (a point a second), the whole history
+// in view, beside one of 10,000 points: paint_ms and paint_10k_ms, the median paint of each
+// with nothing new; paint_ratio, their ratio; tick_paint_ms, late_paint_ms and resize_paint_ms,
+// the longest paint of the long chart after a tick in order, after a late tick (put before the
+// last point) and after a resize, and tick_paint_median_ms, late_paint_median_ms and
+// resize_paint_median_ms the median of each; points_read, what its last paint's price line read
+// of the series.
+void BM_PaintLongChart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const chart_paint_times small = time_chart_paints(10000, 9);
+        const chart_paint_times large = time_chart_paints(static_cast<int>(state.range(0)), 9);
+        if (small.points_in_view < 10000 || large.points_in_view < state.range(0)) {
+            state.SkipWithError("the charts did not show their whole history");
+            return;
+        }
+        state.counters["paint_10k_ms"] = small.still_ms;
+        state.counters["paint_ms"] = large.still_ms;
+        state.counters["paint_ratio"] = large.still_ms / small.still_ms;
+        state.counters["tick_paint_ms"] = large.tick_ms;
+        state.counters["late_paint_ms"] = large.late_ms;
+        state.counters["resize_paint_ms"] = large.resize_ms;
+        state.counters["tick_paint_median_ms"] = large.tick_median_ms;
+        state.counters["late_paint_median_ms"] = large.late_median_ms;
+        state.counters["resize_paint_median_ms"] = large.resize_median_ms;
+        state.counters["points_read"] = large.points_read;
+    }
+}
+BENCHMARK(BM_PaintLongChart)
+    ->Arg(100000)
     ->Arg(6000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

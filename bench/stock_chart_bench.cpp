@@ -2,9 +2,12 @@
 //
 //   RenderChart/<algorithm>: every layer of the chart at 1920 x 1080 with 1,000,000 ticks in
 //     view (sixty trading days of a random walk), for the simple, sampling and crosses-only
-//     algorithms. Beside it, QPainterPolyline: the same points mapped onto the same image and
-//     drawn as one QPainter polyline (a cosmetic one-pixel pen, no anti-aliasing). Each
-//     algorithm reports ratio_to_polyline, its time over the polyline's (aim: below 2).
+//     algorithms, the price line drawn from the summary the chart keeps of its prices (made
+//     once before the runs: summary_ms). Beside it, QPainterPolyline: the same points mapped
+//     onto the same image and drawn as one QPainter polyline (a cosmetic one-pixel pen, no
+//     anti-aliasing). Each algorithm reports ratio_to_polyline, its time over the polyline's
+//     (aim: below 2), and points_read and blocks_read, what its price line read of the series
+//     and of the summary.
 //   OpenChartPrices/TimeSeries: the prices a chart loads for a share with 750 day files of 500
 //     ticks and a 1,000,000-line time-series file (the last three days of day files and the
 //     file), the view fitted to them; OpenChartPrices/DayFiles: the same share without the
@@ -37,6 +40,7 @@
 #include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "charts/stock_chart_view.h"
+#include "plotting/series_summary.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
 #include "charts/stock_chart_prices.h"
@@ -153,6 +157,14 @@ void BM_RenderChart(benchmark::State& state)
     const auto& ticks = million_ticks();
     stock_chart_series series;
     series.price = ticks;
+    // The summary a chart keeps of its share's prices, made once as the chart makes it when it
+    // first reads them, then brought up to date tick by tick.
+    series_summary summary;
+    const auto summarising = std::chrono::steady_clock::now();
+    summary.rebuild(ticks);
+    const double summary_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - summarising).count();
+    series.price_summary = &summary;
     QImage image(width, height, QImage::Format_RGB32);
     if (polyline_seconds == 0) {
         QImage reference(width, height, QImage::Format_RGB32);
@@ -161,16 +173,23 @@ void BM_RenderChart(benchmark::State& state)
             best = std::min(best, time_polyline(reference));
         polyline_seconds = best;
     }
-    int in_view = 0;
+    stock_chart_paint painted;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         platform::canvas canvas(static_cast<QPaintDevice*>(&image));
-        in_view = render_stock_chart(canvas, scene, series).points_in_view;
+        painted = render_stock_chart(canvas, scene, series);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (in_view != tick_count + 1)
-        state.SkipWithError("not every tick was in view");
+    // The points in view, as the chart's status panel and Export count them: every tick.
+    if (painted.points_in_view != tick_count)
+        state.SkipWithError(("not every tick was in view: " +
+                             std::to_string(painted.points_in_view) + " of " +
+                             std::to_string(tick_count))
+                                .c_str());
+    state.counters["points_read"] = static_cast<double>(painted.price_line_read.points);
+    state.counters["blocks_read"] = static_cast<double>(painted.price_line_read.blocks);
+    state.counters["summary_ms"] = summary_seconds * 1e3;
     state.counters["ratio_to_polyline"] =
         total / static_cast<double>(state.iterations()) / polyline_seconds;
     state.SetLabel(algorithm == drawing_simple     ? "simple"

@@ -157,12 +157,7 @@ void cta_chart::draw_price_line(platform::canvas& canvas)
         return;
     canvas.set_pen_width(1);
     canvas.set_pen_colour(bar_colour);
-    const platform::pixel_point first = pixel_of(view_, price_plot_, price[in_view.first]);
-    canvas.move_to(first.x, first.y);
-    for (std::size_t i = in_view.first + 1; i < in_view.last; ++i) {
-        const platform::pixel_point p = pixel_of(view_, price_plot_, price[i]);
-        canvas.line_to(p.x, p.y);
-    }
+    draw_joined_points(canvas, view_, price_plot_, price, in_view.first, in_view.last);
 }
 
 std::pair<std::size_t, std::size_t> cta_chart::bar_index_range(double left, double right) const

@@ -1,11 +1,24 @@
 #include "analysis/indicator_drawing.h"
 
 #include "analysis/indicator_windows.h"
+#include "plotting/column_line.h"
 
 platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p)
 {
     const vector2D s = map_point(data, screen, p);
     return {to_pixel(s.x), to_pixel(s.y)};
+}
+
+void draw_joined_points(platform::canvas& canvas, const rectangle& data, const rectangle& screen,
+                        const time_series& series, std::size_t first, std::size_t last)
+{
+    const line_drawing joined{line_join::direct};
+    // A one-pixel solid pen paints a column's run as the points' own strokes would; a wider or
+    // dashed one is drawn stroke by stroke.
+    if (canvas.pen_width() == 1 && canvas.get_pen_style() == platform::pen_style::solid)
+        draw_line_by_columns(canvas, series, first, last, data, screen, joined, nullptr);
+    else
+        draw_line_every_point(canvas, series, first, last, data, screen, joined);
 }
 
 rectangle oscillator_percent_range(const rectangle& data)
@@ -24,12 +37,7 @@ bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const re
         return false;
     canvas.set_pen_width(width);
     canvas.set_pen_colour(colour);
-    const platform::pixel_point first = pixel_of(data, screen, series[in_view.first]);
-    canvas.move_to(first.x, first.y);
-    for (std::size_t i = in_view.first + 1; i < in_view.last; ++i) {
-        const platform::pixel_point p = pixel_of(data, screen, series[i]);
-        canvas.line_to(p.x, p.y);
-    }
+    draw_joined_points(canvas, data, screen, series, in_view.first, in_view.last);
     return true;
 }
 

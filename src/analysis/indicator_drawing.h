@@ -16,6 +16,13 @@ bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const re
                        const time_series& series, platform::TColor colour, int width,
                        std::size_t at_least = 3);
 
+// Points [first, last) of the series mapped from `data` to `screen` and each joined to the one
+// before by a straight line in the canvas's pen, the first only moved to. With a one-pixel solid
+// pen it is drawn a pixel column at a time (plotting/column_line.h): the same pixels, at the
+// cost of the columns rather than of the points.
+void draw_joined_points(platform::canvas& canvas, const rectangle& data, const rectangle& screen,
+                        const time_series& series, std::size_t first, std::size_t last);
+
 // A data point of `data` as the pixel it falls on in `screen`.
 platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p);
 

@@ -161,6 +161,7 @@ void stock_chart::close()
     show_heatmap_ = false;
     // The chart reads the share no more: the trim below changes the series in place.
     read_ = {};
+    price_summary_.clear();
     if (share_) {
         // While another command rebuilds the share, its history stays: that command puts its
         // own series in place when it ends.
@@ -246,12 +247,13 @@ void stock_chart::render(platform::canvas& canvas)
 {
     const stock_chart_scene drawn = scene(platform::Now());
     known_latest_ = latest_price_point(read_.price.points(), drawn.now).y;
-    const stock_chart_series series{read_.price.points(), read_.open.points(),
-                                    read_.high.points(), read_.low.points(),
-                                    read_.close.points()};
+    stock_chart_series series{read_.price.points(), read_.open.points(),
+                              read_.high.points(), read_.low.points(), read_.close.points()};
+    series.price_summary = &price_summary_.follow(read_.price);
     const stock_chart_paint painted = render_stock_chart(canvas, drawn, series, points_in_view_);
     screen_ = painted.screen;
     points_in_view_ = painted.points_in_view;
+    price_line_read_ = painted.price_line_read;
 }
 
 stock_chart::reading stock_chart::read_share(bool wait)

@@ -18,6 +18,7 @@
 
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
+#include "charts/kept_summary.h"
 #include "charts/stock_chart_render.h"
 #include "charts/stock_chart_view.h"
 #include "charts/stock_chart_owner.h"
@@ -268,6 +269,10 @@ public:
     bool trading_time_only() const { return trading_time_only_; }
     bool alarm_regions() const { return alarm_regions_; }
     int get_points_in_view() const { return points_in_view_; }
+    // The summary of the price series the last paint drew the price line from, and what that
+    // paint's price line read.
+    const kept_summary& price_summary() const { return price_summary_; }
+    const line_reading& price_line_read() const { return price_line_read_; }
     double get_right_margin() const { return right_margin_; }
     double get_bottom_margin() const { return bottom_margin_; }
     int client_width() const { return client_width_; }
@@ -351,6 +356,9 @@ private:
     // shared with every other reader of the share (nothing is copied). Parked between
     // readings.
     series_views read_;
+    // The summary of the price series the price line is drawn from, kept as ticks arrive.
+    kept_summary price_summary_;
+    line_reading price_line_read_;
     // The prices wait for start_loading().
     bool load_waiting_ = false;
 

@@ -165,88 +165,37 @@ void draw_end_of_day_bars(painter_context& pc, const stock_chart_series& series)
     }
 }
 
-void draw_crosses(painter_context& pc, std::span<const vector2D> points, int i0, int i1)
+// The price line: every column of pixels with the lowest and the highest price of its points,
+// reached from the column before and left at its last point (plotting/column_line.h), read a
+// column at a time from the series' summary when the series gives one.
+int draw_price_line(painter_context& pc, const stock_chart_series& series, line_reading* read)
 {
-    if (i1 - i0 < 1)
-        return;
-    const pixel_point first = pc.pixel(points[i0]);
-    pc.c.move_to(first.x, first.y);
-    // Dense ticks fall on the same pixel many times over; a cross there paints nothing new.
-    pixel_point last{first.x, first.y - 1000000};
-    for (int i = i0 + 1; i < i1; ++i) {
-        const pixel_point p = pc.pixel(points[i]);
-        if (p == last)
-            continue;
-        last = p;
-        pc.c.move_to(p.x - 2, p.y);
-        pc.c.line_to(p.x + 3, p.y);
-        pc.c.move_to(p.x, p.y - 2);
-        pc.c.line_to(p.x, p.y + 3);
-    }
-}
-
-void draw_simple(painter_context& pc, std::span<const vector2D> points, int i0, int i1)
-{
-    if (i1 - i0 < 3) {
-        draw_crosses(pc, points, i0, i1);
-        return;
-    }
-    const bool box = pc.scene.box_style;
-    pixel_point q = pc.pixel(points[i0]);
-    pc.c.move_to(q.x, q.y);
-    for (int i = i0 + 1; i < i1; ++i) {
-        const pixel_point p = pc.pixel(points[i]);
-        if (box)
-            pc.c.line_to(p.x, q.y);
-        pc.c.line_to(p.x, p.y);
-        q = p;
-    }
-}
-
-void draw_sampling(painter_context& pc, std::span<const vector2D> points, int i0, int i1)
-{
-    if (i1 - i0 < 3) {
-        draw_crosses(pc, points, i0, i1);
-        return;
-    }
-    if (view_width(pc.scene.view) < ONE_DAY) {
-        draw_simple(pc, points, i0, i1);
-        return;
-    }
-    const bool box = pc.scene.box_style;
-    const double gap = gap_pixels(pc.scene.view, pc.screen);
-    vector2D q = pc.to_screen(points[i0]);
-    pc.c.move_to(to_pixel(q.x), to_pixel(q.y));
-    for (int i = i0 + 1; i < i1; ++i) {
-        const vector2D p = pc.to_screen(points[i]);
-        const int px = to_pixel(p.x);
-        const int py = to_pixel(p.y);
-        if (p.distance_to(q) < 2) {
-            pc.c.move_to(px, py);
-            continue;
-        }
-        if (box) {
-            if (p.x - q.x > gap)
-                pc.c.move_to(px, to_pixel(q.y));
-            else
-                pc.c.line_to(px, to_pixel(q.y));
-        }
-        pc.c.line_to(px, py);
-        q = p;
-    }
-}
-
-int draw_price_line(painter_context& pc, std::span<const vector2D> points)
-{
+    const std::span<const vector2D> points = series.price;
     const rectangle& view = pc.scene.view;
     const auto [i0, i1] = visible_index_range(points, view.left(), view.right());
     pc.c.set_pen_width(1);
     pc.c.set_pen_colour(pc.scene.colours.line_colour);
+    const bool box = pc.scene.box_style;
+    line_drawing drawing;
+    drawing.join = box ? line_join::steps : line_join::direct;
     switch (pc.scene.drawing_algorithm) {
-    case drawing_simple: draw_simple(pc, points, i0, i1); break;
-    case drawing_crosses: draw_crosses(pc, points, i0, i1); break;
-    default: draw_sampling(pc, points, i0, i1); break;
+    case drawing_simple: break;
+    case drawing_crosses: drawing.join = line_join::crosses; break;
+    default:
+        // Sampling: a step across a gap in trading (a night, a weekend) is left out, so that a
+        // view of days shows each day's line on its own.
+        if (box && view_width(view) >= ONE_DAY)
+            drawing.gap_pixels = gap_pixels(view, pc.screen);
+        break;
     }
+    // Two points are two crosses, not a line.
+    if (i1 - i0 < 3)
+        drawing.join = line_join::crosses;
+    if (series.every_point)
+        draw_line_every_point(pc.c, points, i0, i1, view, pc.screen, drawing, read);
+    else
+        draw_line_by_columns(pc.c, points, i0, i1, view, pc.screen, drawing,
+                             series.price_summary, read);
     return i1 - i0;
 }
 
@@ -594,7 +543,7 @@ stock_chart_paint render_stock_chart(platform::canvas& c, const stock_chart_scen
         if (scene.show_end_of_day)
             draw_end_of_day_bars(pc, series);
         if (!series.price.empty())
-            result.points_in_view = draw_price_line(pc, series.price);
+            result.points_in_view = draw_price_line(pc, series, &result.price_line_read);
         if (scene.show_expiry_dates && wide)
             draw_expiry_markers(pc);
     }

@@ -22,11 +22,19 @@
 #include "market/region.h"
 #include "platform/canvas.h"
 #include "platform/datetime.h"
+#include "plotting/column_line.h"
+#include "plotting/series_summary.h"
 
 // How the price line is drawn.
+// Every drawing paints each pixel column the line crosses from its lowest to its highest price,
+// reached from the column before and left at its last point, at a cost of what the window shows
+// (plotting/column_line.h). With box style a line goes across at the level of the point before,
+// then up or down; without, straight from one point to the next.
 inline constexpr std::uint8_t drawing_simple = 0;    // every point joined
-inline constexpr std::uint8_t drawing_sampling = 1;  // points within 2 pixels of the last joined one skipped
-inline constexpr std::uint8_t drawing_crosses = 2;   // a cross per point
+inline constexpr std::uint8_t drawing_sampling = 1;  // as simple, but in box style over a
+                                                     // view of a day or more, no step across
+                                                     // a gap in trading (gap_pixels)
+inline constexpr std::uint8_t drawing_crosses = 2;   // a cross per point (the first left out)
 
 // What a left-button release over the chart does.
 inline constexpr std::uint8_t mouse_zoom = 0;
@@ -76,6 +84,12 @@ struct stock_chart_series {
     std::span<const vector2D> high;
     std::span<const vector2D> low;
     std::span<const vector2D> close;
+    // A summary of `price` (its size the same), which the price line is drawn from a column at a
+    // time; without one each column's prices are read one by one.
+    const series_summary* price_summary = nullptr;
+    // The price line drawn point by point, every point mapped and joined: the same picture at
+    // the cost of the series (the tests' reference).
+    bool every_point = false;
 };
 
 struct stock_chart_paint {
@@ -83,6 +97,8 @@ struct stock_chart_paint {
     // Points in the visible time range (as many as Export writes of them); kept from the
     // previous paint when the share has no price.
     int points_in_view = 0;
+    // What the price line read of the series and of its summary.
+    line_reading price_line_read;
 };
 
 // Paints every layer; previous_points_in_view is what the result keeps when nothing is drawn.

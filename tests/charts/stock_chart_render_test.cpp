@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "charts/stock_chart_render.h"
+#include "plotting/series_summary.h"
 #include "support/pixel_count.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -222,28 +226,32 @@ TEST(StockChartRendering, CrossesOnlyLeavesTheFirstPointOut)
     EXPECT_EQ(p.picture.pixel(102, 153), line);
 }
 
-TEST(StockChartRendering, SamplingSkipsPointsWithinTwoPixels)
+TEST(StockChartRendering, SamplingShowsEachColumnsLowestAndHighestPrice)
 {
-    // A burst of ticks jittering within a pixel of the first, then a move far away.
+    // A burst of ticks jittering about the first, then a move far away: every drawing shows the
+    // burst's column from its lowest to its highest tick, as simple drawing does.
     const rectangle view(200, 0, wed, wed + 10);
     std::vector<vector2D> prices{{wed + 1, 80}};
     for (int i = 1; i <= 20; ++i)
-        prices.push_back({wed + 1 + i * 0.0019, 80 + (i % 2 ? 0.6 : -0.6)});
+        prices.push_back({wed + 1 + i * 0.0019, 80 + (i % 2 ? 1.6 : -1.6)});
     prices.push_back({wed + 4, 150});
     prices.push_back({wed + 400, 150});
 
     stock_chart_scene scene = scene_over(view);
-    scene.box_style = false;
-    scene.drawing_algorithm = drawing_simple;
-    const painted simple = paint(scene, prices);
-    scene.drawing_algorithm = drawing_sampling;
-    const painted sampled = paint(scene, prices);
-    // Joined one by one, the jitter paints the pixels around the first tick.
-    EXPECT_GT(count_pixels(simple.picture, line, 32, 149, 37, 158), 2);
-    // Sampling only moves the pen through it; the one line starts at the burst's last tick.
-    EXPECT_LE(count_pixels(sampled.picture, line, 32, 149, 37, 158), 2);
-    EXPECT_EQ(sampled.picture.pixel(34, 153), background);
-    EXPECT_GT(count_pixels(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
+    for (const bool box : {false, true}) {
+        scene.box_style = box;
+        scene.drawing_algorithm = drawing_simple;
+        const painted simple = paint(scene, prices);
+        scene.drawing_algorithm = drawing_sampling;
+        const painted sampled = paint(scene, prices);
+        // Without box style they are one drawing; with it, sampling leaves the step across to
+        // the later price out (days apart).
+        if (!box)
+            EXPECT_TRUE(simple.picture.image() == sampled.picture.image());
+        // 80 +- 1.6 at 1.275 pixels a price unit: rows 151 to 155 in the burst's columns.
+        for (int y = 151; y <= 155; ++y)
+            EXPECT_GT(count_pixels(sampled.picture, line, 33, y, 37, y + 1), 0) << y;
+    }
 }
 
 TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
@@ -581,3 +589,128 @@ TEST(StockChartNote, TheNoteAndATitleArePaintedOverTheDataArea)
 }
 
 } // namespace
+
+namespace {
+
+// Five trading days of dense ticks, a random walk, nights and a weekend between them.
+std::vector<vector2D> dense_days(int per_day)
+{
+    std::vector<vector2D> prices;
+    std::mt19937_64 engine(5);
+    std::normal_distribution<double> move(0.0, 0.04);
+    double price = 120;
+    for (const double day : {wed - 6, wed - 5, wed - 2, wed - 1, wed}) {
+        for (int i = 0; i < per_day; ++i) {
+            price += move(engine);
+            prices.push_back({day + 8.0 / 24 + i * (8.5 / 24) / per_day, price});
+        }
+    }
+    return prices;
+}
+
+struct compared_paint {
+    platform::bitmap picture;
+    stock_chart_paint result;
+};
+
+compared_paint paint_with(const stock_chart_scene& scene, std::span<const vector2D> prices,
+                          const series_summary* summary, bool every_point)
+{
+    compared_paint p{platform::bitmap(scene.client_width, scene.client_height), {}};
+    platform::canvas canvas(p.picture);
+    stock_chart_series series;
+    series.price = prices;
+    series.price_summary = summary;
+    series.every_point = every_point;
+    p.result = render_stock_chart(canvas, scene, series);
+    return p;
+}
+
+// Every drawing of the price line, at every view and size given, drawn from the summary as
+// point by point, pixel for pixel; the summary read a bounded number of points.
+void expect_summarised_paint_is_full_paint(const std::vector<vector2D>& prices,
+                                           const series_summary& summary,
+                                           const std::vector<rectangle>& views,
+                                           const std::string& what)
+{
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{400, 300}, {1200, 700}}) {
+        for (const rectangle& view : views) {
+            for (const std::uint8_t algorithm :
+                 {drawing_simple, drawing_sampling, drawing_crosses}) {
+                for (const bool box : {true, false}) {
+                    stock_chart_scene scene = scene_over(view);
+                    scene.client_width = w;
+                    scene.client_height = h;
+                    scene.drawing_algorithm = algorithm;
+                    scene.box_style = box;
+                    scene.now = wed + 0.5;
+                    const compared_paint full = paint_with(scene, prices, nullptr, true);
+                    const compared_paint summarised = paint_with(scene, prices, &summary, false);
+                    const std::string where = what + " " + std::to_string(w) + "x" +
+                                              std::to_string(h) + " algorithm " +
+                                              std::to_string(algorithm) + " box " +
+                                              std::to_string(box) + " view " +
+                                              std::to_string(view.left() - wed) + ".." +
+                                              std::to_string(view.right() - wed);
+                    EXPECT_TRUE(full.picture.image() == summarised.picture.image()) << where;
+                    EXPECT_EQ(full.result.points_in_view, summarised.result.points_in_view)
+                        << where;
+                    // Full reads every point in view; the summary a few dozen per column.
+                    const auto& read = summarised.result.price_line_read;
+                    const std::size_t per_column = algorithm == drawing_crosses ? 1000 : 400;
+                    EXPECT_LE(read.points, per_column * std::max<std::size_t>(read.columns, 1))
+                        << where;
+                }
+            }
+        }
+    }
+}
+
+std::vector<rectangle> dense_views(const std::vector<vector2D>& prices)
+{
+    rectangle whole(prices);
+    whole.zoom(1.05);
+    return {whole,
+            rectangle(whole.top(), whole.bottom(), wed - 2, wed - 0.9),  // two days
+            rectangle(whole.top(), whole.bottom(), wed - 1 + 0.4, wed - 1 + 0.45),  // an hour
+            rectangle(whole.top() - 2, whole.top() - 4, wed - 7, wed + 1)};  // a price band
+}
+
+} // namespace
+
+// A chart's paint costs what the window shows: drawn from the summary of its prices, a paint of
+// a long series reads a few dozen points per pixel column, and paints what the drawing of every
+// point paints, pixel for pixel, whatever the drawing, the view and the size.
+TEST(StockChartRendering, TheSummarisedPaintIsTheFullPaint)
+{
+    const std::vector<vector2D> prices = dense_days(40000);
+    series_summary summary;
+    summary.rebuild(prices);
+    expect_summarised_paint_is_full_paint(prices, summary, dense_views(prices), "dense");
+    // The whole series in view: what the price line read is bounded by the window, not by the
+    // 200,000 points.
+    stock_chart_scene scene = scene_over(dense_views(prices)[0]);
+    scene.now = wed + 0.5;
+    const compared_paint p = paint_with(scene, prices, &summary, false);
+    EXPECT_EQ(p.result.points_in_view, 200000);
+    EXPECT_LT(p.result.price_line_read.points, 40000u);
+}
+
+// A tick put among the points (late, mid-series) and the summary brought up to date from it:
+// the paint is still the full paint.
+TEST(StockChartRendering, ALateTickMidSeriesIsDrawnFromTheSummaryBroughtUpToDate)
+{
+    std::vector<vector2D> prices = dense_days(20000);
+    series_summary summary;
+    summary.rebuild(prices);
+    // Far above and below the line, in the middle of the second day.
+    for (const double price : {180.0, 60.0}) {
+        const vector2D late{wed - 5 + 12.0 / 24 + 0.123 / 86400, price};
+        const auto at = std::upper_bound(prices.begin(), prices.end(), late);
+        const std::size_t index = static_cast<std::size_t>(at - prices.begin());
+        prices.insert(at, late);
+        summary.update(prices, index);
+        expect_summarised_paint_is_full_paint(prices, summary, dense_views(prices),
+                                              "late " + std::to_string(price));
+    }
+}

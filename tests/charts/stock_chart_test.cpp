@@ -3,9 +3,11 @@
 // its owner.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QObject>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "plotting/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "charts/stock_chart.h"
+#include "charts/stock_chart_data.h"
 #include "charts/stock_chart_render.h"
 #include "equity/equity_fixture.h"
 #include "equity/series_editor.h"
@@ -28,6 +31,8 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/time_units.h"
+#include "plotting/series_summary.h"
+#include "support/event_wait.h"
 
 namespace {
 
@@ -646,6 +651,157 @@ TEST_F(StockChartModel, TicksBesideAChartOfALongShareHoldItForAMoment)
         EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end()));
         EXPECT_EQ(volumes.back(), vector2D(today + clock_of(19, 12), 5000));
     }
+}
+
+// What the chart paints, drawn afresh from the share's series point by point (the full paint),
+// with the frame the chart's paint adds.
+QImage full_paint(stock_chart& chart, equity& share, int width, int height)
+{
+    platform::bitmap picture(width, height);
+    {
+        platform::canvas canvas(picture);
+        series_views read;
+        {
+            std::lock_guard guard(share);
+            read = share.views();
+        }
+        stock_chart_series series{read.price.points(), read.open.points(), read.high.points(),
+                                  read.low.points(), read.close.points()};
+        series.every_point = true;
+        render_stock_chart(canvas, chart.scene(platform::Now()), series);
+        canvas.set_brush_colour(chart.get_colours().frame_colour);
+        canvas.frame_rect(0, 0, to_pixel(width - chart.get_right_margin()),
+                          to_pixel(height - chart.get_bottom_margin()));
+    }
+    return picture.image();
+}
+
+// The chart draws its price line from a summary of the share's prices that it keeps as ticks
+// arrive: a tick in order is summarised alone; a late tick put among the points, a point put
+// mid-series by an edit, and the series replaced whole by a data command (Load All, a filter)
+// are summarised afresh. Each paint is the full paint, pixel for pixel, in every drawing, and
+// reads what the window shows.
+TEST_F(StockChartModel, ThePriceLineIsDrawnFromASummaryKeptAsTicksArrive)
+{
+    write_two_days();
+    constexpr std::size_t points = 200'000;
+    auto share = make_share();
+    {
+        series_edit edit(*share);
+        time_series history;
+        history.reserve(points);
+        // About 110, within the 5 % the view below shows about the latest price.
+        for (std::size_t i = 0; i < points; ++i) {
+            const double price = 110 + 4 * std::sin(static_cast<double>(i) * 0.0007) +
+                                 static_cast<double>(i * 7919 % 13) * 0.05 - 0.3;
+            const double time =
+                now - clock_of(1, 0) - static_cast<double>(points - i) * ONE_SECOND;
+            history.emplace_back(time, price);
+        }
+        edit->replace_series(equity::series_kind::price, std::move(history));
+    }
+    // A time-series file the size of a long history: the chart opens on what the share holds.
+    const std::string file = share->get_archive_folder() + time_series_file_name("ABC", "LSE");
+    std::filesystem::create_directories(share->get_archive_folder());
+    std::ofstream(file).put('\n');
+    std::filesystem::resize_file(file, chart_background_load_bytes);
+    const auto chart = open(share.get(), &owner);
+    chart->set_view_window(now - 2.5, now + clock_of(0, 10));
+    platform::bitmap picture(770, 507);
+    platform::canvas canvas(picture);
+    const auto expect_full_paint = [&](const std::string& when) {
+        for (const std::uint8_t algorithm : {drawing_simple, drawing_sampling, drawing_crosses}) {
+            for (const bool box : {true, false}) {
+                chart->set_drawing_algorithm(algorithm);
+                chart->set_box_style(box);
+                ASSERT_TRUE(chart->paint(canvas, 770, 507));
+                EXPECT_TRUE(picture.image() == full_paint(*chart, *share, 770, 507))
+                    << when << " algorithm " << int(algorithm) << " box " << box;
+                const line_reading& read = chart->price_line_read();
+                const std::size_t per_column = algorithm == drawing_crosses ? 1000 : 400;
+                EXPECT_LE(read.points, per_column * std::max<std::size_t>(read.columns, 1))
+                    << when;
+            }
+        }
+        chart->set_drawing_algorithm(drawing_sampling);
+        chart->set_box_style(true);
+    };
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_TRUE(chart->price_summary().last_afresh());
+    EXPECT_EQ(chart->price_summary().last_read(), points);
+    expect_full_paint("opened");
+    // Paints with nothing new read nothing of the series for the summary.
+    EXPECT_FALSE(chart->price_summary().last_afresh());
+    EXPECT_EQ(chart->price_summary().last_read(), 0u);
+    const int shown = std::stoi(chart->status_text(1));
+    EXPECT_GT(shown, 100000);
+
+    // Ticks in order: only they are summarised (once the share's block has room for them: the
+    // series put in place above has none, and the first tick grows it).
+    for (int i = 0; i < 3; ++i) {
+        {
+            std::lock_guard guard(*share);
+            ASSERT_TRUE(share->add_price_point({now - clock_of(0, 30 - i), 113.0 - 3 * i, 10}));
+        }
+        ASSERT_TRUE(chart->paint(canvas, 770, 507));
+        if (i > 0) {
+            EXPECT_FALSE(chart->price_summary().last_afresh());
+            EXPECT_LE(chart->price_summary().last_read(), series_summary::leaf_points);
+        }
+        expect_full_paint("in order " + std::to_string(i));
+    }
+    EXPECT_EQ(std::stoi(chart->status_text(1)), shown + 3);
+
+    // A minute of ticks a second apart, then one late, below them and a minute behind the
+    // last: put among the points, whole blocks of the summary before the end.
+    for (int i = 0; i < 60; ++i) {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 27) + i * ONE_SECOND, 109, 10}));
+    }
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_FALSE(chart->price_summary().last_afresh());
+    {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 27) + 2.5 * ONE_SECOND, 105, 10}));
+    }
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_TRUE(chart->price_summary().last_afresh());
+    expect_full_paint("late");
+    EXPECT_EQ(std::stoi(chart->status_text(1)), shown + 64);
+
+    // A point put mid-series by an edit of the series, above the line.
+    ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+        time_series& prices = edited.changing(equity::series_kind::price);
+        const vector2D spike{now - 1.2, 115};
+        prices.insert(std::upper_bound(prices.begin(), prices.end(), spike), spike);
+    }));
+    expect_full_paint("edited mid-series");
+    // Then a tick in order again: summarised alone.
+    {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(share->add_price_point({now - clock_of(0, 10), 111, 10}));
+    }
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_FALSE(chart->price_summary().last_afresh());
+    EXPECT_LE(chart->price_summary().last_read(), series_summary::leaf_points);
+    expect_full_paint("in order after the edit");
+
+    // Load All: the series replaced whole by what the share's files hold.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(chart->data()->load_all());
+    ASSERT_TRUE(test_support::run_events_until([&] { return !chart->data()->busy(); }));
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_TRUE(chart->price_summary().last_afresh());
+    EXPECT_LT(std::stoi(chart->status_text(1)), 2000);
+    chart->reset_view();
+    expect_full_paint("after Load All");
+
+    // A filter: the prices above 110 deleted from the two days.
+    ASSERT_TRUE(chart->data()->make_deletions(true, 110, today - 3, now));
+    ASSERT_TRUE(test_support::run_events_until([&] { return !chart->data()->busy(); }));
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_TRUE(chart->price_summary().last_afresh());
+    expect_full_paint("after the deletions");
 }
 
 TEST_F(StockChartModel, MainWindowServicesOnlyForTheMainWindowsCharts)
