@@ -145,12 +145,13 @@ using time_series_step = std::function<void(share_file_writes& writes, unwritten
                                             const std::function<bool()>& keep_going)>;
 using day_files_step = std::function<void(share_file_writes& writes, unwritten_files& unwritten,
                                           const upkeep_progress& progress)>;
+using placed_files = std::function<void(const share_file_writes::commit_result& renames)>;
 bool change_visible_files(equity& share, const char* command, platform::TDateTime left,
                           platform::TDateTime right, const std::function<bool()>& stop_asked,
                           const upkeep_progress& progress, unwritten_files& unwritten,
                           const time_series_step& time_series_files,
                           const day_files_step& day_files,
-                          const std::function<void(const share_file_writes::commit_result&)>& placed)
+                          const placed_files& placed)
 {
     bool stopped = true;
     run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
@@ -235,7 +236,9 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                 log_error("Filter failed : 1 : " + symbol + " " + market);
             }
         },
-        [&](const share_file_writes::commit_result& renames) { outcome.removed = renames.counted(); });
+        [&](const share_file_writes::commit_result& renames) {
+            outcome.removed = renames.counted();
+        });
     return outcome;
 }
 
@@ -298,7 +301,8 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
                 log_error("EOD Update failed : " + symbol + " " + market);
             }
             // A rename that failed leaves the file as it was: none of its rows is written.
-            const share_file_writes::commit_result committed = commit_archive_files(writes, &failed);
+            const share_file_writes::commit_result committed =
+                commit_archive_files(writes, &failed);
             renamed = committed.renamed();
             written = static_cast<bool>(committed);
         }

@@ -75,7 +75,8 @@ protected:
     {
         std::vector<std::array<double, 3>> demo;
         for (int i = 0; i < 45; ++i)
-            demo.push_back({at(today, 175 + i), i == 0 ? 324.49 : i == 20 ? 325.8 : 320 + i % 5, -1});
+            demo.push_back(
+                {at(today, 175 + i), i == 0 ? 324.49 : i == 20 ? 325.8 : 320.0 + i % 5, -1});
         const double web[14] = {314.80, 316.2, 318.13, 317.5, 312.0, 309.4, 305.0,
                                 300.00, 302.5, 303.1, 304.0, 302.2, 301.9, 301.12};
         std::vector<std::array<double, 3>> real;
@@ -129,16 +130,16 @@ protected:
         return said.size() > told ? said.back() : std::string();
     }
 
-    // Data Utilities > Update for ABC over the two days before today and today; its summary.
-    std::string utility_update()
+    // A Data Utilities button for ABC over `days` days before today and today; its summary.
+    std::string run_utility(QPushButton* TDataUtility::*button, const char* days)
     {
         QPointer<TDataUtility> window = new TDataUtility(nullptr, context());
         window->show();
         int ended = 0;
         QObject::connect(window, &TDataUtility::OperationEnded, window, [&ended] { ++ended; });
         window->SymbolEdit->setText("ABC");
-        window->NumDaysEdit->setText("2");
-        window->UpdateBtn->click();
+        window->NumDaysEdit->setText(days);
+        (window->*button)->click();
         EXPECT_TRUE(test_support::run_events_until([&] { return ended > 0; }));
         const std::string summary = window->LastSummary();
         delete window.data();
@@ -148,8 +149,8 @@ protected:
     struct command {
         const char* name;
         std::function<std::string(equity& share)> run;
-        const char* done;      // what it says when the rows are written
-        const char* unwritten; // what it says when the file could not take its place
+        const char* done;       // what it says when the rows are written
+        const char* unwritten;  // what it says when the file could not take its place
     };
     std::vector<command> commands()
     {
@@ -157,7 +158,8 @@ protected:
                  [this](equity& share) { return chart_update(share); }, "End of Day Updated : 3",
                  "Update End-of-Day : a file could not be written and keeps its prices as they "
                  "were: "},
-                {"Data Utilities' Update", [this](equity&) { return utility_update(); },
+                {"Data Utilities' Update",
+                 [this](equity&) { return run_utility(&TDataUtility::UpdateBtn, "2"); },
                  "3 end-of-day rows written, 1 share",
                  "0 end-of-day rows written, 1 share; 1 file could not be written and is as it "
                  "was: "}};
@@ -268,24 +270,11 @@ protected:
         chart->close();
         return said.size() > told ? said.back() : std::string();
     }
-    std::string utility_filter()
-    {
-        QPointer<TDataUtility> window = new TDataUtility(nullptr, context());
-        window->show();
-        int ended = 0;
-        QObject::connect(window, &TDataUtility::OperationEnded, window, [&ended] { ++ended; });
-        window->SymbolEdit->setText("ABC");
-        window->NumDaysEdit->setText("1");
-        window->FilterBtn->click();
-        EXPECT_TRUE(test_support::run_events_until([&] { return ended > 0; }));
-        const std::string summary = window->LastSummary();
-        delete window.data();
-        return summary;
-    }
     std::vector<double> tuesday_prices() const
     {
         std::vector<double> prices;
-        for (const auto& row : read_day_file_rows(share_folder() + intraday_file_name("ABC", tuesday)))
+        const std::string path = share_folder() + intraday_file_name("ABC", tuesday);
+        for (const auto& row : read_day_file_rows(path))
             prices.push_back(row[1]);
         return prices;
     }
@@ -294,22 +283,23 @@ protected:
 
 TEST_F(SpikeCommands, AFileLeftAsItWasCountsNothingAndIsNamed)
 {
-    struct command {
+    struct counting_command {
         const char* name;
         std::function<std::string(equity& share)> run;
         const char* counted;
     };
-    const command commands[] = {
+    const counting_command commands[] = {
         {"Clean Visible Data", [this](equity& s) { return chart_command(s, CleanDataMI); },
          "Deletions made : 1\nClean Visible Data : a file could not be written and keeps its "
          "prices as they were: "},
         {"Make Deletions", [this](equity& s) { return chart_command(s, MakeDeletionsMI); },
          "Deletions made : 1\nMake Deletions : a file could not be written and keeps its prices "
          "as they were: "},
-        {"Data Utilities' Filter", [this](equity&) { return utility_filter(); },
+        {"Data Utilities' Filter",
+         [this](equity&) { return run_utility(&TDataUtility::FilterBtn, "1"); },
          "1 bad ticks removed, 1 share; 1 file could not be written and is as it was: "},
     };
-    for (const command& c : commands) {
+    for (const counting_command& c : commands) {
         SCOPED_TRACE(c.name);
         write_spikes();
         auto share = make_share();
