@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <mutex>
 #include <string_view>
@@ -73,8 +74,13 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
     run_in_share_turn(folder, {}, [&] {
         std::lock_guard guard(instrument_folder_lock(folder));
         share_file_writes writes({});
-        written = make_instrument_folder(folder) &&
-                  writes.write(folder + eod_file_name(symbol), content) && writes.commit();
+        if (!make_instrument_folder(folder) ||
+            !writes.write(folder + eod_file_name(symbol), content))
+            return;
+        const share_file_writes::commit_result committed = writes.commit();
+        written = static_cast<bool>(committed);
+        if (!committed.failed().empty())
+            errno = committed.failed().front().error;
     });
     return written;
 }

@@ -46,7 +46,8 @@ std::string eod_header_block(const std::string& symbol, const std::string& marke
 // rows start after the line that holds "</header>" (when "<header>" comes before it), else
 // at the start of the text, and are copied cell by cell as text. The header written has no
 // leading blanks. The share's folder is made when missing, and the file is replaced whole so
-// that a failed write leaves the old one. False when nothing could be written.
+// that a failed write leaves the old one. False, errno saying why, when the file could not be
+// written or its copy could not take its place: the file is then as it was.
 bool write_first_eod_file(const archive_location& archive, const std::string& symbol,
                           const std::string& market, const std::string& input_path);
 

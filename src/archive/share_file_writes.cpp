@@ -67,6 +67,7 @@ struct share_file_writes::copy {
     std::string path;
     std::string adopted;
     bool whole = false;  // flushed to the disk, ready to take its file's place
+    int counted = 0;     // what the command counts of the file
     int adopted_error = 0;
 };
 
@@ -109,7 +110,7 @@ bool share_file_writes::write_piece(copy& made, std::string_view piece, std::siz
     return true;
 }
 
-bool share_file_writes::write(const std::string& path, std::string_view text)
+bool share_file_writes::write(const std::string& path, std::string_view text, int counted)
 {
     if (stop_heard({file_write_look::copy, 0, text.size()})) {
         errno = 0;
@@ -129,6 +130,7 @@ bool share_file_writes::write(const std::string& path, std::string_view text)
         return false;
     }
     made->whole = true;
+    made->counted = counted;
     copies_.push_back(std::move(made));
     return true;
 }
@@ -189,20 +191,25 @@ bool share_file_writes::adopt(const std::string& path, const std::string& tempor
     return true;
 }
 
-bool share_file_writes::commit(const std::function<bool()>& before, std::vector<failure>* failed)
+share_file_writes::commit_result share_file_writes::commit(const std::function<bool()>& before)
 {
+    commit_result result;
     const file_write_step last{file_write_look::commit, 0, copies_.size()};
     if (stop_heard(last))
-        return false;
+        return result;
     // A copy left unfinished (its writer failed): the command puts nothing in place.
     if (std::any_of(copies_.begin(), copies_.end(), [](const auto& made) { return !made->whole; }))
-        return false;
+        return result;
     if (before && (!before() || stop_heard(last)))
-        return false;
-    for (const auto& made : copies_)
-        if (!made->put_in_place() && failed != nullptr)
-            failed->push_back({made->path, made->error()});
+        return result;
+    result.renamed_ = true;
+    for (const auto& made : copies_) {
+        if (made->put_in_place())
+            result.counted_ += made->counted;
+        else
+            result.failed_.push_back({made->path, made->error()});
+    }
     copies_.clear();
     piece_copies_.clear();
-    return true;
+    return result;
 }

@@ -49,8 +49,10 @@ public:
 
     // `text` as the new content of `path`, written to its copy. False when a stop was heard
     // before or while it was written (errno 0) or the copy could not be written (errno says
-    // why); the file then stays as it was.
-    bool write(const std::string& path, std::string_view text);
+    // why); the file then stays as it was. `counted` is what the command counts of this file
+    // (the rows it removes or writes), which commit_result::counted() adds up for the copies
+    // that took their places.
+    bool write(const std::string& path, std::string_view text, int counted = 0);
     bool empty() const { return copies_.empty(); }
 
     // A file whose copy could not take its place, and the errno of the rename.
@@ -58,10 +60,29 @@ public:
         std::string path;
         int error = 0;
     };
+    // What commit() did. True only when every copy took its file's place: a rename that
+    // failed makes it false, so no caller can take that file for written; failed() names each
+    // such file. renamed() tells a commit that reached the renames (the files not named in
+    // failed() took their places) from one that renamed nothing (a stop, `before` refused, a
+    // copy unfinished).
+    class [[nodiscard]] commit_result {
+    public:
+        explicit operator bool() const { return renamed_ && failed_.empty(); }
+        bool renamed() const { return renamed_; }
+        const std::vector<failure>& failed() const { return failed_; }
+        // What the command counted of the files now in place (write's `counted`).
+        int counted() const { return counted_; }
+
+    private:
+        friend class share_file_writes;
+        bool renamed_ = false;
+        std::vector<failure> failed_;
+        int counted_ = 0;
+    };
     // The last look for a stop, then `before` when given (an old file kept aside), then a look
-    // again, as `before` may take a while, then the renames. False when a stop was heard or
-    // `before` answered false: nothing is renamed. The renames that failed go to `failed`.
-    bool commit(const std::function<bool()>& before = {}, std::vector<failure>* failed = nullptr);
+    // again, as `before` may take a while, then the renames. Nothing is renamed when a stop
+    // was heard or `before` answered false.
+    commit_result commit(const std::function<bool()>& before = {});
 
     // A copy written piece by piece, for a text too long to make whole first (a history of
     // hundreds of megabytes): each piece after the first is preceded by a look for a stop.

@@ -106,12 +106,13 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
         append_points_text(text, all.subspan(first, std::min(slice, all.size() - first)));
     bool written = false;
     if (!writes.stop_heard({file_write_look::text, all.size(), all.size()})) {
-        std::vector<share_file_writes::failure> failed;
-        written = holds_text(path, text) ||
-                  (writes.write(path, text) && writes.commit(before_commit, &failed) &&
-                   failed.empty());
-        if (!failed.empty())
-            errno = failed.front().error;
+        written = holds_text(path, text);
+        if (!written && writes.write(path, text)) {
+            const share_file_writes::commit_result committed = writes.commit(before_commit);
+            written = static_cast<bool>(committed);
+            if (!committed.failed().empty())
+                errno = committed.failed().front().error;
+        }
     }
     if (writes.stopped())
         errno = 0;

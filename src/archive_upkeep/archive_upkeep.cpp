@@ -204,10 +204,10 @@ void append_day_rows_by_date(std::string& out,
 }
 
 bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
-                          std::string_view content, unwritten_files* unwritten)
+                          std::string_view content, unwritten_files* unwritten, int counted)
 {
     errno = 0;
-    if (writes.write(path, content))
+    if (writes.write(path, content, counted))
         return true;
     // A stop heard: the file is as it was, and the command says so.
     if (writes.stopped())
@@ -218,16 +218,15 @@ bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
     return false;
 }
 
-bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
-                          const std::function<bool()>& before)
+share_file_writes::commit_result commit_archive_files(share_file_writes& writes,
+                                                      unwritten_files* unwritten,
+                                                      const std::function<bool()>& before)
 {
-    std::vector<share_file_writes::failure> failed;
-    if (!writes.commit(before, &failed))
-        return false;
+    share_file_writes::commit_result committed = writes.commit(before);
     if (unwritten != nullptr)
-        for (const share_file_writes::failure& file : failed)
+        for (const share_file_writes::failure& file : committed.failed())
             unwritten->push_back({file.path, platform::system_reason(file.error)});
-    return true;
+    return committed;
 }
 
 int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,

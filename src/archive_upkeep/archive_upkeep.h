@@ -81,23 +81,27 @@ inline constexpr std::size_t upkeep_lines_between_looks = 65536;
 // why (in the system's words: "Read-only file system", "No space left on device") are added to
 // `unwritten` when one is given; after a stop heard there, false and nothing added. Every
 // rewrite of a share's archive files goes through here or through the writes themselves.
+// `counted` is what the command counts of the file (share_file_writes::write).
 bool rewrite_archive_file(share_file_writes& writes, const std::string& path,
-                          std::string_view content, unwritten_files* unwritten);
+                          std::string_view content, unwritten_files* unwritten,
+                          int counted = 0);
 
 // The command's copies take their places together (share_file_writes::commit, `before` run
 // just before the renames); each file whose copy could not is added to `unwritten` with why.
-// False when a stop was heard, `before` answered false or a copy was left unfinished: nothing
-// was renamed.
-bool commit_archive_files(share_file_writes& writes, unwritten_files* unwritten,
-                          const std::function<bool()>& before = {});
+// The commit's result: false when a rename failed too, renamed() false when nothing was
+// renamed (a stop heard, `before` answered false or a copy left unfinished).
+share_file_writes::commit_result commit_archive_files(share_file_writes& writes,
+                                                      unwritten_files* unwritten,
+                                                      const std::function<bool()>& before = {});
 
 // The one entry of a command of its own over the files of one share's folder (the movers'
 // filter, a file set made, a test's): `write` runs in the share's turn (run_in_share_turn,
 // waited for as it waits, `stop_asked` heard meanwhile; found held when this thread holds it)
 // and makes its copies through the command's writes, which hear `stop_asked` at every look,
 // with the folder's lock held; they take their places together before the lock goes, so a
-// tick appended meanwhile is never lost by a rename. What `write` answers, or 0 when nothing
-// could be put in place (a stop heard, a copy left unfinished).
+// tick appended meanwhile is never lost by a rename. What `write` answers, or 0 when a file
+// could not be put in place (a stop heard, a copy left unfinished, a rename that failed:
+// `unwritten` names it).
 int rewrite_folder_files(const std::string& folder, unwritten_files* unwritten,
                          const std::function<int(share_file_writes& writes)>& write,
                          const std::function<bool()>& stop_asked = {});

@@ -215,10 +215,10 @@ history_write write_rows(share_file_writes& writes, const csv_history& history,
 // The command's copy takes its file's place: failed, errno saying why, when it cannot.
 history_write put_in_place(share_file_writes& writes)
 {
-    std::vector<share_file_writes::failure> failed;
-    if (writes.commit({}, &failed) && failed.empty())
+    const share_file_writes::commit_result committed = writes.commit();
+    if (committed)
         return history_write::written;
-    errno = failed.empty() ? 0 : failed.front().error;
+    errno = committed.failed().empty() ? 0 : committed.failed().front().error;
     return history_write::failed;
 }
 
@@ -417,18 +417,16 @@ eod_replacement replace_eod_file(share_file_writes& writes, const std::string& e
     std::error_code ec;
     const bool keep = keep_old && std::filesystem::exists(eod_path, ec);
     int error = 0;
-    std::vector<share_file_writes::failure> failed;
-    const bool committed = writes.commit(
-        [&] {
-            if (!keep)
-                return true;
-            replaced.kept = platform::keep_file_aside(eod_path);
-            replaced.not_kept = replaced.kept.empty();
-            error = errno;
-            return !replaced.not_kept;
-        },
-        &failed);
-    if (committed && failed.empty()) {
+    const share_file_writes::commit_result committed = writes.commit([&] {
+        if (!keep)
+            return true;
+        replaced.kept = platform::keep_file_aside(eod_path);
+        replaced.not_kept = replaced.kept.empty();
+        error = errno;
+        return !replaced.not_kept;
+    });
+    const std::vector<share_file_writes::failure>& failed = committed.failed();
+    if (committed) {
         replaced.outcome = history_write::written;
         return replaced;
     }

@@ -167,7 +167,6 @@ int data_utility_job::rewrite_share(const archive_location& archive, const std::
                                    static_cast<std::size_t>(files)});
     };
     unwritten_files unwritten;
-    int done = 0;
     // The day files capture appends to are read and renamed under their folder's lock held
     // throughout, so a tick saved meanwhile is never lost: nothing here may wait.
     const std::string folder = instrument_archive_folder(archive, symbol, market);
@@ -175,16 +174,18 @@ int data_utility_job::rewrite_share(const archive_location& archive, const std::
         return 0;
     std::lock_guard folder_guard(instrument_folder_lock(folder));
     if (request_.operation == utility_operation::filter)
-        done = filter_intraday_files(writes, archive, symbol, market, first, last,
-                                     utility_tolerance, utility_upper_factor,
-                                     utility_lower_factor, looked, &unwritten);
+        filter_intraday_files(writes, archive, symbol, market, first, last, utility_tolerance,
+                              utility_upper_factor, utility_lower_factor, looked, &unwritten);
     else
-        done = update_eod_from_intraday(writes, archive, symbol, market, first, last, looked,
-                                        &unwritten);
-    if (!commit_archive_files(writes, &unwritten))
+        update_eod_from_intraday(writes, archive, symbol, market, first, last, looked,
+                                 &unwritten);
+    const share_file_writes::commit_result committed = commit_archive_files(writes, &unwritten);
+    if (!committed.renamed())
         return 0;
     failed.insert(failed.end(), unwritten.begin(), unwritten.end());
-    return done;
+    // What the files now in place hold: a file whose copy could not take its place counts
+    // nothing.
+    return committed.counted();
 }
 
 int data_utility_job::delete_logs(unwritten_files& failed)

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <vector>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/day_row.h"
 #include "archive/eod_file.h"
 #include "archive/share_file_writes.h"
 #include "archive_upkeep/archive_upkeep.h"
@@ -143,33 +145,29 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
         const double open = region_open_time(day, region);
         const double close = region_close_time(day, region) - 0.5 * ONE_HOUR;
         std::string rows;
-        day_bar bar;
+        double volume = 0;
         for (int i = 0;; ++i) {
             const double t = open + i * step;
             // Ticks stop at the close, and a second before now: a tick is never in the future.
             if (t > close || !(t < settings.now - ONE_SECOND))
                 break;
             price *= std::exp(tick_volatility * normal(engine));
-            // The day's row is made of its ticks alone, as Update End-of-Day makes it: it opens
-            // at the first tick, not at the price before it.
-            if (i == 0)
-                bar.open = bar.high = bar.low = price;
-            bar.high = std::max(bar.high, price);
-            bar.low = std::min(bar.low, price);
             // A tick carries the day's volume so far, as quote pages give it: the day's last
             // tick carries the volume of its end-of-day row, and a row rebuilt from the ticks
             // keeps it.
-            bar.volume += std::round(base_volume / 250 * (0.2 + uniform(engine)));
-            append_day_file_row(rows, t, price, bar.volume);
+            volume += std::round(base_volume / 250 * (0.2 + uniform(engine)));
+            append_day_file_row(rows, t, price, volume);
         }
-        bar.close = price;
-        if (!rows.empty() &&
-            !append_day_file_rows(folder + intraday_file_name(symbol, day), symbol, market, rows))
+        if (rows.empty())
+            continue;
+        const std::string day_path = folder + intraday_file_name(symbol, day);
+        if (!append_day_file_rows(day_path, symbol, market, rows))
             return false;
-        // Days before today have their end-of-day row as well.
-        if (day < today && !rows.empty())
-            eod += cell(day) + cell(bar.open) + cell(bar.high) + cell(bar.low) +
-                   cell(bar.close) + cell(bar.volume) + "\n";
+        // Days before today have their end-of-day row as well, made of the day's ticks as
+        // Update End-of-Day makes it.
+        if (const std::optional<day_row> row = day_row_of_file(day_path); row && day < today)
+            eod += cell(row->date) + cell(row->open) + cell(row->high) + cell(row->low) +
+                   cell(row->close) + cell(row->volume.value_or(-1)) + "\n";
     }
     bool written = false;
     rewrite_folder_files(folder, nullptr, [&](share_file_writes& writes) {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive/day_file.h"
+#include "archive/day_row.h"
 #include "archive/eod_file.h"
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
@@ -24,43 +26,21 @@ constexpr std::size_t volume_cell = 5;
 // volume, as in the day files.
 constexpr const char* unknown_volume = "-1";
 
-// A tick's volume is the day's volume so far, as quote pages give it; a tick without one
-// (-1, as a teletext page gives none) says nothing about it.
-bool carries_volume(double volume) { return volume >= 0.0; }
-
-// The end-of-day row of the ticks of one day file; false when it holds no tick. The volume
-// is that of the latest tick that carries one; when none does, the volume cell is left empty
-// for the merge to fill.
+// The end-of-day row of the ticks of one day file (archive/day_row.h); false when it holds no
+// tick. When no tick kept carries a volume, the volume cell is left empty for the merge to
+// fill.
 bool condense_day_file(const std::string& day_path, std::vector<std::string>& row)
 {
-    // Rows glued to a cut one, or of no number, are no ticks: the day file's reader leaves them
-    // out and names them.
-    double_matrix ticks;
-    for (const auto& [time, price, volume] : read_day_file_rows(day_path))
-        if (price > 0.0)
-            ticks.push_back({time, price, volume});
-    if (ticks.empty())
+    const std::optional<day_row> made = day_row_of_file(day_path);
+    if (!made)
         return false;
-    // Captured ticks can be stored out of order; open and close go by time, not by line.
-    std::stable_sort(ticks.begin(), ticks.end(), first_value_less);
-
-    double high = ticks.front()[1];
-    double low = high;
-    for (const auto& tick : ticks) {
-        high = std::max(high, tick[1]);
-        low = std::min(low, tick[1]);
-    }
-    const auto with_volume = std::find_if(ticks.rbegin(), ticks.rend(), [](const auto& tick) {
-        return carries_volume(tick[2]);
-    });
     // Shortest text that reads back the same value: a row rebuilt twice stays the same.
-    row = {platform::format_round_trip(std::trunc(ticks.front()[0])),
-           platform::format_round_trip(ticks.front()[1]),
-           platform::format_round_trip(high),
-           platform::format_round_trip(low),
-           platform::format_round_trip(ticks.back()[1]),
-           with_volume == ticks.rend() ? std::string()
-                                       : platform::format_round_trip((*with_volume)[2])};
+    row = {platform::format_round_trip(made->date),
+           platform::format_round_trip(made->open),
+           platform::format_round_trip(made->high),
+           platform::format_round_trip(made->low),
+           platform::format_round_trip(made->close),
+           made->volume ? platform::format_round_trip(*made->volume) : std::string()};
     return true;
 }
 
@@ -101,7 +81,8 @@ bool write_merged(share_file_writes& writes, const std::string& eod_path, std::s
     for (std::size_t r = header; r < file.size(); ++r)
         rows.push_back(&file[r]);
     append_day_rows_by_date(content, rows);
-    return rewrite_archive_file(writes, eod_path, content, nullptr);
+    return rewrite_archive_file(writes, eod_path, content, nullptr,
+                                static_cast<int>(rebuilt.size()));
 }
 
 // The end-of-day rows of the days whose files hold ticks, in `rebuilt`; false when `progress`,

@@ -1,11 +1,11 @@
 #pragma once
 // End-of-day rows rebuilt from the ticks of the intraday day files: the ticks of one day
-// become the row date, open, high, low, close, volume (the date and open of the earliest tick,
-// the close of the latest, the extremes of all), merged into the end-of-day file so that it
-// keeps one row per date, ascending, the rebuilt row taking the place of an older row of its
-// date. Ticks of price 0 or below, or whose time or price is no number, are no trade and are
-// left out. The rows the file held stay as they were written; the header block is written
-// back as its words.
+// become the row date, open, high, low, close, volume as archive/day_row.h makes it (the
+// market's ticks alone once the day has one, the demo's simulated ones passed over), merged
+// into the end-of-day file so that it keeps one row per date, ascending, the rebuilt row taking
+// the place of an older row of its date. Ticks of price 0 or below, or whose time or price is
+// no number, are no trade and are left out. The rows the file held stay as they were written;
+// the header block is written back as its words.
 //
 // A tick's volume is the day's volume so far, as quote pages give it, so the row's volume is
 // that of the latest tick that carries one. Ticks without a volume (-1, a teletext page gives

@@ -136,7 +136,7 @@ bool write_file_set(const archive_location& archive, const instrument_identity& 
                                         information_file(id), unwritten) &&
                    complete;
         unwritten_files not_renamed;
-        if (!commit_archive_files(writes, &not_renamed) || !not_renamed.empty())
+        if (!commit_archive_files(writes, &not_renamed))
             complete = false;
         if (unwritten != nullptr)
             unwritten->insert(unwritten->end(), not_renamed.begin(), not_renamed.end());

@@ -48,7 +48,7 @@ int delete_rows(share_file_writes& writes, const std::string& path, std::size_t 
     });
     if (!read || deleted == 0 || stopped || (keep_going && !keep_going()))
         return 0;
-    return rewrite_archive_file(writes, path, content, unwritten) ? deleted : 0;
+    return rewrite_archive_file(writes, path, content, unwritten, deleted) ? deleted : 0;
 }
 
 } // namespace

@@ -163,7 +163,7 @@ int filter_file(share_file_writes& writes, const std::string& path, std::size_t 
     });
     if (!read || count == 0 || stopped || (keep_going && !keep_going()))
         return 0;
-    if (!rewrite_archive_file(writes, path, content, unwritten))
+    if (!rewrite_archive_file(writes, path, content, unwritten, count))
         return 0;
     if (removed_times != nullptr)
         removed_times->insert(removed_times->end(), times.begin(), times.end());

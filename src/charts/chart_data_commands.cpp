@@ -139,16 +139,19 @@ namespace {
 // places together once all are made. A stop heard at any moment up to then leaves every file
 // as it was; once they are in place the share's visible prices are reloaded whatever comes, so
 // the chart shows what the files hold. `unwritten` gathers the files that could not be
-// written, each logged, the day files first, in the order the user reads. True when stopped.
+// written, each logged, the day files first, in the order the user reads; `placed` is told
+// what the renames did, so that a file left as it was counts nothing. True when stopped.
 using time_series_step = std::function<void(share_file_writes& writes, unwritten_files& unwritten,
                                             const std::function<bool()>& keep_going)>;
 using day_files_step = std::function<void(share_file_writes& writes, unwritten_files& unwritten,
                                           const upkeep_progress& progress)>;
+using placed_files = std::function<void(const share_file_writes::commit_result& renames)>;
 bool change_visible_files(equity& share, const char* command, platform::TDateTime left,
                           platform::TDateTime right, const std::function<bool()>& stop_asked,
                           const upkeep_progress& progress, unwritten_files& unwritten,
                           const time_series_step& time_series_files,
-                          const day_files_step& day_files)
+                          const day_files_step& day_files,
+                          const placed_files& placed)
 {
     bool stopped = true;
     run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
@@ -179,7 +182,12 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
                 const day_walk walk(day_stop, progress);
                 day_files(writes, unwritten, walk.progress());
             }
-            committed = !writes.stopped() && commit_archive_files(writes, &not_renamed);
+            // Renames reached, whether or not each succeeded: the files that failed are told.
+            const share_file_writes::commit_result renames =
+                commit_archive_files(writes, &not_renamed);
+            committed = renames.renamed();
+            if (committed)
+                placed(renames);
         }
         if (!committed)
             return;
@@ -227,6 +235,9 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                 outcome.day_files_failed = true;
                 log_error("Filter failed : 1 : " + symbol + " " + market);
             }
+        },
+        [&](const share_file_writes::commit_result& renames) {
+            outcome.removed = renames.counted();
         });
     return outcome;
 }
@@ -254,39 +265,57 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
             outcome.day_rows =
                 delete_intraday_selection(writes, share.get_archive(), symbol, market, above,
                                           threshold, left, right, &unwritten, walk);
+        },
+        [&](const share_file_writes::commit_result& renames) {
+            const std::string ts_path =
+                share.get_archive_folder() + time_series_file_name(symbol, market);
+            if (std::any_of(renames.failed().begin(), renames.failed().end(),
+                            [&](const share_file_writes::failure& f) { return f.path == ts_path; }))
+                outcome.time_series_rows = 0;
+            outcome.day_rows = renames.counted() - outcome.time_series_rows;
         });
     return outcome;
 }
 
 int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
-                              const std::function<bool()>& stop_asked)
+                              const std::function<bool()>& stop_asked, unwritten_files* unwritten)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
     int count = 0;
-    bool committed = false;
+    bool written = false;
     run_in_share_turn(share.rebuild_turn(), stop_asked, [&] {
         share_file_writes writes(
             [&](const file_write_step&) { return stop_asked && stop_asked(); });
+        unwritten_files failed;
+        bool renamed = false;
         {
             std::lock_guard folder_guard(instrument_folder_lock(share.get_archive_folder()));
             try {
                 // Asked after each day read, with the folder's lock held: it must not wait.
-                count = update_eod_from_intraday(writes, share.get_archive(), symbol, market,
-                                                 left, right, [&](int, int) {
-                                                     return !writes.stop_heard();
-                                                 });
+                count = update_eod_from_intraday(
+                    writes, share.get_archive(), symbol, market, left, right,
+                    [&](int, int) { return !writes.stop_heard(); }, &failed);
             } catch (const std::exception&) {
                 count = 0;
                 log_error("EOD Update failed : " + symbol + " " + market);
             }
-            committed = !writes.stopped() && writes.commit();
+            // A rename that failed leaves the file as it was: none of its rows is written.
+            const share_file_writes::commit_result committed =
+                commit_archive_files(writes, &failed);
+            renamed = committed.renamed();
+            written = static_cast<bool>(committed);
         }
+        if (writes.stopped())
+            return;
+        log_unwritten("Update End-of-Day", failed, share);
+        if (unwritten != nullptr)
+            unwritten->insert(unwritten->end(), failed.begin(), failed.end());
         // The file in place, the chart shows what it holds, whatever comes now.
-        if (committed)
+        if (renamed)
             reload_visible_prices(share, left, right, false);
     });
-    return committed ? count : 0;
+    return written ? count : 0;
 }
 
 bool export_chart_prices(equity& share, const std::string& path)

@@ -86,12 +86,14 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
-// reloaded. The days rebuilt.
+// reloaded. The days whose rows are in the file: 0 when the file could not be written or put
+// in place, which then stays as it was and goes to `unwritten` with why (and to the error log).
 // `stop_asked`, when given, is asked after each day read and up to the file's rename: a stop
 // leaves the end-of-day file as it was (it is written once, for the whole range), reloads
 // nothing and answers 0. Once the file is in place the days are reloaded whatever comes.
 int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
-                              const std::function<bool()>& stop_asked = {});
+                              const std::function<bool()>& stop_asked = {},
+                              unwritten_files* unwritten = nullptr);
 
 // The share's series, sorted and without repeats, written to the file. False, with the file
 // and the system's reason in the error log and in a message to the user, when the file could not be written (an old file

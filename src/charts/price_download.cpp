@@ -123,18 +123,14 @@ bool fetch_time_series(const price_server_settings& server, platform::ftp_client
 bool rename_keeping_old_file(share_file_writes& writes, const std::string& path,
                              std::string& kept, bool& not_kept)
 {
-    std::vector<share_file_writes::failure> failed;
-    const bool renamed = writes.commit(
-                             [&] {
-                                 std::error_code ec;
-                                 if (!std::filesystem::exists(path, ec))
-                                     return true;
-                                 kept = platform::keep_file_aside(path);
-                                 not_kept = kept.empty();
-                                 return !not_kept;
-                             },
-                             &failed) &&
-                         failed.empty();
+    const bool renamed = static_cast<bool>(writes.commit([&] {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            return true;
+        kept = platform::keep_file_aside(path);
+        not_kept = kept.empty();
+        return !not_kept;
+    }));
     if (!renamed && !kept.empty()) {
         std::error_code ec;
         std::filesystem::remove(kept, ec);

@@ -457,10 +457,13 @@ bool stock_chart_data::update_end_of_day(platform::TDateTime left, platform::TDa
     equity* share = &share_;
     return start("Update End-of-Day", [share, left, right](chart_data_job& self) {
         self.report(0, "Updating End-of-Day files ... please wait");
-        const int count = update_visible_end_of_day(*share, left, right,
-                                                    [&self] { return self.stop_requested(); });
-        if (self.stop_requested() && count == 0)
+        unwritten_files unwritten;
+        const int count = update_visible_end_of_day(
+            *share, left, right, [&self] { return self.stop_requested(); }, &unwritten);
+        if (self.stop_requested() && count == 0 && unwritten.empty())
             self.set_left_as("the end-of-day file and the chart are as they were");
+        if (!unwritten.empty())
+            return unwritten_files_message("Update End-of-Day", unwritten);
         return count > 0 ? end_of_day_updated_message(count) : std::string();
     });
 }

@@ -104,11 +104,9 @@ news_rewrite rewrite_story(equity& share, const std::string& path, bool moves,
                         : replace_news_record(writes, path, copy_from_elsewhere, corrected);
         if (outcome != news_rewrite::replaced)
             return;
-        std::vector<share_file_writes::failure> failed;
-        if (!writes.commit({}, &failed))
-            outcome = news_rewrite::stopped;
-        else if (!failed.empty())
-            outcome = news_rewrite::failed;
+        const share_file_writes::commit_result committed = writes.commit();
+        if (!committed)
+            outcome = committed.renamed() ? news_rewrite::failed : news_rewrite::stopped;
     });
     if (!in_turn)
         log_activity("News Update : correction put off, a command has the share's files : " +

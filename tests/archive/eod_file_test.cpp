@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "archive/eod_file.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
@@ -67,6 +70,19 @@ TEST_F(EodFile, UnreadableInputGivesTheHeaderAlone)
 {
     EXPECT_TRUE(write_first_eod_file(archive(), "ABC", "LSE", install.path("nothing_here.ohlc")));
     EXPECT_EQ(eod_text(), first_header);
+}
+
+// A folder standing at the file's name: the copy cannot take its place, and the writer says
+// so rather than report a file it did not write.
+TEST_F(EodFile, AFileThatCouldNotTakeItsPlaceIsNoFileWritten)
+{
+    install.write_file("rows.txt", "45000 1 2 3 4 5\n");
+    const std::string eod = install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod");
+    std::filesystem::create_directories(eod + "/inner");
+    errno = 0;
+    EXPECT_FALSE(write_first_eod_file(archive(), "ABC", "LSE", install.path("rows.txt")));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(eod + "/inner"));
 }
 
 TEST_F(EodFile, ShareOutsideTheListGetsNoFile)

@@ -1,5 +1,6 @@
 // A command's writes of a share's files: a stop heard at any look up to the renames leaves
 // every file as it was and no copy behind; past the last look every copy takes its place.
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -88,6 +89,26 @@ TEST_F(ShareFileWrites, APieceCopyIsHeardBetweenPiecesAndRenamedOnlyWhenFinished
     ASSERT_TRUE(copy->finish());
     EXPECT_TRUE(writes.commit());
     EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "new b"}}));
+}
+
+// A copy that cannot take its file's place (a folder stands at its name): the commit answers
+// false whatever else was renamed, and names the file with the rename's errno; the others
+// take their places.
+TEST_F(ShareFileWrites, AFailedRenameMakesTheCommitFalseAndIsNamed)
+{
+    install.write_file("data/a.txt", "old a");
+    std::filesystem::create_directories(install.path("data/b.txt/inner"));
+    share_file_writes writes({});
+    ASSERT_TRUE(writes.write(install.path("data/a.txt"), "new a"));
+    ASSERT_TRUE(writes.write(install.path("data/b.txt"), "new b"));
+    const share_file_writes::commit_result committed = writes.commit();
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(committed.renamed());
+    ASSERT_EQ(committed.failed().size(), 1u);
+    EXPECT_EQ(committed.failed().front().path, install.path("data/b.txt"));
+    EXPECT_EQ(committed.failed().front().error, EISDIR);
+    EXPECT_EQ(install.read_file("data/a.txt"), "new a");
+    EXPECT_TRUE(std::filesystem::is_directory(install.path("data/b.txt/inner")));
 }
 
 } // namespace

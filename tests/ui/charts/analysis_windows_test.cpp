@@ -37,22 +37,6 @@ void select_entry(QListWidget* list, const QString& text)
     list->setCurrentItem(found.front());
 }
 
-// Answers the next modal dialog once it shows, with `answer` (which clicks its buttons).
-void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
-}
-
 template <class Window>
 std::vector<Window*> windows_of(QWidget* parent)
 {

@@ -54,24 +54,9 @@ namespace {
 
 using namespace stock_chart_item;
 
+using chart_test::answer_next_dialog;
 using chart_test::chart_fixture;
 using chart_test::message_texts;
-
-// Answers the next modal dialog once it shows.
-void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
-}
 
 // Holds a load on its thread at the n-th look it takes for a stop in one phase, until the
 // test lets it go (or, when given, until `until` answers true, looked at every few

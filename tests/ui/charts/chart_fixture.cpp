@@ -1,6 +1,7 @@
 #include "chart_fixture.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -202,6 +203,21 @@ std::vector<std::string> message_texts(const platform::recording_dialogs& d)
     for (const auto& m : d.messages)
         texts.push_back(m.text);
     return texts;
+}
+
+void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start();
 }
 
 } // namespace chart_test

@@ -106,4 +106,7 @@ protected:
 // The records of the recording dialogs, by text.
 std::vector<std::string> message_texts(const platform::recording_dialogs& d);
 
+// Answers the next modal dialog once it shows.
+void answer_next_dialog(std::function<void(QWidget* dialog)> answer);
+
 } // namespace chart_test
