@@ -39,7 +39,7 @@ bool task_processor::add_task(std::unique_ptr<task> job)
             log_error("Task Proc : " + job->get_unique_id() + " not started: its result could "
                       "not be filed: " + why);
             failures_.push_back({job->get_unique_id(), job->get_target(),
-                                 "not started: its result could not be filed: " + why});
+                                 "not started: its result could not be filed: " + why, {}});
             return false;
         }
     }
@@ -244,7 +244,7 @@ void task_processor::check_completed_tasks()
         job->release_worker();
         --pending_;
         // The job goes, but not unsaid: the window tells the user why.
-        failures_.push_back({job->get_unique_id(), job->get_target(), job->get_failure()});
+        failures_.push_back({job->get_unique_id(), job->get_target(), job->get_failure(), {}});
         job.reset();
     }
     if (empty && owner_ != nullptr)
