@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -223,13 +224,17 @@ void TMarketSummary::build_form()
     right->addWidget(FeedHintLabel);
     columns->addWidget(GroupBox2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // Two rows of two at the box's right: the box then leaves the movers their room on a
+    // screen where the window stands beside the Data Capture window.
+    auto* buttons = new QGridLayout;
+    buttons->setColumnStretch(0, 1);
+    int placed = 0;
     auto make_button = [&](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), GroupBox2);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(74, 25);
-        buttons->addWidget(b);
+        buttons->addWidget(b, placed / 2, 1 + placed % 2);
+        ++placed;
         return b;
     };
     ClearButton = make_button("ClearButton", "Clear");
