@@ -23,6 +23,7 @@
 #include "ui/capture/data_reader_window.h"
 #include "ui/capture/source_grid.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -181,6 +182,20 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
                 EXPECT_TRUE(test_support::heading_whole(*tasks.JobGrid, c));
         }
         save_picture(tasks, "startup_task_processor" + shot);
+
+        // Where the screen holds the windows' least sizes side by side, the windows grown for
+        // their texts stand side by side still.
+        if (screen.area.width() >= 1280) {
+            const QWidget* const placed[] = {&main, &capture, &summary, &tasks,
+                                             main.windows().portfolio};
+            for (const QWidget* one : placed)
+                for (const QWidget* other : placed)
+                    if (one < other) {
+                        EXPECT_FALSE(one->frameGeometry().intersects(other->frameGeometry()))
+                            << one->objectName().toStdString() << " over "
+                            << other->objectName().toStdString();
+                    }
+        }
         save_picture(main, "startup_main" + shot);
         end_window();
     }
