@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/task_processor.h"
-#include "capture/source_grid_row.h"
+#include "longest_capture_rows.h"
 #include "main_window_fixture.h"
 #include "news/market_movers.h"
 #include "support/whole_cell_text.h"
@@ -56,26 +56,7 @@ protected:
         main_window_fixture::SetUp();
         // A source of each kind that reports counts, listed at start: the window opens as
         // wide as their rows ask.
-        install.write_file("locale/UK/datasource.info",
-                           "<web_news_source>\n <base_url> http://127.0.0.1:1/markets/latest.html"
-                           " </base_url>\n</web_news_source>\n\n"
-                           "<web_price_source>\n <base_url> http://127.0.0.1:1/quotes </base_url>\n"
-                           " <arg> NONE </arg>\n <stocks_group> FTSE_100 </stocks_group>\n"
-                           "</web_price_source>\n");
-    }
-
-    // The longest statuses a pass leaves: a news page whose clock runs fast, with three-digit
-    // counts, and a price page's.
-    static std::vector<source_grid_row> longest_rows()
-    {
-        std::vector<source_grid_row> rows(2);
-        rows[0].cells = {"Web News", "http://127.0.0.1:1/markets/latest.html", "", "600",
-                         "0.01", "OK: 136 articles, 136 new, 136 dated when read, 23:59:59"};
-        rows[0].kind = source_kind::web_news;
-        rows[1].cells = {"Web Price", "http://127.0.0.1:1/quotes", "", "60",
-                         "0.01", "OK: 110 prices, 110 new, 23:59:59"};
-        rows[1].kind = source_kind::web_price;
-        return rows;
+        install.write_file("locale/UK/datasource.info", test_support::counting_sources);
     }
 
     // A full movers list, each text as long as such texts come.
@@ -120,7 +101,7 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         for (const int selected : {-1, 0}) {
             SCOPED_TRACE("capture, selected row " + std::to_string(selected) + ", window " +
                          std::to_string(capture.width()));
-            sources.show_rows(longest_rows());
+            sources.show_rows(test_support::longest_capture_rows());
             sources.show_chosen_row(selected);
             QApplication::processEvents();
             for (int c = 0; c < source_grid::column_count; ++c)
