@@ -15,6 +15,7 @@
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "trades/trade_cell_text.h"
 
 task_processor::task_processor(job_owner& jobs, std::string install_dir,
                                task_processor_owner* owner)
@@ -38,7 +39,7 @@ bool task_processor::add_task(std::unique_ptr<task> job)
             log_error("Task Proc : " + job->get_unique_id() + " not started: its result could "
                       "not be filed: " + why);
             failures_.push_back({job->get_unique_id(), job->get_target(),
-                                 "not started: its result could not be filed: " + why});
+                                 "not started: its result could not be filed: " + why, {}});
             return false;
         }
     }
@@ -77,13 +78,14 @@ bool task_processor::return_task(std::unique_ptr<task> job)
     std::string reason = "finished but not filed in the portfolio of " + job->get_owner_name() +
                          ": " + why;
     std::string failure;
-    if (const std::string kept = keep_unfiled(*job, failure); !kept.empty())
+    const std::string kept = keep_unfiled(*job, failure);
+    if (!kept.empty())
         reason += "; kept as " + kept + (pictures_aside ? " with its pictures beside it" : "") +
                   ", which Import Analyzer takes once the portfolio can be changed";
     else
         reason += "; it could not be kept either: " + failure;
     log_error("Task Proc : " + job->get_unique_id() + " " + reason);
-    failures_.push_back({job->get_unique_id(), job->get_target(), reason});
+    failures_.push_back({job->get_unique_id(), job->get_target(), reason, kept});
     return false;
 }
 
@@ -242,7 +244,7 @@ void task_processor::check_completed_tasks()
         job->release_worker();
         --pending_;
         // The job goes, but not unsaid: the window tells the user why.
-        failures_.push_back({job->get_unique_id(), job->get_target(), job->get_failure()});
+        failures_.push_back({job->get_unique_id(), job->get_target(), job->get_failure(), {}});
         job.reset();
     }
     if (empty && owner_ != nullptr)
@@ -310,5 +312,32 @@ std::string task_processor::status_text() const
         "Pending : " + std::to_string(pending_) + "   Completed : " + std::to_string(completed_);
     if (not_filed_ > 0)
         text += "   Not filed : " + std::to_string(not_filed_);
+    return text;
+}
+
+std::string task_failures_text(const std::vector<task_failure>& failures)
+{
+    if (failures.empty())
+        return {};
+    const task_failure& last = failures.back();
+    std::string text = (last.kept.empty() ? "Failed : " : "Not filed : ") +
+                       readable_analyzer_id(last.id);
+    if (!last.target.empty())
+        text += " (" + last.target + ")";
+    text += " : " + (last.reason.empty() ? std::string("no reason given") : last.reason);
+    if (failures.size() > 1) {
+        const auto kept = static_cast<std::size_t>(std::count_if(
+            failures.begin(), failures.end(), [](const task_failure& f) { return !f.kept.empty(); }));
+        const std::size_t failed = failures.size() - kept;
+        text += "  (";
+        if (failed > 0)
+            text += std::to_string(failed) + (failed == 1 ? " job" : " jobs") + " failed";
+        if (failed > 0 && kept > 0)
+            text += ", ";
+        if (kept > 0)
+            text += std::to_string(kept) + (kept == 1 ? " result" : " results") +
+                    " kept, not filed";
+        text += ")";
+    }
     return text;
 }

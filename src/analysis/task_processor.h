@@ -43,12 +43,22 @@ struct task_row {
     std::string state;
 };
 
-// A job that its worker ended "DONE_FAIL", as the completion check found it.
+// A job that its worker ended "DONE_FAIL", one refused before it started, or a finished one
+// that could not be filed in its portfolio.
 struct task_failure {
     std::string id;
     std::string target;
     std::string reason;  // the job's own words; "" when it gave none
+    // Where a finished result that could not be filed is kept for Import Analyzer; "" for a
+    // job that failed or was refused, and for a result that could not be kept either.
+    std::string kept;
 };
+
+// The line the window shows for the failures take_failures gave, the last one first: "Failed :
+// <id> (<target>) : <reason>", or "Not filed : ..." for a finished result kept for Import
+// Analyzer (no failure: the analysis is whole), and how many there were when more than one.
+// "" for none.
+std::string task_failures_text(const std::vector<task_failure>& failures);
 
 class task_processor {
 public:

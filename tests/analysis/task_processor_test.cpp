@@ -1,6 +1,7 @@
 // The Task Processor's core: starting jobs, their order, the completion check, deletion and
 // the shutdown that keeps finished analyses.
 #include "analysis/task_processor.h"
+#include "trades/trade_cell_text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -147,6 +148,10 @@ TEST_F(TaskProcessor, AResultThatIsNotFiledIsCountedAndNamedWithTheReason)
     auto failures = core.take_failures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].reason, reason);
+    // Lost, not kept: a failure.
+    EXPECT_EQ(failures[0].kept, "");
+    EXPECT_EQ(task_failures_text(failures),
+              "Failed : " + readable_analyzer_id("ST1") + " (ABC.LSE) : " + reason);
 
     owner.refusal = "alice.pfl cannot be rewritten: it is read-only";
     auto refused_log = std::make_shared<fake_task_log>();

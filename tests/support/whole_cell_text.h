@@ -1,11 +1,15 @@
 #pragma once
-// Whether a grid cell's text stands whole in sight, as its grid draws it: the cell within the
-// viewport, the text wrapped at the cell's width (less a margin of 2 pixels a side) on no
-// more lines than the row holds, each line within the cell, and the lines below the first
-// drawn when there are any. The text is measured bold in a selected row.
+// Whether a grid's texts stand whole in sight. A cell's text, as its grid draws it: the cell
+// within the viewport, the text wrapped at the cell's width (less a margin of 2 pixels a side)
+// on no more lines than the row holds, each line within the cell, and the lines below the
+// first drawn when there are any; the text measured bold in a selected row. A heading, a
+// one-line cell, and rows below the viewport's foot reached by the scroll bar.
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -45,6 +49,68 @@ inline ::testing::AssertionResult cell_text_stands_whole(QTableWidget& grid, int
             return failure() << ", and no second line is drawn";
     }
     return ::testing::AssertionSuccess();
+}
+
+// How much of a widget's width from its left edge is in sight: not cut by the boxes it sits in.
+inline int in_sight_width(const QWidget& widget)
+{
+    const QRect shown = widget.visibleRegion().boundingRect();
+    return shown.isEmpty() || shown.left() > 0 ? 0 : shown.right() + 1;
+}
+
+// A heading of a grid whole: its section within the viewport, as wide as its text with the
+// header's margins.
+inline ::testing::AssertionResult heading_whole(const QTableWidget& grid, int column)
+{
+    const QHeaderView& header = *grid.horizontalHeader();
+    const QString text = grid.horizontalHeaderItem(column)->text();
+    const QFontMetrics metrics(header.font());
+    int text_width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        text_width = std::max(text_width, metrics.horizontalAdvance(line));
+    const int needed =
+        text_width + 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int left = header.sectionViewportPosition(column);
+    const int shown = std::min(header.sectionSize(column), in_sight_width(*header.viewport()) - left);
+    if (left >= 0 && shown >= needed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "heading \"" << text.toStdString() << "\" at " << left
+                                         << " shows " << shown << " of the " << needed
+                                         << " it needs";
+}
+
+// A cell's one-line text (bold where `bold`) within its cell and the cell within the viewport.
+inline ::testing::AssertionResult cell_whole(const QTableWidget& grid, int row, int column,
+                                             bool bold, int margin)
+{
+    QFont font = grid.font();
+    font.setBold(bold);
+    const QString text = grid.item(row, column)->text();
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+    const int left = grid.columnViewportPosition(column);
+    const int shown = std::min(grid.columnWidth(column), in_sight_width(*grid.viewport()) - left);
+    if (left >= 0 && shown >= needed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " \"" << text.toStdString()
+                                         << "\" at " << left << " shows " << shown << " of the "
+                                         << needed << " it needs";
+}
+
+// Rows beyond the viewport's foot can be scrolled to: the vertical bar is shown and reaches
+// them.
+inline ::testing::AssertionResult every_row_reached(const QTableWidget& grid)
+{
+    int rows_height = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows_height += grid.rowHeight(r);
+    if (rows_height <= grid.viewport()->height())
+        return ::testing::AssertionSuccess();
+    const QScrollBar& bar = *grid.verticalScrollBar();
+    if (bar.isVisible() && bar.maximum() > 0 && bar.visibleRegion().boundingRect() == bar.rect())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << rows_height << " px of rows in a viewport "
+                                         << grid.viewport()->height() << " px high, and no "
+                                            "scroll bar in sight that reaches them";
 }
 
 } // namespace test_support

@@ -1,20 +1,25 @@
 #include "ui/analysis/task_processor_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
+#include <QColor>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -136,14 +141,25 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     JobGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     JobGrid->setItemDelegate(new job_cell_painter(JobGrid, finish_times_));
     JobGrid->viewport()->installEventFilter(this);
+    // Its headings and a row at the least: a failure's text below takes the rest.
+    JobGrid->setMinimumHeight(3 * 18);
     inner->addWidget(JobGrid);
     outer->addWidget(JobListGroupBox);
-    FailureLabel = new QLabel(central);
-    FailureLabel->setObjectName(QStringLiteral("FailureLabel"));
-    FailureLabel->setWordWrap(true);
-    FailureLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
-    FailureLabel->hide();
-    outer->addWidget(FailureLabel);
+    FailureText = new QTextEdit(central);
+    FailureText->setObjectName(QStringLiteral("FailureText"));
+    FailureText->setReadOnly(true);
+    FailureText->setAcceptRichText(false);
+    FailureText->setFrameShape(QFrame::NoFrame);
+    // A kept file's path has no spaces to break at: it breaks where the line ends.
+    FailureText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    FailureText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FailureText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette plain = FailureText->palette();
+    plain.setColor(QPalette::Base, plain.color(QPalette::Window));
+    plain.setColor(QPalette::Text, QColor(0xb0, 0, 0));
+    FailureText->setPalette(plain);
+    FailureText->hide();
+    outer->addWidget(FailureText);
     setCentralWidget(central);
 
     PopupMenu = new QMenu(this);
@@ -256,20 +272,45 @@ void TTaskProcessor::CheckCompletedTasks()
 
 void TTaskProcessor::ShowFailures()
 {
-    const std::vector<task_failure> failures = core_->take_failures();
-    if (!failures.empty()) {
-        // A failed job leaves the list; the window says which and why rather than letting
-        // it vanish.
-        const task_failure& last = failures.back();
-        std::string text = "Failed : " + readable_analyzer_id(last.id);
-        if (!last.target.empty())
-            text += " (" + last.target + ")";
-        text += " : " + (last.reason.empty() ? std::string("no reason given") : last.reason);
-        if (failures.size() > 1)
-            text += "  (" + std::to_string(failures.size()) + " jobs failed)";
-        FailureLabel->setText(platform::cp1252_to_qstring(text));
-        FailureLabel->show();
-        show();
+    show_failures(core_->take_failures());
+}
+
+void TTaskProcessor::show_failures(const std::vector<task_failure>& failures)
+{
+    if (failures.empty())
+        return;
+    // A job that failed or a result not filed leaves the list; the window says which and why
+    // (and where a result not filed is kept) rather than letting it vanish.
+    FailureText->setPlainText(platform::cp1252_to_qstring(task_failures_text(failures)));
+    FailureText->show();
+    fit_failure_text();
+    show();
+}
+
+void TTaskProcessor::fit_failure_text()
+{
+    // As tall as its lines at the window's width, up to eight of them (a longer text scrolls):
+    // the grid gives up its room down to its headings and a row, and the window grows by what
+    // it still lacks.
+    constexpr int most_lines = 8;
+    const QMargins around = centralWidget()->layout()->contentsMargins();
+    const int width = this->width() - around.left() - around.right() - 2 * FailureText->frameWidth();
+    const auto height_of = [this, width](const QString& text) {
+        QTextDocument measure;
+        measure.setDefaultFont(FailureText->font());
+        measure.setDocumentMargin(FailureText->document()->documentMargin());
+        measure.setDefaultTextOption(FailureText->document()->defaultTextOption());
+        measure.setPlainText(text);
+        measure.setTextWidth(width);
+        return static_cast<int>(std::ceil(measure.size().height())) + 2 * FailureText->frameWidth();
+    };
+    const int most = height_of(QStringList(most_lines, QStringLiteral("x")).join(QLatin1Char('\n')));
+    FailureText->setFixedHeight(std::min(height_of(FailureText->toPlainText()), most));
+    if (QLayout* layout = centralWidget()->layout()) {
+        layout->activate();
+        const int short_by = layout->minimumSize().height() - centralWidget()->height();
+        if (short_by > 0)
+            resize(this->width(), height() + short_by);
     }
 }
 

@@ -18,7 +18,7 @@
 
 class QAction;
 class QGroupBox;
-class QLabel;
+class QTextEdit;
 class QMenu;
 class QTableWidget;
 class QTimer;
@@ -50,6 +50,8 @@ public:
     // The label under the grid names the last job that failed, could not be filed or was not
     // started, and why.
     void ShowFailures();
+    // Says which jobs failed or were not filed, and why (the core's take_failures).
+    void show_failures(const std::vector<task_failure>& failures);
     void ClearSelection();
     // Sender null or this window: hides. Any other sender (the main window at shutdown): the
     // finished jobs are handed back, the others killed and destroyed.
@@ -70,8 +72,9 @@ public:
     // -1 for none.
     int selected_row() const { return selected_row_; }
 
-    // Under the grid, hidden until a job fails: which one and why.
-    QLabel* FailureLabel = nullptr;
+    // Under the grid, hidden until a job fails or a result is not filed: which one and why,
+    // wrapped, as tall as its lines up to a few, with a scroll bar for the rest.
+    QTextEdit* FailureText = nullptr;
     QGroupBox* JobListGroupBox = nullptr;
     QTableWidget* JobGrid = nullptr;
     QMenu* ActionMI = nullptr;
@@ -91,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The failure text's height for its lines at the window's width.
+    void fit_failure_text();
     void UpdateDisplayTimerTimer();
     void CompletionCheckTimerTimer();
     // The job index of the selected row, when that row shows a job.

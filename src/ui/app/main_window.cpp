@@ -51,8 +51,9 @@ void draw_main_splash_if_due(TSplash2Form& splash, QElapsedTimer& drawn, bool no
 
 } // namespace
 
-TMain::TMain(main_services& services, QWidget* parent)
+TMain::TMain(main_services& services, QWidget* parent, std::optional<QRect> screen_area)
     : QMainWindow(parent),
+      arrangement_area(screen_area),
       services_(services),
       archive_windows_(std::make_unique<archive_windows_control>(*this, services.context(),
                                                                  services_.lists())),

@@ -34,7 +34,10 @@ class TMain : public QMainWindow,
               private main_menus_host {
     Q_OBJECT
 public:
-    explicit TMain(main_services& services, QWidget* parent = nullptr);
+    // `screen_area`: the area the windows are arranged in, from the start-up view on; the
+    // screen's available area when not given.
+    explicit TMain(main_services& services, QWidget* parent = nullptr,
+                   std::optional<QRect> screen_area = {});
     ~TMain() override;
 
     program_context& context() override { return services_.context(); }

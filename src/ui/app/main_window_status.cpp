@@ -48,7 +48,7 @@ void TMain::fix_window_width()
     // The window's width is fixed: as wide as the status panels and the button panel need,
     // never narrower than 620.
     const int least = std::max(main_form_width, menus_->button_panel().sizeHint().width() + 8);
-    setFixedWidth(status_->fit_width(least, screen()->availableGeometry().width()));
+    setFixedWidth(status_->fit_width(least, screen_area_for_arrangement().width()));
     setMinimumHeight(main_form_min_height);
     setMaximumHeight(QWIDGETSIZE_MAX);
     show_region_notice();

@@ -20,7 +20,7 @@ void data_reader_form::setup_form(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("DataReader"));
     window.setWindowTitle(QStringLiteral("Data Capture"));
-    window.setMinimumSize(370, 440);
+    window.setMinimumSize(least_width, 440);
     // Wider than the five columns need, so that the update status can be brought into view.
     window.setMaximumWidth(760);
     window.resize(382, 478);

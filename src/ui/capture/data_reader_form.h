@@ -16,6 +16,9 @@ class source_grid;
 
 class data_reader_form {
 public:
+    // The window's least width, which its grid's columns may raise.
+    static constexpr int least_width = 370;
+
     // Builds the form into the window: caption "Data Capture", 382 x 478 pixels, opening at
     // (0, 241) within the screen's available area unless placed before it is shown, the Start
     // and Stop buttons, the grid of sources, the buffer view, the status line and the

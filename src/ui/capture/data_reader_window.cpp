@@ -165,6 +165,7 @@ void TDataReader::connect_form()
         DataSourceGrid->show_chosen_row(row);
     });
     connect(DataSourceGrid, &source_grid::row_chosen, this, [this](int row) { choose_row(row); });
+    connect(DataSourceGrid, &source_grid::columns_measured, this, [this] { fit_width_to_columns(); });
     connect(StartBtn, &QToolButton::clicked, this, &T::StartBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &T::StopBtnClick);
     connect(StallCheckTimer, &QTimer::timeout, this, &T::StallCheckTimerTimer);
@@ -351,7 +352,6 @@ void TDataReader::FillSourceGrid()
     }
     DataSourceGrid->show_rows(rows);
     DataSourceGrid->show_chosen_row(selected_row() - 1);
-    fit_width_to_columns();
 }
 
 void TDataReader::ShowEmptyGrid()
@@ -359,7 +359,6 @@ void TDataReader::ShowEmptyGrid()
     row_sources_.clear();
     chosen_source_ = nullptr;
     DataSourceGrid->show_empty();
-    fit_width_to_columns();
 }
 
 void TDataReader::fit_width_to_columns()
@@ -368,16 +367,20 @@ void TDataReader::fit_width_to_columns()
     // columns side by side, and can always be widened to show them. Once shown, its width is
     // the user's or the program's arrangement's: a refill of the grid (each pass of capture,
     // Start) never widens it, and the location gives up room first. The last column
-    // stretches over whatever room the window gives it, so only the widths the columns asked
+    // takes whatever room the window gives it, so only the widths the columns asked
     // for count; counting the stretch would raise the bound again at every refill.
     const QMargins central = centralWidget()->layout()->contentsMargins();
     const QMargins box = SourcesBox->contentsMargins();
     const QMargins inside = SourcesBox->layout()->contentsMargins();
-    const int needed = DataSourceGrid->columns_width()
-                       + DataSourceGrid->verticalScrollBar()->sizeHint().width()
+    const int around = DataSourceGrid->verticalScrollBar()->sizeHint().width()
                        + 2 * DataSourceGrid->frameWidth() + central.left() + central.right()
                        + box.left() + box.right() + inside.left() + inside.right()
                        + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int needed = DataSourceGrid->columns_width() + around;
+    // Never so narrow that a heading or a status is cut: the window's least width holds their
+    // least widths, the status on as many lines as it takes.
+    setMinimumWidth(std::max(data_reader_form::least_width,
+                             DataSourceGrid->least_columns_width() + around));
     if (needed > maximumWidth())
         setMaximumWidth(needed);
     if (!isVisible() && needed > width())

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -45,7 +46,7 @@ protected:
     }
 
     // A status too long for its column beside the main window (a news page whose clock runs
-    // fast) goes on over a second line; a failure's reason stays on one line, its tip whole.
+    // fast) goes on over more lines; a failure's reason stays on one line, its tip whole.
     bool wraps(const QModelIndex& index) const override
     {
         return index.column() == status_column && !index.data(failed_role).toBool();
@@ -90,7 +91,9 @@ source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setDefaultSectionSize(90);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(true);
+    // The last column is given the row's room by fit_location_to_view, the rows grown to hold
+    // its wrapped lines.
+    horizontalHeader()->setStretchLastSection(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The window decides what is selected (never while capture runs).
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -213,12 +216,24 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
             width = std::max(width, content);
         }
         widths_[static_cast<std::size_t>(c)] = width;
-        least_[static_cast<std::size_t>(c)] =
-            std::min(width, c == location_column ? heading_least : std::max(heading_least, content));
+        // Never below the header's least section, which a narrower width would not take.
+        least_[static_cast<std::size_t>(c)] = std::max(
+            horizontalHeader()->minimumSectionSize(),
+            std::min(width, c == location_column ? heading_least : std::max(heading_least, content)));
         setColumnWidth(c, width);
         columns_width_ += width;
     }
     fit_location_to_view();
+    Q_EMIT columns_measured();
+}
+
+int source_grid::least_columns_width() const
+{
+    int sum = status_wrapped_;
+    for (int c = 0; c < column_count; ++c)
+        if (c != status_column)
+            sum += least_[static_cast<std::size_t>(c)];
+    return sum;
 }
 
 int source_grid::least_status_width() const
@@ -232,9 +247,9 @@ int source_grid::least_status_width() const
 
 int source_grid::least_wrapped_status_width() const
 {
-    // As least_status_width, with each status that may wrap over two lines.
-    return std::max({status_heading_, std::min(widest_status(false, true), status_asked_),
-                     widest_status(true, false, true)});
+    // Its heading, and every status that did not fail on as many lines as it takes: its
+    // longest word on one.
+    return std::max(status_heading_, widest_status(true, false, true));
 }
 
 QFontMetrics source_grid::status_metrics(int row) const
@@ -245,7 +260,7 @@ QFontMetrics source_grid::status_metrics(int row) const
     return QFontMetrics(shown);
 }
 
-int source_grid::widest_status(bool unfailed_only, bool failed_only, bool two_lines) const
+int source_grid::widest_status(bool unfailed_only, bool failed_only, bool by_word) const
 {
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
@@ -255,13 +270,12 @@ int source_grid::widest_status(bool unfailed_only, bool failed_only, bool two_li
                 continue;
             const QFontMetrics metrics = status_metrics(r);
             const QString text = cell->text();
-            int width = metrics.horizontalAdvance(text);
-            if (two_lines) {
-                // The narrowest of its breaks at a space into two lines.
-                for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0;
-                     at = text.indexOf(QLatin1Char(' '), at + 1))
-                    width = std::min(width, std::max(metrics.horizontalAdvance(text.left(at)),
-                                                     metrics.horizontalAdvance(text.mid(at + 1))));
+            int width = 0;
+            if (by_word) {
+                for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    width = std::max(width, metrics.horizontalAdvance(word));
+            } else {
+                width = metrics.horizontalAdvance(text);
             }
             widest = std::max(widest, width + 8);
         }
@@ -312,6 +326,14 @@ bool source_grid::viewportEvent(QEvent* event)
     return handled;
 }
 
+void source_grid::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    // The resizes that came before the show found the grid hidden and left the widths asked
+    // for: the columns are fitted to the room the window has now.
+    fit_location_to_view();
+}
+
 void source_grid::fit_location_to_view()
 {
     const int wanted = widths_[location_column];
@@ -324,47 +346,40 @@ void source_grid::fit_location_to_view()
         fit_row_heights(widths_[status_column]);
         return;
     }
-    // The status needs only its texts' width here; the width it asked for is what the window
-    // opens wide enough to give it.
+    const int room = viewport()->width();
+    // The status needs only its texts' width on one line here; the width it asked for is what
+    // the window opens wide enough to give it.
     std::array<int, column_count> given = widths_;
     given[status_column] = status_least_;
     const auto others = [&given] {
         int sum = 0;
         for (int c = 0; c < column_count; ++c)
-            if (c != location_column)
+            if (c != location_column && c != status_column)
                 sum += given[static_cast<std::size_t>(c)];
         return sum;
     };
-    const int location_least = least_[location_column];
-    // Short of room for the location's heading, the short columns give up what they asked
-    // beyond their own texts, each as far as needed, in order.
-    int short_by = location_least - (viewport()->width() - others());
+    const int location_floor = std::min(least_[location_column], wanted);
+    // Short of room for the location's heading beside the status on one line, the short
+    // columns give up what they asked beyond their own texts, each as far as needed, in order.
+    int short_by = location_floor - (room - others() - status_least_);
     for (int c = 0; c < column_count && short_by > 0; ++c) {
         if (c == location_column || c == status_column)
             continue;
         auto& width = given[static_cast<std::size_t>(c)];
-        const int spare = width - least_[static_cast<std::size_t>(c)];
-        const int taken = std::min(spare, short_by);
+        const int taken = std::min(width - least_[static_cast<std::size_t>(c)], short_by);
         width -= taken;
         short_by -= taken;
     }
-    // Still short (a long status beside the main window): the status goes on over two lines
-    // rather than be cut, as narrow as that leaves it.
-    const int location_floor = std::min(location_least, wanted);
-    int room = viewport()->width() - others();
-    if (room < location_floor) {
-        auto& status = given[status_column];
-        status = std::max(status_wrapped_, status - (location_floor - room));
-        room = viewport()->width() - others();
-    }
-    given[location_column] = std::clamp(room, location_floor, wanted);
+    // The location takes what the status leaves on one line, up to what it asked for; still
+    // short (a long status beside the main window), the status goes on over as many lines as
+    // its column then holds rather than be cut, its longest word on one. The status column
+    // takes the rest of the row: the columns never reach past the viewport while their least
+    // widths fit in it.
+    given[location_column] = std::clamp(room - others() - status_least_, location_floor, wanted);
+    given[status_column] = std::max(status_wrapped_, room - others() - given[location_column]);
     for (int c = 0; c < column_count; ++c)
-        if (c != status_column)
-            setColumnWidth(c, given[static_cast<std::size_t>(c)]);
-    horizontalHeader()->resizeSection(status_column, given[status_column]);
-    // The last column stretches over the room left to it.
-    const int before_status = others() - given[status_column] + given[location_column];
-    fit_row_heights(std::max(given[status_column], viewport()->width() - before_status));
+        setColumnWidth(c, given[static_cast<std::size_t>(c)]);
+    fit_row_heights(given[status_column]);
 }
 
 void source_grid::select_row(int row)

@@ -37,19 +37,26 @@ public:
     // Whether the row (1 for the first) shows a source: its Type cell is not empty.
     bool row_shows_source(int row) const;
     // The sum of the widths the columns asked for at the last fill; the last column
-    // stretches over whatever room the grid gives it beyond that.
+    // takes whatever room the grid gives it beyond that.
     int columns_width() const { return columns_width_; }
+    // The least sum of the columns' widths that holds every heading and every status that
+    // did not fail whole (the status on as many lines as it takes).
+    int least_columns_width() const;
 
 Q_SIGNALS:
     // A click chose the row (0 for the first), or no row (-1): over no row, over a row that
     // shows no source, or on a heading.
     void row_chosen(int row);
+    // The columns were measured for new texts (show_rows, show_empty): the window fits its
+    // width to them.
+    void columns_measured();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The viewport narrows when the vertical bar comes: the columns are fitted again.
     bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void set_headings();
@@ -58,7 +65,9 @@ private:
     void set_column_widths(const std::array<int, column_count>& widths);
     // When the grid is narrower than its columns, the location (drawn with its start elided)
     // gives up room down to the width of its heading, then the short columns give up what
-    // they asked beyond their texts, so that the headings and the update status stay whole.
+    // they asked beyond their texts, and then the update status goes on over more lines, so
+    // that the headings and the update status stay whole. The status column takes the rest
+    // of the viewport's width.
     void fit_location_to_view();
 
     void select_row(int row);
@@ -73,18 +82,18 @@ private:
     int status_least_ = 0;
     int status_asked_ = 0;
     int status_heading_ = 0;
-    // The status column's least width when a status may go on over two lines.
+    // The status column's least width when a status may go on over as many lines as it needs.
     int status_wrapped_ = 0;
     // The widest status text with its margin, as drawn (bold when its row is selected), of
     // every row, of the rows whose update did not fail, or of those whose update failed; with
-    // two_lines, each as wide as its narrowest break into two lines.
-    int widest_status(bool unfailed_only, bool failed_only = false, bool two_lines = false) const;
+    // by_word, the widest word of each.
+    int widest_status(bool unfailed_only, bool failed_only = false, bool by_word = false) const;
     // The font metrics of a row's status as drawn.
     QFontMetrics status_metrics(int row) const;
     // The least width the status column takes from the location.
     int least_status_width() const;
     // The least width the status column keeps once the location is at its least: every
-    // status that did not fail whole on two lines.
+    // status that did not fail whole on as many lines as it takes.
     int least_wrapped_status_width() const;
     // Each row as tall as its status needs at the status column's width.
     void fit_row_heights(int status_width);

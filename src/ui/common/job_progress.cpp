@@ -84,7 +84,11 @@ void job_progress::show_ended(const QString& line, bool work_done)
 
 void job_progress::show_job(const job_info& info)
 {
-    ProgressBar->setValue(static_cast<int>(std::lround(info.progress)));
+    // A failed job did not do its work: its bar empties rather than stay where the failure
+    // came (a full bar would say it had done it, a part one that part is done).
+    ProgressBar->setValue(info.state == job_state::failed
+                              ? 0
+                              : static_cast<int>(std::lround(info.progress)));
     StatusLine->setText(job_status_line(info));
     CancelButton->setEnabled(!job_ended(info.state) && !info.stop_requested);
 }

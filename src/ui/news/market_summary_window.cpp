@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -44,6 +47,14 @@ namespace {
 constexpr int stock_column = 0;
 constexpr int group_column = 1;
 constexpr int move_column = 3;
+
+// The window's least size, which the movers' columns may widen (fit_movers_grid).
+constexpr int least_width = 620;
+constexpr int least_height = 369;
+
+// The longest texts the key, price and move columns usually hold; a longer key is whole in
+// its tip.
+const char* const usual_longest[] = {"^FTMC.NYS", "", "99999.99", "-99.99"};
 
 const QStringList grid_headings = {QStringLiteral("Stock"), QStringLiteral("Group"),
                                    QStringLiteral("Last Price"), QStringLiteral("Move on Day")};
@@ -96,13 +107,31 @@ protected:
 
 } // namespace
 
-QColor mover_group_colour(const std::string& market_subgroup)
+namespace {
+
+const std::map<std::string, QColor>& group_colours()
 {
     static const std::map<std::string, QColor> colours = {
         {"FTSE_100", QColor(167, 241, 163)},     {"FTSE_250", QColor(204, 247, 202)},
         {"FTSE_AIM", QColor(234, 252, 233)},     {"DOW_JONES", QColor(183, 189, 249)},
         {"NAS_100", QColor(223, 226, 253)},      {"EUROSTOXX_50", QColor(251, 238, 151)},
         {"DAX_30", QColor(253, 248, 208)}};
+    return colours;
+}
+
+} // namespace
+
+std::vector<std::string> mover_group_names()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, colour] : group_colours())
+        names.push_back(name);
+    return names;
+}
+
+QColor mover_group_colour(const std::string& market_subgroup)
+{
+    const auto& colours = group_colours();
     const auto it = colours.find(market_subgroup);
     return it != colours.end() ? it->second : QColor(Qt::white);
 }
@@ -118,10 +147,7 @@ TMarketSummary::TMarketSummary(QWidget* parent, const program_context& context,
     setWindowTitle(QStringLiteral("Market Summary ")
                    + platform::cp1252_to_qstring(platform::FormatDateTime("dd mmm yyyy", platform::Now())));
     ResetMoversGrid();
-    MoversGrid->setColumnWidth(0, 65);
-    MoversGrid->setColumnWidth(1, 65);
-    MoversGrid->setColumnWidth(2, 65);
-    MoversGrid->setColumnWidth(3, 105);
+    fit_movers_grid();
     ClearMoversSelection();
     RenderHeadlines();
 }
@@ -136,8 +162,10 @@ TMarketSummary::~TMarketSummary()
 void TMarketSummary::build_form()
 {
     setObjectName(QStringLiteral("MarketSummary"));
-    setMinimumSize(620, 369);
-    resize(620, 369);
+    // At least this, and as wide as the movers' columns and the headline buttons need
+    // (fit_movers_grid).
+    setMinimumSize(least_width, least_height);
+    resize(least_width, least_height);
 
     auto* status = statusBar();
     status->setObjectName(QStringLiteral("StatusBar"));
@@ -169,11 +197,6 @@ void TMarketSummary::build_form()
     MoversGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MoversGrid->setItemDelegate(new movers_cell_painter(MoversGrid));
     MoversGrid->viewport()->installEventFilter(this);
-    MoversGrid->setColumnWidth(0, 70);
-    MoversGrid->setColumnWidth(1, 70);
-    MoversGrid->setColumnWidth(2, 70);
-    MoversGrid->setColumnWidth(3, 90);
-    fit_movers_grid();
     left->addWidget(MoversGrid);
     columns->addWidget(GroupBox1, 0);
 
@@ -201,13 +224,17 @@ void TMarketSummary::build_form()
     right->addWidget(FeedHintLabel);
     columns->addWidget(GroupBox2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // Two rows of two at the box's right: the box then leaves the movers their room on a
+    // screen where the window stands beside the Data Capture window.
+    auto* buttons = new QGridLayout;
+    buttons->setColumnStretch(0, 1);
+    int placed = 0;
     auto make_button = [&](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), GroupBox2);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(74, 25);
-        buttons->addWidget(b);
+        buttons->addWidget(b, placed / 2, 1 + placed % 2);
+        ++placed;
         return b;
     };
     ClearButton = make_button("ClearButton", "Clear");
@@ -384,10 +411,6 @@ void TMarketSummary::FillMoversGrid()
         MoversGrid->setColumnCount(4);
         MoversGrid->setRowCount(static_cast<int>(movers.size()));
         MoversGrid->setHorizontalHeaderLabels(grid_headings);
-        MoversGrid->setColumnWidth(0, 70);
-        MoversGrid->setColumnWidth(1, 70);
-        MoversGrid->setColumnWidth(2, 70);
-        MoversGrid->setColumnWidth(3, 90);
         for (std::size_t i = 0; i < movers.size(); ++i) {
             const mover& m = movers[i];
             const int row = static_cast<int>(i);
@@ -399,12 +422,6 @@ void TMarketSummary::FillMoversGrid()
             MoversGrid->setItem(row, 3,
                                 new QTableWidgetItem(platform::cp1252_to_qstring(news_number_text(m.day_change_percent, 15))));
         }
-        // A subgroup's name (EUROSTOXX_50, DOW_JONES) is shown whole: its column takes the
-        // longest one, and the grid the room for it.
-        MoversGrid->setColumnWidth(group_column,
-                                   std::max(MoversGrid->columnWidth(group_column),
-                                            static_cast<QAbstractItemView*>(MoversGrid)
-                                                ->sizeHintForColumn(group_column)));
         fit_movers_grid();
         // Keys longer than the column (an index's or an exchange's) stay readable.
         MoversGrid->setUpdatesEnabled(true);
@@ -414,14 +431,49 @@ void TMarketSummary::FillMoversGrid()
 
 void TMarketSummary::fit_movers_grid()
 {
-    // The first three columns and the start of the last one in sight beside the scroll bar;
-    // the last column takes whatever room is left.
-    constexpr int last_column_room = 80;
-    int width = MoversGrid->verticalScrollBar()->sizeHint().width() + 2 * MoversGrid->frameWidth()
-                + last_column_room;
-    for (int c = 0; c + 1 < MoversGrid->columnCount(); ++c)
-        width += MoversGrid->columnWidth(c);
+    // Every heading and text whole: each column as wide as its heading and its longest text
+    // (a subgroup's name such as EUROSTOXX_50 among them, the move drawn bold with two
+    // decimals), and the grid as wide as its columns beside the scroll bar, so that neither
+    // the last column nor the bar is cut by the box.
+    const QFontMetrics heading_metrics(MoversGrid->horizontalHeader()->font());
+    const int heading_margin =
+        2 * MoversGrid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                             MoversGrid->horizontalHeader()) + 4;
+    QFont bold = MoversGrid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(MoversGrid->font());
+    const QFontMetrics bold_metrics(bold);
+    constexpr int cell_room = 6;  // the text's start and a little room past its end
+    const int least_widths[] = {70, 70, 70, 90};
+    int width = MoversGrid->verticalScrollBar()->sizeHint().width() + 2 * MoversGrid->frameWidth();
+    for (int c = 0; c < MoversGrid->columnCount(); ++c) {
+        int needed = std::max(least_widths[c], heading_metrics.horizontalAdvance(grid_headings[c]) +
+                                                   heading_margin);
+        if (c == group_column)
+            for (const std::string& group : mover_group_names())
+                needed = std::max(needed, metrics.horizontalAdvance(platform::cp1252_to_qstring(group)) +
+                                              cell_room);
+        if (c != group_column)
+            needed = std::max(needed, (c == move_column ? bold_metrics : metrics)
+                                              .horizontalAdvance(QLatin1String(usual_longest[c])) +
+                                          cell_room);
+        for (int r = 0; r < MoversGrid->rowCount() && c != stock_column; ++r) {
+            const QTableWidgetItem* item = MoversGrid->item(r, c);
+            if (item == nullptr || item->text().isEmpty())
+                continue;
+            bool number = false;
+            const double move = item->text().toDouble(&number);
+            const int text = c == move_column && number
+                                 ? bold_metrics.horizontalAdvance(QString::number(move, 'f', 2))
+                                 : metrics.horizontalAdvance(item->text());
+            needed = std::max(needed, text + cell_room);
+        }
+        MoversGrid->setColumnWidth(c, needed);
+        width += needed;
+    }
     MoversGrid->setMinimumWidth(width);
+    // The window holds the grid beside the headlines' buttons.
+    setMinimumWidth(std::max(least_width, minimumSizeHint().width()));
 }
 
 void TMarketSummary::ClearMoversSelection()

@@ -158,3 +158,5 @@ private:
 
 // The background of a movers row by its market subgroup; white for any other.
 QColor mover_group_colour(const std::string& market_subgroup);
+// The subgroups that have a colour of their own.
+std::vector<std::string> mover_group_names();

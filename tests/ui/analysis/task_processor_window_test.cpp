@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <cstdlib>
 #include <filesystem>
 
@@ -250,6 +252,47 @@ TEST_F(TaskProcessorWindow, CompletionPollHandsBackAndDestroys)
     EXPECT_EQ(window->statusBar()->currentMessage(), "Pending : 0   Completed : 1");
 }
 
+// At the size it opens with, a result not filed is said whole below the grid, the file it is
+// kept in and how to bring it back in sight, and not as a failure; the grid keeps its headings.
+TEST_F(TaskProcessorWindow, AResultNotFiledIsSaidWholeAtTheOpeningSize)
+{
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(546, 216));
+    const std::string folder = install.install_dir() + "/analysers_not_filed";
+    const std::string kept = folder + "/ST45363.3402777778.anl";
+    window->show_failures(
+        {{"ST45363.3402777778", "VOD.LSE",
+          "finished but not filed in the portfolio of alice: " + install.install_dir() +
+              "/portfolio/alice.pfl cannot be rewritten: it is read-only; kept as " + kept +
+              " with its pictures beside it, which Import Analyzer takes once the portfolio can "
+              "be changed",
+          kept}});
+    QApplication::processEvents();
+    const QTextEdit& said = *window->FailureText;
+    ASSERT_TRUE(said.isVisible());
+    const std::string text = said.toPlainText().toStdString();
+    EXPECT_TRUE(text.starts_with("Not filed : " + readable_analyzer_id("ST45363.3402777778") +
+                                 " (VOD.LSE) : "))
+        << text;
+    EXPECT_TRUE(text.ends_with("which Import Analyzer takes once the portfolio can be changed"));
+    // Within the window above its status line, every line in sight.
+    const QRect box(said.mapTo(window.get(), QPoint(0, 0)), said.size());
+    EXPECT_LE(box.bottom(), window->statusBar()->geometry().top());
+    EXPECT_LE(said.document()->size().height(), said.viewport()->height());
+    EXPECT_LE(said.document()->idealWidth(), said.viewport()->width());
+    EXPECT_GE(window->JobGrid->viewport()->height(), window->JobGrid->rowHeight(0));
+
+    // A job that failed is said so, and the count tells the two apart.
+    window->show_failures({{"ST1", "", "", kept}, {"ST2", "ABC.LSE", "no prices in the selection", ""}});
+    EXPECT_EQ(said.toPlainText().toStdString(),
+              "Failed : " + readable_analyzer_id("ST2") +
+                  " (ABC.LSE) : no prices in the selection  (1 job failed, 1 result kept, not "
+                  "filed)");
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        window->grab().save(QString::fromLocal8Bit(dir) + "/task_processor_not_filed.png");
+}
+
 TEST_F(TaskProcessorWindow, ClosingByHandOnlyHides)
 {
     auto log = std::make_shared<fake_task_log>();
@@ -387,8 +430,8 @@ TEST_F(TaskProcessorRealRun, AFailedJobSaysWhyItLeftTheList)
         window->AddTask(std::move(analysis));
         ASSERT_TRUE(test_support::run_events_until([&] { return window->core().size() == 0; }));
         EXPECT_TRUE(window->isVisible());
-        ASSERT_TRUE(window->FailureLabel->isVisibleTo(window.get()));
-        const std::string said = window->FailureLabel->text().toStdString();
+        ASSERT_TRUE(window->FailureText->isVisibleTo(window.get()));
+        const std::string said = window->FailureText->toPlainText().toStdString();
         EXPECT_NE(said.find("Failed : " + readable_analyzer_id(id) + " (ABC.LSE)"),
                   std::string::npos)
             << said;

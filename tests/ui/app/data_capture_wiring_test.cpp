@@ -15,6 +15,7 @@
 
 #include "capture/file_price_source.h"
 #include "capture/web_price_source.h"
+#include "longest_capture_rows.h"
 #include "main_window_fixture.h"
 #include "support/http_server.h"
 #include "support/whole_cell_text.h"
@@ -152,12 +153,7 @@ TEST_F(DataCaptureInMain, TheLongestReadStateStandsWholeWhereTheStartUpViewPlace
     if (screen == nullptr || screen->geometry().size() != QSize(1280, 1024))
         GTEST_SKIP() << "run by ui.app.StartUpViewOnA1280Screen on a 1280 x 1024 screen";
     // The sources listed at start: the window opens as wide as their rows ask.
-    install.write_file("locale/UK/datasource.info",
-                       "<web_news_source>\n <base_url> http://127.0.0.1:1/markets/latest.html"
-                       " </base_url>\n</web_news_source>\n\n"
-                       "<web_price_source>\n <base_url> http://127.0.0.1:1/quotes </base_url>\n"
-                       " <arg> NONE </arg>\n <stocks_group> FTSE_100 </stocks_group>\n"
-                       "</web_price_source>\n");
+    install.write_file("locale/UK/datasource.info", test_support::counting_sources);
     TMain& main = start(capture_shares);
     main.show();
     QApplication::processEvents();
@@ -169,13 +165,7 @@ TEST_F(DataCaptureInMain, TheLongestReadStateStandsWholeWhereTheStartUpViewPlace
     EXPECT_LT(capture.frameGeometry().right(), main.frameGeometry().left());
     EXPECT_LT(capture.width(), capture.maximumWidth());
     // What a pass of capture leaves in the grid.
-    std::vector<source_grid_row> rows(2);
-    rows[0].cells = {"Web News", "http://127.0.0.1:1/markets/latest.html", "", "600",
-                     "0.01", "OK: 36 articles, 36 new, 36 dated when read, 12:00:00"};
-    rows[0].kind = source_kind::web_news;
-    rows[1].cells = {"Web Price", "http://127.0.0.1:1/quotes", "", "60",
-                     "0.01", "OK: 110 prices, 110 new, 12:00:00"};
-    rows[1].kind = source_kind::web_price;
+    const std::vector<source_grid_row> rows = test_support::longest_capture_rows();
     source_grid& grid = *capture.DataSourceGrid;
     const int status_column = source_grid::column_count - 1;
     const int width = capture.width();

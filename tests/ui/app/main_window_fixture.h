@@ -8,10 +8,12 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTableView>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/dialogs.h"
@@ -85,12 +87,13 @@ protected:
 
     // The window over its own services, as the program builds them; an earlier window and its
     // services go first.
-    TMain& start(const std::string& csv)
+    // `screen_area`: the screen the windows are arranged on, from the start-up view on.
+    TMain& start(const std::string& csv, std::optional<QRect> screen_area = {})
     {
         end_window();
         load_share_list(csv);
         core = std::make_unique<main_services>(context());
-        window = std::make_unique<TMain>(*core);
+        window = std::make_unique<TMain>(*core, nullptr, screen_area);
         return *window;
     }
     // The window, then its services: before the context they use is replaced or goes.

@@ -450,6 +450,8 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
     const QRect screen = main.screen()->availableGeometry();
     ASSERT_GE(screen.width(), 700);
     ASSERT_GE(screen.height(), 560);
+    // As wide as the Market Summary's movers and buttons need.
+    const int summary_width = main.windows().market_summary->minimumWidth();
 
     // Values that every window can take on the screen: the main window's width is fixed, the
     // portfolio window, wider than the screen, stands at its left edge. The windows not built
@@ -465,7 +467,8 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
         "  <width>" + std::to_string(main.windows().task_processor->width()) +
         "</width>\n  <visible>1</visible>\n </taskprocessor>\n"
         " <marketsummary>\n  <top>100</top>\n  <left>50</left>\n  <height>380</height>\n"
-        "  <width>630</width>\n  <visible>1</visible>\n </marketsummary>\n"
+        "  <width>" + std::to_string(summary_width) +
+        "</width>\n  <visible>1</visible>\n </marketsummary>\n"
         " <portfolio>\n  <top>100</top>\n  <left>0</left>\n  <height>400</height>\n"
         "  <width>" + std::to_string(main.windows().portfolio->minimumWidth()) +
         "</width>\n  <visible>1</visible>\n </portfolio>\n"
@@ -477,7 +480,7 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
     main.load_layout(install.path("saved.layout"));
     EXPECT_EQ(context().region_code(), "US");
     EXPECT_TRUE(main.windows().market_summary->isVisible());  // every window is shown
-    EXPECT_EQ(main.windows().market_summary->geometry().size(), QSize(630, 380));
+    EXPECT_EQ(main.windows().market_summary->geometry().size(), QSize(summary_width, 380));
     main.save_layout(install.path("again.layout"));
     EXPECT_EQ(install.read_file("again.layout"), text);
 }
@@ -488,18 +491,20 @@ TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly
 {
     TMain& main = start(screen_shares);
     ASSERT_FALSE(main.isVisible());
+    const int summary_width = main.windows().market_summary->minimumWidth();
     install.write_file("saved.layout",
                        "<layout><locale>UK</locale><main><top>20</top><left>30</left>"
                        "<height>320</height><width>" + std::to_string(main.width()) +
                        "</width><visible>1</visible></main>"
                        "<marketsummary><top>100</top><left>50</left><height>380</height>"
-                       "<width>630</width><visible>1</visible></marketsummary></layout>");
+                       "<width>" + std::to_string(summary_width) +
+                       "</width><visible>1</visible></marketsummary></layout>");
     main.load_layout(install.path("saved.layout"));
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.pos(), QPoint(30, 20));
     EXPECT_EQ(main.height(), 320);
     EXPECT_EQ(main.windows().market_summary->pos(), QPoint(50, 100));
-    EXPECT_EQ(main.windows().market_summary->size(), QSize(630, 380));
+    EXPECT_EQ(main.windows().market_summary->size(), QSize(summary_width, 380));
 }
 
 TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
@@ -542,7 +547,8 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     context().set_region(market_region::eu);
     TMarketSummary& summary = *main.windows().market_summary;
     summary.move(70, 80);
-    summary.resize(640, 400);
+    const int summary_width = summary.minimumWidth() + 10;
+    summary.resize(summary_width, 400);
     summary.hide();  // hidden, and written so
     // A stock chart shows an equity: it goes before the entities do.
     main.charts().open_stock_chart(&main, "VOD.LSE");
@@ -566,7 +572,8 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     EXPECT_EQ(lines[23], " <marketsummary>");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 24, lines.begin() + 29),
               (std::vector<std::string>{"  <top>80</top>", "  <left>70</left>",
-                                        "  <height>400</height>", "  <width>640</width>",
+                                        "  <height>400</height>",
+                                        "  <width>" + std::to_string(summary_width) + "</width>",
                                         "  <visible>0</visible>"}));
     EXPECT_EQ(lines[37], "</layout>");
 

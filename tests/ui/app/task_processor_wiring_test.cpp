@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTextEdit>
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "equity/equity.h"
 #include "main_window_fixture.h"
 #include "support/event_wait.h"
+#include "trades/trade_cell_text.h"
 #include "ui/analysis/task_processor_window.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -298,7 +300,9 @@ TEST_F(TaskProcessorInMain, AResultThatCannotBeFiledAtItsEndIsKeptCountedAndImpo
                           "   Not filed : " + std::to_string(not_filed));
             EXPECT_EQ(alice->get_analyzers().size(), imported);
             EXPECT_TRUE(std::filesystem::is_regular_file(kept));
-            const std::string said = window.FailureLabel->text().toStdString();
+            const std::string said = window.FailureText->toPlainText().toStdString();
+            // Kept whole: no failure.
+            EXPECT_TRUE(said.starts_with("Not filed : " + readable_analyzer_id(id) + " (")) << said;
             EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
             EXPECT_NE(said.find("kept as " + kept), std::string::npos) << said;
             EXPECT_TRUE(error_has("Task Proc : " + id + " finished but not filed in the portfolio "
@@ -401,7 +405,9 @@ TEST_F(TaskProcessorInMain, AnAnalysisWhosePicturesCannotBeWrittenIsKeptWithThem
                 EXPECT_TRUE(std::filesystem::is_regular_file(aside + "/" + picture)) << picture;
                 EXPECT_FALSE(std::filesystem::exists(folder + "/" + picture)) << picture;
             }
-            const std::string said = window.FailureLabel->text().toStdString();
+            const std::string said = window.FailureText->toPlainText().toStdString();
+            // Kept whole: no failure.
+            EXPECT_TRUE(said.starts_with("Not filed : " + readable_analyzer_id(id) + " (")) << said;
             EXPECT_NE(said.find("not filed in the portfolio of alice"), std::string::npos) << said;
             EXPECT_NE(said.find(c.why), std::string::npos) << said;
             EXPECT_NE(said.find("kept as " + kept + " with its pictures beside it"),

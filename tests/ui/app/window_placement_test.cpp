@@ -569,6 +569,8 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
     TMain& main = start(placement_shares);
     main.show();
     const QRect screen = main.screen()->availableGeometry();
+    // A width the Market Summary takes: as wide as its movers and buttons need.
+    const int summary_width = main.windows().market_summary->minimumWidth();
     // The Market Summary past the bottom right corner, the main window's title bar above the
     // top edge, the Task Processor taller than the screen.
     const std::string text =
@@ -577,7 +579,8 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
         std::to_string(main.width()) + "</width><visible>1</visible></main>"
         "<marketsummary><top>" + std::to_string(screen.bottom() - 100) + "</top><left>" +
         std::to_string(screen.right() - 200) +
-        "</left><height>380</height><width>630</width><visible>1</visible></marketsummary>"
+        "</left><height>380</height><width>" + std::to_string(summary_width) +
+        "</width><visible>1</visible></marketsummary>"
         "<taskprocessor><top>10</top><left>0</left><height>" +
         std::to_string(screen.height() + 300) +
         "</height><width>560</width><visible>1</visible></taskprocessor></layout>";
@@ -590,7 +593,7 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
         EXPECT_TRUE(frame_on_screen(*window, screen));
     }
     // What fits stays as the file says; what does not is moved in no further than needed.
-    EXPECT_EQ(main.windows().market_summary->size(), QSize(630, 380));
+    EXPECT_EQ(main.windows().market_summary->size(), QSize(summary_width, 380));
     EXPECT_EQ(main.x(), std::min(20, screen.right() + 1 - main.frameGeometry().width()));
     EXPECT_EQ(main.y(), screen.top());
 }

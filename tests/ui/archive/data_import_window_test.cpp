@@ -322,7 +322,7 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     QApplication::processEvents();
     EXPECT_EQ(window->StatusText->text(), "Nothing was written");
     EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Failed : nothing written");
-    EXPECT_LT(window->Progress->ProgressBar->value(), 100);
+    EXPECT_EQ(window->Progress->ProgressBar->value(), 0);  // not where the refusal came
 }
 
 // A message box that ends with its window closed and deleted, as when the program is ended

@@ -95,7 +95,7 @@ TEST_F(JobProgress, ShowsHowAJobEnded)
              self.set_progress(30);
              throw std::runtime_error("disk full");
          },
-         30, "Failed : disk full"},
+         0, "Failed : disk full"},
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.name);

@@ -29,6 +29,8 @@
 #include "support/installation_fixture.h"
 #include "support/process_wait.h"
 #include "support/recorded_dialogs.h"
+#include "news/market_movers.h"
+#include "support/whole_cell_text.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -140,7 +142,10 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
 {
     TMarketSummary& w = make_window();
     EXPECT_EQ(w.windowTitle(), "Market Summary 04 Mar 2024");
-    EXPECT_EQ(w.minimumSize(), QSize(620, 369));
+    // At least 620 x 369, and as wide as the movers and the headline buttons need.
+    EXPECT_EQ(w.minimumHeight(), 369);
+    EXPECT_GE(w.minimumWidth(), 620);
+    EXPECT_GE(w.minimumWidth(), w.centralWidget()->minimumSizeHint().width());
     w.show();
 
     w.UpdateMoversTimerTimer();
@@ -191,6 +196,31 @@ TEST_F(MarketSummary, MoversGridShowsWholeSubgroupNames)
     for (const char* name : {"EUROSTOXX_50", "DOW_JONES"})
         EXPECT_GT(grid->columnWidth(1), metrics.horizontalAdvance(QString::fromLatin1(name))) << name;
     EXPECT_GE(grid->minimumWidth(), grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2));
+}
+
+// At the size the window opens with, a full list of movers: every heading and text whole in
+// sight, and the rows below the grid's foot reached by its scroll bar.
+TEST_F(MarketSummary, AFullMoversListStandsWholeAtTheOpeningSize)
+{
+    TMarketSummary& w = make_window();
+    w.show();
+    std::vector<mover> list;
+    for (std::size_t i = 0; i < max_movers; ++i)
+        list.emplace_back("SYM" + std::to_string(10 + i), i % 2 == 0 ? "NYS" : "LSE",
+                          i % 2 == 0 ? "EUROSTOXX_50" : "DOW_JONES", 12345.67,
+                          i % 2 == 0 ? -49.99 : 12.5);
+    movers.replace(list);
+    w.UpdateMoversTimerTimer();
+    QApplication::processEvents();
+    QTableWidget* grid = w.movers_grid();
+    ASSERT_EQ(grid->rowCount(), static_cast<int>(max_movers));
+    EXPECT_EQ(w.size(), w.minimumSize());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        EXPECT_TRUE(test_support::heading_whole(*grid, c));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            EXPECT_TRUE(test_support::cell_whole(*grid, row, c, c == 3, 2));
+    }
+    EXPECT_TRUE(test_support::every_row_reached(*grid));
 }
 
 // The movers known when the window opens show at once, and those that come while the grid is
