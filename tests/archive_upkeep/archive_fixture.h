@@ -50,8 +50,19 @@ protected:
         return folder;
     }
 
-    // The Data Utilities' run of `operation` over a group, on `today` and the `days` days
-    // before it: the summary it ends with.
+    // The Data Utilities' run of `request` to its end on this thread, in this installation:
+    // its summary, and its state in `state` when asked.
+    std::string run_utility(utility_request request, job_state* state = nullptr) const
+    {
+        request.install_dir = install.install_dir();
+        request.tables = info.get();
+        data_utility_job job(request);
+        job.execute();
+        if (state != nullptr)
+            *state = job.state();
+        return job.summary();
+    }
+    // Its run of `operation` over a group, on `today` and the `days` days before it.
     std::string run_over_group(utility_operation operation, const std::string& group, int days,
                                platform::TDateTime today) const
     {
@@ -59,12 +70,8 @@ protected:
         request.operation = operation;
         request.group = group;
         request.days = days;
-        request.install_dir = install.install_dir();
-        request.tables = info.get();
         request.today = today;
-        data_utility_job job(request);
-        job.execute();
-        return job.summary();
+        return run_utility(request);
     }
 };
 

@@ -38,13 +38,8 @@ protected:
         request.market = "LSE";
         request.group = group;
         request.days = days;
-        request.install_dir = install.install_dir();
-        request.tables = info.get();
         request.today = today;
-        data_utility_job job(request);
-        job.execute();
-        last_state = job.state();
-        return job.summary();
+        return run_utility(request, &last_state);
     }
     job_state last_state = job_state::queued;
 

@@ -56,6 +56,12 @@ protected:
         }
         return copies;
     }
+    // BP's new chair: the story's own page, stamped 12:31, and a page of another story,
+    // stamped 16:42, that boxes its headline with a link to it.
+    static constexpr const char* chair_headline =
+        "BP Plc names a new chair as it resets its strategy";
+    static std::string chair_page();
+    static std::string chair_box_page();
     static int count_of(const std::string& text, const std::string& part)
     {
         int n = 0;
@@ -169,6 +175,21 @@ std::string story_page(const std::string& heading, const std::string& published,
     return page + "</body></html>\n";
 }
 
+std::string NewsUpdate::chair_page()
+{
+    return story_page(chair_headline, "2024-03-13T12:31:00Z",
+                      "The board of BP Plc named a former banker as its chair on Wednesday.");
+}
+
+std::string NewsUpdate::chair_box_page()
+{
+    return story_page(
+        "Oil shares rally as crude climbs above 90 dollars", "2024-03-13T16:42:00Z",
+        "Oil shares rose in London as the price of crude climbed for a third day.",
+        "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + std::string(chair_headline) +
+            "</a></div>\n");
+}
+
 // Three stories read in the order 1, 3, 2: the third's related box gives the second's
 // headline first, under the third's time and page; the second's own page then puts its own
 // time and page in that copy's place, and the box read again changes nothing. A new story
@@ -177,20 +198,15 @@ std::string story_page(const std::string& heading, const std::string& published,
 TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
 {
     now = today + clock_of(18, 0);
-    const std::string headline = "BP Plc names a new chair as it resets its strategy";
+    const std::string headline = chair_headline;
     const std::string first = server.url("/news/bp-terminal");
     const std::string second = server.url("/news/bp-chair");
     const std::string third = server.url("/news/oil-rally");
     const std::string page_1 = story_page(
         "BP Plc opens a new terminal in Rotterdam", "2024-03-13T08:10:00Z",
         "BP Plc opened its new fuel terminal in Rotterdam on Wednesday morning.");
-    const std::string page_2 = story_page(
-        headline, "2024-03-13T12:31:00Z",
-        "The board of BP Plc named a former banker as its chair on Wednesday.");
-    const std::string page_3 = story_page(
-        "Oil shares rally as crude climbs above 90 dollars", "2024-03-13T16:42:00Z",
-        "Oil shares rose in London as the price of crude climbed for a third day.",
-        "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + headline + "</a></div>\n");
+    const std::string page_2 = chair_page();
+    const std::string page_3 = chair_box_page();
     news_extraction news(host, no_pauses);
     const auto headline_copies = [&] { return stored_with_body("BP.LSE", headline); };
     news.update_news(first, page_1, "FTSE_100", first);
@@ -243,16 +259,11 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
 TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
 {
     now = today + clock_of(18, 0);
-    const std::string headline = "BP Plc names a new chair as it resets its strategy";
+    const std::string headline = chair_headline;
     const std::string own = server.url("/news/bp-chair");
     const std::string box = server.url("/news/oil-rally");
-    const std::string own_page = story_page(
-        headline, "2024-03-13T12:31:00Z",
-        "The board of BP Plc named a former banker as its chair on Wednesday.");
-    const std::string box_page = story_page(
-        "Oil shares rally as crude climbs above 90 dollars", "2024-03-13T16:42:00Z",
-        "Oil shares rose in London as the price of crude climbed for a third day.",
-        "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + headline + "</a></div>\n");
+    const std::string own_page = chair_page();
+    const std::string box_page = chair_box_page();
     news_extraction news(host, no_pauses);
     const auto headline_origins = [&] {
         std::vector<std::string> origins;
