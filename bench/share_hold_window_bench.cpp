@@ -73,6 +73,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -84,6 +85,7 @@
 #include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
+#include "charts/chart_data_commands.h"
 #include "charts/stock_chart.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_owner.h"
@@ -664,6 +666,196 @@ void BM_PaintLongChart(benchmark::State& state)
 }
 BENCHMARK(BM_PaintLongChart)
     ->Arg(100000)
+    ->Arg(6000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// BM_TicksWhileReading/N: the share of BM_ShareHoldByPhase without day files, one chart of it
+// open with the history loaded, and today's end-of-day row put in the series (its volume at
+// 19:12, so every tick of the day is late in the volume series). Capture's ticks come in turn
+// late (before the last price) and of the day (after it: in order among the prices, late among
+// the volumes), each recorded on a thread of its own while a reader reads the share, and timed
+// there: its wait for the share's lock, and its hold (from the lock taken to the tick recorded).
+//   late_reading_ms   the longest hold of a tick while the chart paints: the chart resized
+//                     before each of 12 paints (a user dragging its edge), each paint given a
+//                     late tick and a tick of the day in its middle (the overlays' turn)
+//   reading_wait_ms   the longest wait of those ticks
+//   export_tick_ms    the longest hold of a tick while Export Prices to File runs, a tick every
+//                     10 ms from its start to its end (at most 400), the chart repainting
+//                     every 50 ms meanwhile
+//   export_wait_ms    the longest wait of those ticks
+//   export_ticks      how many ticks the export met; export_ms, how long it took
+//   export_over_1ms   how many of them held the share for more than a millisecond (a thread
+//                     holding it is taken off its core now and then on a busy machine)
+// Beside an earlier build (its worktree given this file and its entry in bench/CMakeLists.txt):
+//   scripts/bench-compare.sh -n 3 -b -f TicksWhileReading -m late_reading_ms
+//     -m reading_wait_ms -m export_tick_ms -m export_wait_ms -m export_ms
+//     share_hold_window ../ref/build-bench
+
+// A chart owner that serves the chart as the main window's, so that each paint asks for the
+// overlays, in its middle, where `while_painting` runs.
+class paint_hook_owner : public stock_chart_owner {
+public:
+    bool is_main_window(const QObject*) const override { return true; }
+    void paint_overlays(platform::canvas&, const chart_overlay_request&) override
+    {
+        if (while_painting)
+            while_painting();
+    }
+    std::function<void()> while_painting;
+};
+
+// A tick's wait for the share's lock and its hold, in milliseconds.
+struct tick_timing {
+    double wait_ms = 0;
+    double hold_ms = 0;
+};
+
+// The longest wait and hold of the ticks kept, and how many held the share over a millisecond.
+struct tick_timings {
+    tick_timing longest;
+    int count = 0;
+    int over_1ms = 0;
+    void keep(const tick_timing& t)
+    {
+        longest.wait_ms = std::max(longest.wait_ms, t.wait_ms);
+        longest.hold_ms = std::max(longest.hold_ms, t.hold_ms);
+        ++count;
+        if (t.hold_ms > 1.0)
+            ++over_1ms;
+    }
+};
+
+// Capture's ticks for one share: late ones (each before the last price) and ticks of the day
+// (each after it), every one at a second of its own.
+class tick_source {
+public:
+    tick_source(equity& share, platform::TDateTime now) : share_(share), now_(now) {}
+    tick_timing record(bool late)
+    {
+        const int n = late ? late_++ : of_day_++;
+        const platform::TDateTime time =
+            now_ - (late ? 2500.0 - n : 2000.0 - n) / 86400.0;
+        tick_timing timing;
+        const auto asked = clock_type::now();
+        share_.lock();
+        const auto got = clock_type::now();
+        share_.offer_price_point(price_record{time, late ? 90.0 + n % 7 : 110.0 + n % 7, 100});
+        const auto done = clock_type::now();
+        share_.unlock();
+        timing.wait_ms = ms_between(asked, got);
+        timing.hold_ms = ms_between(got, done);
+        return timing;
+    }
+    int count() const { return late_ + of_day_; }
+
+private:
+    equity& share_;
+    platform::TDateTime now_;
+    int late_ = 0;
+    int of_day_ = 0;
+};
+
+void BM_TicksWhileReading(benchmark::State& state)
+{
+    for (auto _ : state) {
+        long_share held(static_cast<int>(state.range(0)), 0);
+        if (!held.written) {
+            state.SkipWithError("the time-series file could not be written");
+            return;
+        }
+        paint_hook_owner owner;
+        auto* chart = new TStockChart(nullptr, *held.context, owner, held.share.get());
+        struct closing {
+            TStockChart* chart;
+            ~closing()
+            {
+                chart->close();
+                delete chart;
+            }
+        } close_at_end{chart};
+        chart->resize(900, 600);
+        chart->show();
+        events_while([&] { return chart->core().data()->busy(); });
+        chart->client()->repaint();
+        events_for(std::chrono::milliseconds(300));
+        {
+            std::lock_guard guard(*held.share);
+            if (held.share->get_price_count() < state.range(0)) {
+                state.SkipWithError("the chart did not load the history");
+                return;
+            }
+        }
+        const platform::TDateTime now = platform::Now();
+        held.share->edit_series([&](series_editor& edited) {
+            edited.changing(equity::series_kind::volume)
+                .emplace_back(std::floor(now) + 19.2 / 24, 250000.0);
+        });
+        tick_source ticks(*held.share, now);
+        // The day's first tick reads the day's file; then one of the day to be late behind.
+        ticks.record(false);
+        ticks.record(false);
+
+        // Paints of a chart being resized, each given a late tick and a tick of the day.
+        tick_timings reading;
+        owner.while_painting = [&] {
+            for (const bool late : {true, false})
+                reading.keep(
+                    std::async(std::launch::async, [&] { return ticks.record(late); }).get());
+        };
+        for (int i = 0; i < 12; ++i) {
+            chart->resize(900 - 10 * (i % 6), 600 - 5 * (i % 4));
+            chart->client()->repaint();
+            events_for(std::chrono::milliseconds(20));
+        }
+        owner.while_painting = nullptr;
+        state.counters["late_reading_ms"] = reading.longest.hold_ms;
+        state.counters["reading_wait_ms"] = reading.longest.wait_ms;
+        state.counters["reading_ticks"] = reading.count;
+
+        // Export Prices to File on a thread of its own, capture ticking beside it.
+        const std::string path = held.context->temp_folder() + "export.ts";
+        std::filesystem::create_directories(held.context->temp_folder());
+        std::atomic<bool> exporting{true};
+        bool exported = false;
+        const auto export_start = clock_type::now();
+        std::thread export_job([&] {
+            exported = export_chart_prices(*held.share, path);
+            exporting = false;
+        });
+        tick_timings beside_export;
+        std::thread capture([&] {
+            while (exporting && beside_export.count < 400) {
+                const tick_timing t = ticks.record(beside_export.count % 2 == 0);
+                if (!exporting)
+                    break;  // recorded after the export ended
+                beside_export.keep(t);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        auto last_paint = clock_type::now();
+        events_while([&] {
+            if (clock_type::now() - last_paint > std::chrono::milliseconds(50)) {
+                chart->client()->repaint();
+                last_paint = clock_type::now();
+            }
+            return exporting.load();
+        });
+        export_job.join();
+        const double export_ms = ms_between(export_start, clock_type::now());
+        capture.join();
+        if (!exported)
+            state.SkipWithError("the export failed");
+        state.counters["export_tick_ms"] = beside_export.longest.hold_ms;
+        state.counters["export_wait_ms"] = beside_export.longest.wait_ms;
+        state.counters["export_ticks"] = beside_export.count;
+        state.counters["export_over_1ms"] = beside_export.over_1ms;
+        state.counters["export_ms"] = export_ms;
+        std::filesystem::remove(path);
+    }
+}
+BENCHMARK(BM_TicksWhileReading)
     ->Arg(6000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

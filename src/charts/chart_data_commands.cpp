@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -326,14 +327,21 @@ bool export_chart_prices(equity& share, const std::string& path)
         platform::show_error(export_into_archive_text(share.get_archive(), path));
         return false;
     }
-    // The prices as the share holds them, taken in a moment; the file is written without the
-    // share's lock, and the share's series are left as they are.
-    series_views read;
+    // The prices as the share holds them, taken in a moment and copied without the share's
+    // lock; the view is let go once copied, before the file is written (ticks recorded while
+    // it is read wait aside, and go in place once it is let go), and the share's series are
+    // left as they are.
+    time_series copied;
     {
-        std::lock_guard guard(share);
-        read = share.views();
+        series_view prices;
+        {
+            std::lock_guard guard(share);
+            prices = share.views().price;
+        }
+        const std::span<const vector2D> points = prices.points();
+        copied.assign(points.begin(), points.end());
     }
-    const bool written = write_time_series_file(path, time_series_points(read.price.points()));
+    const bool written = write_time_series_file(path, time_series_points(std::move(copied)));
     const int error = written ? 0 : errno;
     if (!written) {
         const std::string reason = platform::system_reason(error);

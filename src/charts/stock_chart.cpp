@@ -395,9 +395,11 @@ void stock_chart::fit_view()
 {
     if (!share_)
         return;
-    const reading read = read_share(false);
-    known_count_ = static_cast<int>(read_.price.size());
-    known_extent_ = time_series::get_extent(read_.price.points());
+    {
+        const reading read = read_share(false);
+        known_count_ = static_cast<int>(read_.price.size());
+        known_extent_ = time_series::get_extent(read_.price.points());
+    }
     if (known_count_ <= 2)
         return;
     view_ = fitted_chart_view(known_extent_, platform::Now());

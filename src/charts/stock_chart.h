@@ -287,8 +287,9 @@ private:
     void make_data_selection(double end_time);
     // Draws from the chart's views of the series, read (read_share); needs no lock.
     void render(platform::canvas& canvas);
-    // The chart's views read for a scope, parked at its end: between readings the share puts a
-    // late tick among its points in place, which a view read would make it copy.
+    // The chart's views read for a scope (a paint, a measurement), parked at its end: a tick
+    // recorded meanwhile that would move the points read waits aside and goes in place once
+    // the chart has let go; between readings the share puts it among its points in place.
     struct reading {
         series_views& views;
         // Taken afresh; else the views last taken, the share's lock being held elsewhere.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <system_error>
@@ -94,6 +95,41 @@ equity::~equity()
     }
 }
 
+void equity::lock()
+{
+    lock_section.enter();
+    if (lock_depth++ == 0)
+        put_aside_points_in_place();
+}
+
+bool equity::try_lock()
+{
+    if (!lock_section.try_enter())
+        return false;
+    if (lock_depth++ == 0)
+        put_aside_points_in_place();
+    return true;
+}
+
+void equity::unlock()
+{
+    --lock_depth;
+    lock_section.leave();
+}
+
+void equity::put_aside_points_in_place() noexcept
+{
+    // Taking the share: what a view's reading kept aside goes in place now that none reads.
+    // (Within a hold, never: the holder may be reading the points in place.)
+    for (const auto series : all_series()) {
+        try {
+            series->put_aside_in_place();
+        } catch (const std::bad_alloc&) {
+            // No room for them: they stay aside, whole, for the next writer or holder.
+        }
+    }
+}
+
 std::unique_ptr<std::vector<std::string>> equity::new_name_list() const
 {
     return std::make_unique<std::vector<std::string>>(1, name);
@@ -169,24 +205,46 @@ void equity::note_series_changed()
     announce_tick();
 }
 
+namespace {
+
+// The points of `day` among `prices` (in time order) that figures are made of
+// (equity::figure_prices_of).
+std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platform::TDateTime day,
+                                       origin_marks& origins, const std::string& folder,
+                                       const std::string& symbol);
+
+} // namespace
+
 vector2D equity::get_last_price_point() const
 {
     const platform::TDateTime now = platform::Now();
-    const time_series& prices = price_series.points();
-    const std::size_t latest = latest_price_index(prices, now);
+    // Ticks recorded while a view read count with the points in place.
+    const held_points prices = price_series.held();
+    const std::size_t latest = prices.latest_price_index(now);
     if (latest >= prices.size())
         return {};
-    const vector2D& point = prices[latest];
+    const vector2D point = prices[latest];
     if (is_eod_price_time(point.x) ||
         !origins.is_simulated(get_archive_folder(), symbol, point))
         return point;
     // The demo's tick: the newest price of its day that is a market's, when the day has one.
-    return latest_price_point(figure_prices_of(std::floor(point.x)), now);
+    return latest_price_point(figure_points_of(prices.part_of(point.x), std::floor(point.x),
+                                               origins, get_archive_folder(), symbol),
+                              now);
 }
 
 std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
 {
-    const time_series& prices = price_series.points();
+    const held_points held = price_series.held();
+    return figure_points_of(held.part_of(day), day, origins, get_archive_folder(), symbol);
+}
+
+namespace {
+
+std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platform::TDateTime day,
+                                       origin_marks& origins, const std::string& folder,
+                                       const std::string& symbol)
+{
     const auto first = std::lower_bound(prices.begin(), prices.end(), vector2D(day, 0.0),
                                         [](const vector2D& a, const vector2D& b) {
                                             return a.x < b.x;
@@ -195,7 +253,6 @@ std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
                                       [](const vector2D& a, const vector2D& b) {
                                           return a.x < b.x;
                                       });
-    const std::string folder = get_archive_folder();
     // A day whose marks name no tick (every day of a share the demo never priced) is kept
     // whole without a look at each of its points.
     if (!origins.any_simulated(folder, symbol, day))
@@ -216,17 +273,18 @@ std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
     return kept;
 }
 
+} // namespace
+
 double equity::get_last_volume() const
 {
-    const time_series& volumes = volume_series.points();
-    return volumes.empty() ? -1.0 : volumes.back().y;
+    return volume_series.size() == 0 ? -1.0 : volume_series.last().y;
 }
 
 void equity::clear_prices()
 {
     assert_editable();
-    const time_series& prices = price_series.points();
-    if (const std::size_t last = latest_price_index(prices, platform::Now());
+    const held_points prices = price_series.held();
+    if (const std::size_t last = prices.latest_price_index(platform::Now());
         last < prices.size()) {
         cleared_last_point = prices[last];
         has_cleared_last_point = true;
@@ -296,16 +354,13 @@ vector2D as_written(const price_record& tick)
 // A recorded tick's point, after the points of its time and before the later ones (the
 // end-of-day points of its day): past the end of the readers' views when it is the newest.
 // A late one is put in its place, found by a binary search, the few points after it moved up
-// by one: in the block itself while no reader reads it (charts between their paints hold their
-// views parked), else in the copy a reading view needs (a view reads its points in one
-// stretch, so a point put among them while it reads takes a new block).
+// by one, in the block itself while no view reads it (charts between their paints hold their
+// views parked). While a view reads (a chart painting or measuring, an export or a rebuild
+// copying), a point that would move the points it reads, or grow the block, waits aside, in a
+// moment, and goes in place once no view reads (equity/shared_series.h): the share is never
+// held for a copy of its history.
 void record_point(shared_series& series, double time, double value)
 {
-    const time_series& points = series.points();
-    if (points.empty() || !(time < points.back().x)) {
-        series.append(vector2D(time, value));
-        return;
-    }
     series.insert(vector2D(time, value));
 }
 
@@ -359,8 +414,8 @@ equity::filed_time equity::place_tick(price_record& tick)
 
 vector2D equity::age_reference(double offered_time)
 {
-    const time_series& prices = price_series.points();
-    const std::size_t latest = latest_price_index(prices, platform::Now());
+    const held_points prices = price_series.held();
+    const std::size_t latest = prices.latest_price_index(platform::Now());
     if (latest >= prices.size())
         return {};
     const std::string folder = get_archive_folder();
@@ -402,8 +457,11 @@ bool equity::has_prices(price_origin origin)
 equity::tick_outcome equity::record_tick(const price_record& offered,
                                          std::optional<price_origin> origin)
 {
-    // The newest point held, whoever gave it: a tick after it is in order.
-    const vector2D last = latest_price_point(price_series.points(), platform::Now());
+    // The newest point held, whoever gave it (those aside while a view reads among them): a
+    // tick after it is in order.
+    const held_points prices = price_series.held();
+    const std::size_t latest = prices.latest_price_index(platform::Now());
+    const vector2D last = latest < prices.size() ? prices[latest] : vector2D();
     const bool offered_in_order = last.x < offered.time;
     // Kept as its day file gives it back (a time within a few milliseconds of a whole second
     // is that second), so that a rebuild or a merge that reads the file meanwhile finds the
@@ -440,9 +498,8 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
     // last tick, a page read again after a restart and a load): neither due nor held twice.
     bool held = false;
     if (!in_order) {
-        const time_series& prices = price_series.points();
-        const auto same_time =
-            std::equal_range(prices.begin(), prices.end(), vector2D(tick.time, 0.0));
+        const std::span<const vector2D> day = prices.part_of(tick.time);
+        const auto same_time = std::equal_range(day.begin(), day.end(), vector2D(tick.time, 0.0));
         held = std::any_of(same_time.first, same_time.second,
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }

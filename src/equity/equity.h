@@ -57,9 +57,11 @@ public:
     // Writes "Equity Destroyed : <name>". Ticks not yet written stay unwritten.
     ~equity() override;
 
-    void lock() override { lock_section.enter(); }
-    void unlock() override { lock_section.leave(); }
-    bool try_lock() { return lock_section.try_enter(); }
+    // The holder finds the points recorded aside while a view read put in place when no view
+    // reads any more (equity/shared_series.h).
+    void lock() override;
+    void unlock() override;
+    bool try_lock();
 
     // --- Identity -------------------------------------------------------------------------
     std::string get_name() const { return name; }
@@ -102,7 +104,7 @@ public:
     series_views views() const;
     // The series are changed through a series_editor (equity/series_editor.h), held only
     // inside edit_series, rebuild_series and with_aside.
-    int get_price_count() const { return static_cast<int>(price_series.points().size()); }
+    int get_price_count() const { return static_cast<int>(price_series.size()); }
     // The share's last price, the one entry for every figure made of it (the grid, the
     // portfolio's valuation and closes, the movers): the newest stored price at or before now
     // (equity/latest_price.h: never the point of an end-of-day row in the future or behind a
@@ -279,6 +281,7 @@ private:
     std::unique_ptr<news_holdings> news_;
 
     platform::critical_section lock_section;
+    int lock_depth = 0;  // how often the holder entered lock_section
     std::string name;
     std::string symbol;
     std::string key;
@@ -334,6 +337,8 @@ private:
     void refuse_within_rebuild(const char* what) const;
     // A change of the series: the version moves on and the listeners are told.
     void note_series_changed();
+    // Points recorded aside while a view read, put in place when none reads (lock()).
+    void put_aside_points_in_place() noexcept;
     series_journal journal;
     // The turn rebuild_turn gives, found once: the share's folder never changes, and finding
     // its turn builds the folder's path and searches the run's turns under their lock.

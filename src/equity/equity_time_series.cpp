@@ -77,14 +77,17 @@ std::unique_ptr<equity> equity::set_aside(series_start start)
         journal.hold();
     }
     // The series as they stood are copied without the share's lock (a long history takes a
-    // while): the views keep them as they were taken while the share goes on recording, and
-    // the ticks recorded meanwhile are held for the build.
+    // while): the views keep them as they were taken while the share goes on recording (a tick
+    // that would move their points waits aside meanwhile), and the ticks recorded meanwhile
+    // are held for the build. Each view is let go as soon as its series is copied.
     if (start == series_start::current) {
-        const series_view* from[] = {&taken.price, &taken.open,  &taken.high,
-                                     &taken.low,   &taken.close, &taken.volume};
+        series_view* from[] = {&taken.price, &taken.open,  &taken.high,
+                               &taken.low,   &taken.close, &taken.volume};
         for (std::size_t i = 0; const auto mine : aside->all_series()) {
-            const std::span<const vector2D> points = from[i++]->points();
+            series_view& view = *from[i++];
+            const std::span<const vector2D> points = view.points();
             mine->assign(time_series(points.begin(), points.end()));
+            view = {};
         }
     }
     return aside;

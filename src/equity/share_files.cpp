@@ -206,7 +206,12 @@ std::vector<vector2D> time_series_points(series_editor& edited)
 
 std::vector<vector2D> time_series_points(std::span<const vector2D> prices)
 {
-    time_series points(prices.begin(), prices.end());
+    return time_series_points(time_series(prices.begin(), prices.end()));
+}
+
+std::vector<vector2D> time_series_points(time_series&& prices)
+{
+    time_series points = std::move(prices);
     time_series::sort_by_time(points);
     time_series::remove_repeats(points);
     const std::size_t last = latest_price_index(points, platform::Now());

@@ -16,6 +16,7 @@
 
 class equity;
 class series_editor;  // equity/series_editor.h
+class time_series;  // equity/time_series.h
 class share_file_writes;
 struct share_identity;  // equity/share_identity.h
 
@@ -52,6 +53,9 @@ std::vector<vector2D> time_series_points(series_editor& share);
 // The same of prices read without the share's lock (a reader's view, equity::views), which
 // are left as they are.
 std::vector<vector2D> time_series_points(std::span<const vector2D> prices);
+// The same of prices copied already (a reader that let its view go once it had them), made in
+// the copy itself.
+std::vector<vector2D> time_series_points(time_series&& prices);
 // Writes those points as the share's time-series file as save_time_series does, through a
 // command's writes, which hear a stop up to the rename (write_time_series_file, whose
 // `before_commit` runs in the commit): after a stop nothing is written and the answer is false.

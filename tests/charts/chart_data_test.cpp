@@ -26,6 +26,8 @@
 #include "support/event_wait.h"
 #include "support/unwritable_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -598,6 +600,50 @@ TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
     EXPECT_THAT(messages()[0], HasSubstr(unreachable));
     ASSERT_EQ(new_errors().size(), 1u) << ::testing::PrintToString(new_errors());
     EXPECT_THAT(new_errors()[0], HasSubstr("Export Prices : cannot write " + unreachable));
+}
+
+// Export Prices copies the prices it writes and lets its view go before it writes the file:
+// capture's ticks meanwhile go in place at once, neither waiting aside nor copying the series.
+// The file is a pipe here, which the export opens to read what the file holds before it writes:
+// the test opens it to write once the export has come that far, and records a tick then.
+TEST_F(ChartData, AnExportLetsItsViewGoBeforeItWritesTheFile)
+{
+    auto share = make_share();
+    {
+        series_edit edit(*share);
+        std::lock_guard guard(*share);
+        time_series& prices = edit->changing(equity::series_kind::price);
+        // Room for the tick: it goes in place, the block not grown.
+        prices.reserve(100);
+        prices.assign({{at(monday, 9), 1}, {at(tuesday, 9), 2}, {today + clock_of(9, 0), 3},
+                       {today + clock_of(9, 2), 4}});
+    }
+    const vector2D* block = nullptr;
+    std::size_t count = 0;
+    {
+        std::lock_guard guard(*share);
+        block = share->get_price_series().data();
+        count = share->get_price_series().size();
+    }
+    const std::string path = install.path("export.ts");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    bool exported = false;
+    std::thread exporting([&] { exported = export_chart_prices(*share, path); });
+    // Opened for writing once the export opens it to read: its prices are copied by then.
+    const int pipe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(share->add_price_point({today + clock_of(9, 1), 5, 10}));
+        EXPECT_EQ(share->get_price_series().data(), block) << "the export's view still reads";
+        EXPECT_EQ(share->get_price_series().size(), count + 1) << "the export's view still reads";
+    }
+    ::close(pipe);
+    exporting.join();
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(test_support::read_bytes(path),
+              time_series_text({{at(monday, 9), 1}, {at(tuesday, 9), 2},
+                                {today + clock_of(9, 0), 3}, {today + clock_of(9, 2), 4}}));
 }
 
 // The archive's files are the program's: an export there would cut the time-series file down

@@ -550,6 +550,78 @@ TEST_F(StockChartModel, APaintDrawsFromTheChartsCopyWithoutHoldingTheShare)
     EXPECT_EQ(chart->status_text(1), std::to_string(shown + 1));
 }
 
+// Capture records a late tick and a tick of the day while the chart paints, today's end-of-day
+// row ending the volume series (so that tick is late there): each holds the share for a moment,
+// neither writing among the points the paint reads nor copying the series for it, and the
+// paint draws the points it took while the share's figures count the ticks. The next paint
+// draws both, put in place in the very blocks the chart read.
+TEST_F(StockChartModel, TicksWhileTheChartPaintsWaitAsideAndThePaintKeepsItsPoints)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    owner.main_window = &main_window;
+    {
+        std::lock_guard guard(*share);
+        for (int i = 0; i < 5; ++i)
+            share->add_price_point({now - clock_of(0, 30 - i), 130.0 + i, 10});
+    }
+    ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+        edited.changing(equity::series_kind::volume).emplace_back(today + clock_of(19, 12), 5000);
+    }));
+    platform::bitmap picture(770, 507);
+    platform::canvas canvas(picture);
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    const int shown = std::stoi(chart->status_text(1));
+    const vector2D* prices = nullptr;
+    const vector2D* volumes = nullptr;
+    std::size_t price_count = 0;
+    std::size_t volume_count = 0;
+    {
+        std::lock_guard guard(*share);
+        prices = share->get_price_series().data();
+        volumes = share->get_volume_series().data();
+        price_count = share->get_price_series().size();
+        volume_count = share->get_volume_series().size();
+    }
+
+    struct during_paint {
+        bool recorded = false;
+        bool counted = false;
+    };
+    during_paint seen;
+    owner.while_painting = [&] {
+        seen = std::async(std::launch::async, [&] {
+                   during_paint at;
+                   std::unique_lock guard(*share, std::try_to_lock);
+                   if (!guard.owns_lock())
+                       return at;
+                   at.recorded = share->add_price_point({now - clock_of(0, 27, 30), 125, 10}) &&
+                                 share->add_price_point({now - clock_of(0, 10), 140, 10});
+                   at.counted = share->get_price_count() == static_cast<int>(price_count) + 2 &&
+                                share->get_last_price() == 140;
+                   return at;
+               }).get();
+    };
+    EXPECT_TRUE(chart->paint(canvas, 770, 507));
+    owner.while_painting = nullptr;
+    ASSERT_TRUE(seen.recorded);
+    EXPECT_TRUE(seen.counted);
+    EXPECT_EQ(chart->status_text(1), std::to_string(shown));
+    // The next paint draws both ticks, put in place in the blocks the chart read.
+    EXPECT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_EQ(chart->status_text(1), std::to_string(shown + 2));
+    std::lock_guard guard(*share);
+    const time_series& held = share->get_price_series();
+    EXPECT_EQ(held.data(), prices) << "the prices were copied for a tick";
+    EXPECT_EQ(held.size(), price_count + 2);
+    EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
+    const time_series& held_volumes = share->get_volume_series();
+    EXPECT_EQ(held_volumes.data(), volumes) << "the volumes were copied for a tick";
+    EXPECT_EQ(held_volumes.size(), volume_count + 2);
+    EXPECT_EQ(held_volumes.back(), vector2D(today + clock_of(19, 12), 5000));
+}
+
 // A chart opening on a share that holds a long history measures it from its views, without
 // the share's lock, which capture waits for: the lock is held for less than a look over the
 // history takes.

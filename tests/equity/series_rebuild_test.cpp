@@ -349,8 +349,9 @@ TEST_F(SeriesRebuild, AParkedViewReadsAgainOnlyWhileItsPointsStand)
     }));
     ASSERT_TRUE(kept.resume());
     EXPECT_EQ(as_read(kept), read);
-    // A late tick: in place beside a parked view, which then cannot read; a reading view
-    // makes it a copy and keeps its points.
+    // A late tick: in place beside a parked view, which then cannot read; beside a reading
+    // view it waits aside, the reader keeping its points and a view taken meanwhile reading
+    // them with the tick merged in, a copy of its own.
     series_view reading = take();
     const time_series read_now = as_read(reading);
     tick(*share, nine + clock_of(0, 3), 103);
@@ -368,6 +369,258 @@ TEST_F(SeriesRebuild, AParkedViewReadsAgainOnlyWhileItsPointsStand)
     const time_series now_read = as_read(take());
     EXPECT_TRUE(std::is_sorted(now_read.begin(), now_read.end()));
     EXPECT_EQ(now_read.back(), vector2D(nine + clock_of(0, 3), 103));
+}
+
+// The rule of a tick beside a reader that is reading (a chart painting or measuring, an export
+// or a rebuild copying): the tick holds the share for a moment, whatever it is (late, in order
+// while today's end-of-day row ends the volume series, one that finds its block full), and
+// the reader reads its points unchanged. No point is written among those it reads and no block
+// is copied for it (a copy would take the block's place): the points that would move them wait
+// aside. Every later reader sees each tick once (a view taken meanwhile, the share's figures,
+// a repeat of the tick), and the next holder of the share puts them in place once the reader
+// has let go, in the very blocks the reader read.
+TEST_F(SeriesRebuild, ATickWhileAViewReadsWaitsAsideAndTheReaderReadsItsPointsUnchanged)
+{
+    auto share = make_share();
+    fill(*share, 20000);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    for (int i = 0; i < 10; ++i)
+        tick(*share, nine + clock_of(0, i), 100.0 + i);
+    // Today's end-of-day row: its volume at 19:12, so every tick of the day is late there.
+    const vector2D row_volume(today + clock_of(19, 12), 5000);
+    ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+        edited.changing(equity::series_kind::volume).push_back(row_volume);
+    }));
+    const auto take = [&] {
+        std::lock_guard guard(*share);
+        return share->views();
+    };
+    const auto as_read = [](const series_view& view) {
+        return time_series(view.points().begin(), view.points().end());
+    };
+    const time_series prices_before = prices_of(*share);
+
+    series_views reader = take();
+    const time_series read_prices = as_read(reader.price);
+    const time_series read_volumes = as_read(reader.volume);
+    const vector2D* volume_block = reader.volume.points().data();
+    // In order (past the end of the prices read; late among the volumes), then late.
+    const vector2D in_order(nine + clock_of(0, 20), 120.0);
+    const vector2D late(nine + clock_of(0, 4, 30), 90.0);
+    tick(*share, in_order.x, in_order.y);
+    tick(*share, late.x, late.y);
+    const vector2D* price_block = reader.price.points().data();
+    {
+        SCOPED_TRACE("while the reader reads");
+        EXPECT_EQ(as_read(reader.price), read_prices);
+        EXPECT_EQ(as_read(reader.volume), read_volumes);
+        std::lock_guard guard(*share);
+        // The share's figures count the ticks aside.
+        EXPECT_EQ(share->get_price_count(), static_cast<int>(read_prices.size()) + 2);
+        EXPECT_EQ(share->get_last_price_point(), in_order);
+        EXPECT_EQ(share->get_last_volume(), row_volume.y);
+        // The late tick offered again is known as held, and held once.
+        share->add_price_point({late.x, late.y, 10.0});
+        EXPECT_EQ(share->get_price_count(), static_cast<int>(read_prices.size()) + 2);
+    }
+    time_series expected = prices_before;
+    expected.insert(std::upper_bound(expected.begin(), expected.end(), late), late);
+    expected.push_back(in_order);
+    const auto volumes_hold_the_ticks = [&](const time_series& volumes) {
+        EXPECT_EQ(volumes.size(), read_volumes.size() + 2);
+        EXPECT_TRUE(std::is_sorted(volumes.begin(), volumes.end()));
+        EXPECT_EQ(volumes.back(), row_volume);
+    };
+    {
+        SCOPED_TRACE("a view taken while the reader reads");
+        series_views later = take();
+        EXPECT_EQ(as_read(later.price), expected);
+        volumes_hold_the_ticks(as_read(later.volume));
+        EXPECT_EQ(as_read(reader.price), read_prices);
+        EXPECT_EQ(as_read(reader.volume), read_volumes);
+    }
+    reader = {};
+    {
+        SCOPED_TRACE("once the reader has let go");
+        // The next holder puts the ticks in place, in the blocks the reader read.
+        std::lock_guard guard(*share);
+        EXPECT_EQ(share->get_price_series(), expected);
+        volumes_hold_the_ticks(share->get_volume_series());
+        EXPECT_EQ(share->get_price_series().data(), price_block) << "the prices were copied";
+        EXPECT_EQ(share->get_volume_series().data(), volume_block) << "the volumes were copied";
+        EXPECT_EQ(share->get_last_price_point(), in_order);
+    }
+}
+
+// An edit while a view reads (a save of the time-series file, an export through the share's
+// turn) reads the whole series, the ticks aside among them, on a block of its own; the reader
+// keeps its points.
+TEST_F(SeriesRebuild, AnEditWhileAViewReadsSeesTheTicksAside)
+{
+    auto share = make_share();
+    fill(*share, 1000);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    tick(*share, nine, 100);
+    tick(*share, nine + clock_of(0, 2), 102);
+    series_view reader;
+    {
+        std::lock_guard guard(*share);
+        reader = share->views().price;
+    }
+    const time_series read(reader.points().begin(), reader.points().end());
+    const vector2D late(nine + clock_of(0, 1), 101);
+    tick(*share, late.x, late.y);
+    time_series edited_prices;
+    ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+        edited_prices = edited.series(equity::series_kind::price);
+    }));
+    time_series expected = read;
+    expected.insert(expected.end() - 1, late);
+    EXPECT_EQ(edited_prices, expected);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), reader.points().begin(),
+                           reader.points().end()));
+    reader = {};
+    EXPECT_EQ(prices_of(*share), expected);
+}
+
+// A block without room for one more point: the tick in order that finds it full while a view
+// reads waits aside, neither growing the block under the reader nor copying it; the next holder
+// grows that block once the reader has let go (a view of it parked meanwhile then finds it
+// moved, where a copy would have left it as it was).
+TEST_F(SeriesRebuild, ATickThatFindsTheBlockFullWhileAViewReadsWaitsAside)
+{
+    auto share = make_share();
+    time_series full;
+    full.reserve(5000);
+    for (int i = 0; i < 5000; ++i)
+        full.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
+    ASSERT_EQ(full.capacity(), full.size());
+    ASSERT_TRUE(share->edit_series([&](series_editor& edited) {
+        edited.replace_series(equity::series_kind::price, std::move(full));
+    }));
+    const time_series before = prices_of(*share);
+    series_view reader;
+    {
+        std::lock_guard guard(*share);
+        ASSERT_EQ(share->get_price_series().capacity(), share->get_price_series().size());
+        reader = share->views().price;
+    }
+    series_view parked = reader;
+    parked.park();
+    const vector2D in_order(today + clock_of(9, 0), 120.0);
+    tick(*share, in_order.x, in_order.y);
+    {
+        std::lock_guard guard(*share);
+        EXPECT_EQ(share->get_price_count(), static_cast<int>(before.size()) + 1);
+        EXPECT_EQ(share->get_last_price_point(), in_order);
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), reader.points().begin(),
+                           reader.points().end()));
+    reader = {};
+    time_series expected = before;
+    expected.push_back(in_order);
+    EXPECT_EQ(prices_of(*share), expected);
+    EXPECT_FALSE(parked.resume()) << "the block was copied for the tick";
+}
+
+// A view taken while ticks wait aside reads them merged into a copy of its own, made on the
+// reader's thread, which lets the block go once copied; the next holder then puts the ticks in
+// place in that block. Nothing but the view's letting go within its reading orders the copy
+// before the write (the reader takes no lock, reads no clock and says it is done through a
+// relaxed flag), so the thread sanitizer build reports in every run when that is not ordered.
+TEST_F(SeriesRebuild, AViewMergingTheTicksAsideLetsTheBlockGoBeforeTheyGoInPlace)
+{
+    auto share = make_share();
+    fill(*share, 2000);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    for (int i = 0; i < 100; ++i)
+        tick(*share, nine + 2 * i / 86400.0, 100.0 + i % 5);
+    const auto take = [&] {
+        std::lock_guard guard(*share);
+        return share->views();
+    };
+    for (int round = 0; round < 10; ++round) {
+        series_views first = take();
+        const vector2D* read_at = first.price.points().data();
+        // A free second among the last ticks: it waits aside while the first view reads.
+        const vector2D late(nine + (2 * (95 - round) + 1) / 86400.0, 90.0);
+        tick(*share, late.x, late.y);
+        series_views second = take();
+        first = {};
+        std::atomic<bool> let_go{false};
+        double sum = 0;
+        std::size_t read = 0;
+        std::thread reader([&] {
+            for (const vector2D& point : second.price.points())
+                sum += point.y;
+            read = second.price.size();
+            let_go.store(true, std::memory_order_relaxed);
+        });
+        while (!let_go.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        {
+            // The holder puts the tick in place, in the block the second view copied.
+            std::lock_guard guard(*share);
+            const time_series& prices = share->get_price_series();
+            EXPECT_EQ(prices.data(), read_at);
+            EXPECT_TRUE(std::binary_search(prices.begin(), prices.end(), late));
+        }
+        reader.join();
+        EXPECT_GT(sum, 0);
+        EXPECT_EQ(read, 2000U + 100U + round + 1);
+    }
+}
+
+// A reader that read while a tick waited aside lets its view go (or parks it) without the
+// share's lock, and the next holder of the share puts the tick in place in the block it read:
+// ordered by the letting go alone (the reader calls nothing of the program after its reading
+// and says it is done through a relaxed flag), so the thread sanitizer build reports in every
+// run when that is not ordered.
+TEST_F(SeriesRebuild, TheNextHolderPutsTheTicksAsideInPlaceAfterTheReaderLetsGo)
+{
+    auto share = make_share();
+    fill(*share, 2000);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    for (int i = 0; i < 100; ++i)
+        tick(*share, nine + 2 * i / 86400.0, 100.0 + i % 5);
+    for (const bool parked : {false, true}) {
+        for (int round = 0; round < 10; ++round) {
+            series_views taken;
+            {
+                std::lock_guard guard(*share);
+                taken = share->views();
+            }
+            const vector2D* read_at = taken.price.points().data();
+            const vector2D late(nine + (2 * (95 - round - (parked ? 10 : 0)) + 1) / 86400.0, 90.0);
+            tick(*share, late.x, late.y);
+            std::atomic<bool> let_go{false};
+            double sum = 0;
+            std::thread reader([&] {
+                for (const vector2D& point : taken.price.points())
+                    sum += point.y;
+                if (parked)
+                    taken.park();
+                else
+                    taken = {};
+                let_go.store(true, std::memory_order_relaxed);
+            });
+            while (!let_go.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            {
+                std::lock_guard guard(*share);
+                const time_series& prices = share->get_price_series();
+                EXPECT_EQ(prices.data(), read_at);
+                EXPECT_TRUE(std::binary_search(prices.begin(), prices.end(), late));
+            }
+            reader.join();
+            EXPECT_GT(sum, 0);
+            if (parked) {
+                EXPECT_FALSE(taken.resume()) << "its points moved";
+            }
+        }
+    }
+    std::lock_guard guard(*share);
+    EXPECT_EQ(share->get_price_series().size(), 2000U + 100U + 20U);
 }
 
 // The right to change a share's series is a type that only the share's edits and rebuilds make:
