@@ -530,23 +530,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
 
 void equity::announce_tick()
 {
-    std::lock_guard guard(listeners_mutex);
-    for (const auto& [id, listener] : tick_listeners)
-        listener();
-}
-
-std::uint64_t equity::add_tick_listener(std::function<void()> listener)
-{
-    std::lock_guard guard(listeners_mutex);
-    const std::uint64_t id = next_listener_id++;
-    tick_listeners.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void equity::remove_tick_listener(std::uint64_t id)
-{
-    std::lock_guard guard(listeners_mutex);
-    std::erase_if(tick_listeners, [id](const auto& entry) { return entry.first == id; });
+    listeners_.notify();
 }
 
 void equity::log_stale_tick(const std::string& update, const price_record& tick) const

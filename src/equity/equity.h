@@ -35,6 +35,7 @@
 #include "equity/series_kind.h"
 #include "equity/share_identity.h"
 #include "equity/shared_series.h"
+#include "equity/tick_listeners.h"
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
@@ -200,16 +201,12 @@ public:
     // (equity/equity_news.h).
     news_holdings& recent_news() { return *news_; }
 
-    // --- Change notices ---------------------------------------------------------------------
-    // A listener is called after every tick the share records and every other change of its
-    // series (a rebuild put in place, an edit), on the changing thread and
-    // with the share's lock held: it only notes the change (a coalesced_notice, a flag) and
-    // never takes another lock, waits, or adds or removes listeners. Any thread, without the
-    // share's lock. Returns the id that removes it.
-    std::uint64_t add_tick_listener(std::function<void()> listener);
-    // Once this returns the listener is not running and is never called again, so its owner
-    // may then go.
-    void remove_tick_listener(std::uint64_t id);
+    // --- Change notices: any thread, without the lock (equity/tick_listeners.h) ------------
+    std::uint64_t add_tick_listener(std::function<void()> listener)
+    {
+        return listeners_.add(std::move(listener));
+    }
+    void remove_tick_listener(std::uint64_t id) { listeners_.remove(id); }
 
     // --- Real and simulated prices (caller holds the lock) ---------------------------------
     // A tick recorded with its origin (offer_price_point, offer_price) is known by it: a
@@ -348,7 +345,5 @@ private:
     // A rebuild's build runs (read and written by the turn's holder only).
     bool rebuilding_ = false;
 
-    std::mutex listeners_mutex;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
-    std::uint64_t next_listener_id = 1;
+    tick_listeners listeners_;
 };
