@@ -216,6 +216,12 @@ std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
     return kept;
 }
 
+bool equity::is_simulated_tick(vector2D point) const
+{
+    return !is_eod_price_time(point.x) &&
+           origins.is_simulated(get_archive_folder(), symbol, point);
+}
+
 double equity::get_last_volume() const
 {
     const time_series& volumes = volume_series.points();

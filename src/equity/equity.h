@@ -113,6 +113,8 @@ public:
     // point of the day, without the simulated ticks when a tick of the day is a market's. A
     // day whose ticks the demo alone gave keeps them: they are all the share has.
     std::vector<vector2D> figure_prices_of(platform::TDateTime day) const;
+    // The point is one of the demo's simulated ticks, as its day's marks name them.
+    bool is_simulated_tick(vector2D point) const;
     // -1 when there is no volume.
     double get_last_volume() const;
 
