@@ -1,6 +1,7 @@
 #include "equity/figure_prices.h"
 
 #include <cmath>
+#include <vector>
 
 #include "archive/eod_file.h"
 
