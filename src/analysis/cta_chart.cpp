@@ -132,7 +132,7 @@ cta_chart::~cta_chart() = default;
 
 void cta_chart::build_daily_bars()
 {
-    const time_series& price = data_.price;
+    const time_series& price = figure_series();
     if (price.empty())
         return;
     const region_hours window = daily_bar_hours(region_);
@@ -284,9 +284,9 @@ bool cta_chart::toggle_overlay(cta_overlay which)
             ma_[slot] = show ? std::make_unique<moving_average>(data_.price, average_periods[slot])
                              : nullptr;
     } else if (which == cta_overlay::bollinger) {
-        bollinger_ = show ? std::make_unique<bollinger_band>(data_.price, 2.0, region_) : nullptr;
+        bollinger_ = show ? std::make_unique<bollinger_band>(figure_series(), 2.0, region_) : nullptr;
     } else {
-        sar_ = show ? std::make_unique<parabolic_sar>(data_.price, region_) : nullptr;
+        sar_ = show ? std::make_unique<parabolic_sar>(figure_series(), region_) : nullptr;
     }
     return show;
 }

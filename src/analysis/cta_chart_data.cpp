@@ -7,9 +7,11 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/simulated_ticks_file.h"
 #include "archive/time_series_file.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/figure_prices.h"
 #include "equity/latest_price.h"
 #include "equity/regularized_timeseries.h"
 #include "platform/datetime.h"
@@ -51,9 +53,13 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
         const double span = std::trunc(end - start);
         if (end >= start && span < max_period_days) {
             const double first_day = std::floor(start);
-            for (int i = 0; i <= static_cast<int>(span); ++i)
+            for (int i = 0; i <= static_cast<int>(span); ++i) {
                 read_day_file_ticks(folder + intraday_file_name(data.symbol, first_day + i),
                                     day_prices, data.volume);
+                const std::vector<vector2D> marks = read_simulated_ticks(
+                    folder + simulated_ticks_file_name(data.symbol, first_day + i));
+                data.simulated.insert(data.simulated.end(), marks.begin(), marks.end());
+            }
         }
         read_time_series_file(folder + time_series_file_name(data.symbol, data.market),
                               day_prices);
@@ -76,13 +82,17 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
         const double newest = latest < data.price.size() ? data.price[latest].x : -INFINITY;
         const auto from = std::upper_bound(live.begin(), live.end(), vector2D(newest, 0.0));
         const std::size_t filed = data.price.size();
-        for (auto it = from; it != live.end() && it->x < end; ++it)
+        for (auto it = from; it != live.end() && it->x < end; ++it) {
             data.price.push_back(*it);
+            if (share->is_simulated_tick(*it))
+                data.simulated.push_back(*it);
+        }
         if (data.price.size() > filed) {
             time_series::sort_appended(data.price, filed);
             time_series::remove_repeats(data.price);
         }
     }
+    std::sort(data.simulated.begin(), data.simulated.end(), simulated_tick_order);
     // The prices end at the latest one, as the share's export does: an end-of-day row's point
     // after it (in the future, or behind its day's ticks) is not drawn as the newest price.
     const std::size_t latest = latest_price_index(data.price, now);
@@ -90,6 +100,29 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
     keep_period(data.price, start, end);
     return data;
 }
+
+namespace {
+
+// The chart, its indicators and its export stand on stored prices: a value between two of
+// them lies on the line joining them, the same on every opening. Empty when the period has
+// no trading time to sample.
+time_series resampled_prices(const time_series& prices, const data_selection& selection)
+{
+    const regularized_timeseries resampled(prices, selection.start,
+                                           selection.get_detail_interval(), selection.region,
+                                           resampling::interpolated);
+    std::unique_ptr<time_series> trading = resampled.new_trading_time_series();
+    if (!trading)
+        return {};
+    // The samples stop at the last step before the newest price; that price ends the line at
+    // its own time, so the chart and its export end where the share's prices end.
+    const vector2D newest = prices.back();
+    if (trading->empty() || newest.x > trading->back().x + same_time)
+        trading->push_back(newest);
+    return std::move(*trading);
+}
+
+} // namespace
 
 cta_chart_data load_cta_chart_data(const data_selection& selection)
 {
@@ -99,21 +132,17 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
     for (const vector2D& p : data.price)
         if (data.price_days.empty() || data.price_days.back() != std::floor(p.x))
             data.price_days.push_back(std::floor(p.x));
-    // The chart, its indicators and its export stand on stored prices: a value between two of
-    // them lies on the line joining them, the same on every opening.
-    const regularized_timeseries resampled(data.price, selection.start,
-                                           selection.get_detail_interval(), selection.region,
-                                           resampling::interpolated);
-    std::unique_ptr<time_series> trading = resampled.new_trading_time_series();
-    if (!trading) {
-        data.price.clear();
-        return data;
-    }
-    // The samples stop at the last step before the newest price; that price ends the line at
-    // its own time, so the chart and its export end where the share's prices end.
-    const vector2D newest = data.price.back();
-    if (trading->empty() || newest.x > trading->back().x + same_time)
-        trading->push_back(newest);
-    data.price = std::move(*trading);
+    // The chart draws every price it has; a day's figures leave out the demo's ticks of a day
+    // a market priced.
+    const auto simulated = [&](const vector2D& p) {
+        return std::binary_search(data.simulated.begin(), data.simulated.end(), p,
+                                  simulated_tick_order);
+    };
+    if (time_series figures = figure_prices(data.price, simulated);
+        figures.size() != data.price.size())
+        data.figure_price = resampled_prices(figures, selection);
+    data.price = resampled_prices(data.price, selection);
+    if (data.price.empty())
+        data.figure_price.clear();
     return data;
 }

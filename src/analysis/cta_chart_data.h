@@ -30,6 +30,12 @@ struct cta_chart_data {
     // prices run on through a day without any, and no daily bar is made up for it. Empty for
     // data made without its stored prices, whose every day counts.
     std::vector<double> price_days;
+    // The demo's simulated ticks among the stored prices (simulated_tick_order).
+    std::vector<vector2D> simulated;
+    // The prices a day's figures (the daily bars) are made of, resampled as `price`: on a day
+    // that holds a market's tick, without the demo's ticks of that day. Empty when they are
+    // `price` itself.
+    time_series figure_price;
 };
 
 // The share's identity, its end-of-day file (all of it), and the prices with

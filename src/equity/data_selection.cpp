@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "equity/equity.h"
+#include "equity/figure_prices.h"
 #include "equity/series_editor.h"
 #include "equity/share_files.h"
 #include "equity/time_series.h"
@@ -16,6 +17,18 @@ data_selection::data_selection(platform::TDateTime start_, platform::TDateTime e
     : start(start_), end(end_), detail_level(detail_level_), equity(share), region(region_)
 {
 }
+
+namespace {
+
+// The share's end-of-day file, its day files of the period and its time-series file.
+void reload_period(series_editor& share, platform::TDateTime from, platform::TDateTime to)
+{
+    load_end_of_day(share);
+    load_intraday(share, from, to);
+    load_time_series(share);
+}
+
+} // namespace
 
 std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
                                                 platform::TDateTime end,
@@ -38,12 +51,22 @@ std::unique_ptr<time_series> data_selection::load_series() const
 {
     if (!equity)
         return std::make_unique<time_series>();
-    const platform::TDateTime from = start;
-    const platform::TDateTime to = end;
-    return load_period_points(*equity, start, end, [from, to](series_editor& share) {
-        load_end_of_day(share);
-        load_intraday(share, from, to);
-        load_time_series(share);
+    return load_period_points(*equity, start, end, [this](series_editor& share) {
+        reload_period(share, start, end);
+    });
+}
+
+std::unique_ptr<time_series> data_selection::load_figure_series() const
+{
+    if (!equity)
+        return std::make_unique<time_series>();
+    return load_period_points(*equity, start, end, [this](series_editor& share) {
+        reload_period(share, start, end);
+        share.replace_series(series_kind::price,
+                             figure_prices(share.series(series_kind::price),
+                                           [&share](const vector2D& point) {
+                                               return share.is_simulated_tick(point);
+                                           }));
     });
 }
 

@@ -199,6 +199,12 @@ void equity::replace_series(series_kind kind, time_series&& points)
     stored(kind).assign(std::move(points));
 }
 
+std::array<shared_series*, 6> equity::all_series()
+{
+    return {&price_series, &open_series, &high_series, &low_series, &close_series,
+            &volume_series};
+}
+
 void equity::note_series_changed()
 {
     ++version_;
@@ -274,6 +280,12 @@ std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platfor
 }
 
 } // namespace
+
+bool equity::is_simulated_tick(vector2D point) const
+{
+    return !is_eod_price_time(point.x) &&
+           origins.is_simulated(get_archive_folder(), symbol, point);
+}
 
 double equity::get_last_volume() const
 {

@@ -117,6 +117,8 @@ public:
     // point of the day, without the simulated ticks when a tick of the day is a market's. A
     // day whose ticks the demo alone gave keeps them: they are all the share has.
     std::vector<vector2D> figure_prices_of(platform::TDateTime day) const;
+    // The point is one of the demo's simulated ticks, as its day's marks name them.
+    bool is_simulated_tick(vector2D point) const;
     // -1 when there is no volume.
     double get_last_volume() const;
 
@@ -320,11 +322,7 @@ private:
     bool simulated_prices = false;
     mutable origin_marks origins;
 
-    std::array<shared_series*, 6> all_series()
-    {
-        return {&price_series, &open_series, &high_series, &low_series, &close_series,
-                &volume_series};
-    }
+    std::array<shared_series*, 6> all_series();
     shared_series& stored(series_kind kind);
     // A change through an editor: on an aside share, or on the share in its turn and outside
     // its rebuild (held by the editor's making; asserted).

@@ -55,7 +55,7 @@ regularized_timeseries::regularized_timeseries(const data_selection& selection,
         log_error("Regularized Timeseries : null initial data");
         return;
     }
-    const std::unique_ptr<time_series> points = selection.load_series();
+    const std::unique_ptr<time_series> points = selection.load_figure_series();
     sample(*points, how);
 }
 

@@ -27,7 +27,8 @@ enum class resampling {
 
 class regularized_timeseries {
 public:
-    // Loads the request's points (data_selection::load_series) and samples them at the
+    // Loads the request's points that figures are made of (data_selection::load_figure_series:
+    // the demo's ticks of a day a market priced left out) and samples them at the
     // request's detail interval in its region's trading hours (the UK's for an unknown
     // region). Problems go to the error log.
     regularized_timeseries(const data_selection& selection, resampling how);

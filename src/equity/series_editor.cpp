@@ -17,6 +17,11 @@ const time_series& series_editor::series(series_kind kind) const
     return share_.series(kind);
 }
 
+bool series_editor::is_simulated_tick(vector2D point) const
+{
+    return share_.is_simulated_tick(point);
+}
+
 time_series& series_editor::changing(series_kind kind)
 {
     return share_.changing(kind);

@@ -9,6 +9,7 @@
 // share's listeners.
 #include "equity/price_origin.h"
 #include "equity/series_kind.h"
+#include "geometry/geometry.h"
 #include "equity/share_identity.h"
 
 class equity;
@@ -26,6 +27,8 @@ public:
     const share_identity& identity() const { return identity_; }
     // A series as it stands.
     const time_series& series(series_kind kind) const;
+    // The point is one of the demo's simulated ticks (equity::is_simulated_tick).
+    bool is_simulated_tick(vector2D point) const;
     // A series open to change.
     time_series& changing(series_kind kind);
     // The same change made by putting `points` in the series' place.

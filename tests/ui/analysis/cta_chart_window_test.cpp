@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/simulated_ticks_file.h"
 #include "archive_upkeep/demo_archive.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
@@ -370,6 +372,74 @@ TEST_F(CtaChartWindow, ExportsTheSameStoredPricesOnEveryOpening)
     }
     EXPECT_EQ(outside, 0) << "rows outside their neighbours, of " << first.size() << ":"
                           << examples;
+}
+
+// A day priced by a market and by the demo: its daily bar is made of the market's ticks alone,
+// while the price line still draws the demo's. A day the demo alone priced keeps its ticks.
+TEST_F(CtaChartWindow, ADaysBarLeavesOutTheDemosTicksOfADayAMarketPriced)
+{
+    const platform::TDateTime today = std::floor(now);
+    const platform::TDateTime mixed = today - 1;   // Tuesday: the demo's ticks and a market's
+    const platform::TDateTime demo_only = today - 2;  // Monday: the demo's alone
+    const std::string folder = instrument_archive_folder(archive(), "MIX", "LSE", "FTSE_100");
+    ASSERT_TRUE(platform::force_folders(folder));
+    const auto at = [](platform::TDateTime day, int minutes) { return day + minutes / 1440.0; };
+    const auto write_day = [&](platform::TDateTime day, const std::vector<vector2D>& real,
+                               const std::vector<vector2D>& demo) {
+        std::string rows;
+        for (const vector2D& p : demo)
+            append_day_file_row(rows, p.x, p.y, -1);
+        for (const vector2D& p : real)
+            append_day_file_row(rows, p.x, p.y, 100);
+        ASSERT_TRUE(append_day_file_rows(folder + intraday_file_name("MIX", day), "MIX", "LSE",
+                                         rows));
+        if (!demo.empty())
+            ASSERT_TRUE(
+                append_simulated_ticks(folder + simulated_ticks_file_name("MIX", day), demo));
+    };
+    // The market's ticks stay within 100 .. 110; the demo's stand at 400 from 11:00 to 14:00.
+    std::vector<vector2D> simulated;
+    for (int minutes = 11 * 60; minutes <= 14 * 60; minutes += 10)
+        simulated.emplace_back(at(mixed, minutes), 400.0);
+    write_day(mixed,
+              {{at(mixed, 8 * 60), 105.0}, {at(mixed, 9 * 60), 107.0},
+               {at(mixed, 16 * 60), 100.0}, {at(mixed, 17 * 60), 110.0}},
+              simulated);
+    std::vector<vector2D> demo;
+    for (int minutes = 8 * 60; minutes <= 17 * 60; minutes += 30)
+        demo.emplace_back(at(demo_only, minutes), minutes == 12 * 60 ? 90.0 : 95.0);
+    write_day(demo_only, {}, demo);
+    write_day(today, {{at(today, 8 * 60), 104.0}, {at(today, 14 * 60), 105.0}}, {});
+
+    equity mix(archive(), "MIX", "LSE", "FTSE_100", "UK", "Mix Plc", "MIX.L", "MIX.L", "MIX",
+               "MIX", "MIX");
+    const data_selection selection(now - 10, now, "30_MINUTE", &mix, market_region::uk);
+    auto* window = new TCTAChart(nullptr, "MIX LSE", selection);
+    window->show();
+    QApplication::processEvents();
+    const cta_chart& chart = window->core();
+    const auto bar_of = [&](platform::TDateTime day) {
+        std::array<double, 4> bar{-1, -1, -1, -1};
+        const time_series* series[] = {&chart.open_series(), &chart.high_series(),
+                                       &chart.low_series(), &chart.close_series()};
+        for (int i = 0; i < 4; ++i)
+            for (const vector2D& p : *series[i])
+                if (p.x == day)
+                    bar[static_cast<std::size_t>(i)] = p.y;
+        return bar;
+    };
+    // Open, high, low, close: each on the market's line, whose samples lie between its ticks.
+    for (const double figure : bar_of(mixed)) {
+        EXPECT_GE(figure, 100.0);
+        EXPECT_LE(figure, 110.0);
+    }
+    EXPECT_NEAR(bar_of(mixed)[3], 110.0, 1e-6);
+    EXPECT_EQ(bar_of(demo_only), (std::array<double, 4>{95.0, 95.0, 90.0, 95.0}));
+    // The line draws every tick, the demo's among them.
+    double highest = 0.0;
+    for (const vector2D& p : chart.price_series())
+        highest = std::max(highest, p.y);
+    EXPECT_EQ(highest, 400.0);
 }
 
 TEST_F(CtaChartWindow, PrintsThePlotArea)

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "chart_fixture.h"
+#include "archive/simulated_ticks_file.h"
 #include "charts/chart_creators.h"
 #include "equity/data_selection.h"
 #include "support/event_wait.h"
@@ -257,6 +258,50 @@ TEST_F(AnalysisWindows, SmallChartsShowTheSameStoredPricesOnEveryOpening)
     ASSERT_NE(two.core().histogram(), nullptr);
     EXPECT_EQ(one.core().histogram()->start, two.core().histogram()->start);
     EXPECT_EQ(one.core().histogram()->end, two.core().histogram()->end);
+}
+
+// The values the small charts take of a day a market priced leave out the demo's ticks of that
+// day; a day the demo alone priced keeps its ticks.
+TEST_F(AnalysisWindows, SmallChartsLeaveOutTheDemosTicksOfADayAMarketPriced)
+{
+    const double monday = today - 2;
+    const double tuesday = today - 1;
+    const auto at = [](double day, int minutes) { return day + minutes / 1440.0; };
+    std::vector<std::pair<double, double>> mixed = {{at(monday, 8 * 60), 105.0},
+                                                    {at(monday, 9 * 60), 107.0},
+                                                    {at(monday, 16 * 60), 100.0},
+                                                    {at(monday, 17 * 60), 110.0}};
+    std::vector<vector2D> marks;
+    for (int minutes = 11 * 60; minutes <= 14 * 60; minutes += 10) {
+        mixed.push_back({at(monday, minutes), 400.0});
+        marks.emplace_back(at(monday, minutes), 400.0);
+    }
+    std::sort(mixed.begin(), mixed.end());
+    write_day_file(mixed);
+    ASSERT_TRUE(
+        append_simulated_ticks(share_folder() + simulated_ticks_file_name("ABC", monday), marks));
+    std::vector<std::pair<double, double>> demo;
+    std::vector<vector2D> demo_marks;
+    for (int minutes = 8 * 60; minutes <= 17 * 60; minutes += 30) {
+        demo.push_back({at(tuesday, minutes), 95.0});
+        demo_marks.emplace_back(at(tuesday, minutes), 95.0);
+    }
+    write_day_file(demo);
+    ASSERT_TRUE(append_simulated_ticks(share_folder() + simulated_ticks_file_name("ABC", tuesday),
+                                       demo_marks));
+    auto share = make_share();
+    const data_selection selection = hourly(share.get());
+
+    const simple_chart chart(selection, {});
+    ASSERT_GT(chart.points().size(), 10u);
+    double highest = 0.0;
+    double lowest = 1e9;
+    for (const vector2D& p : chart.points()) {
+        highest = std::max(highest, p.y);
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_LE(highest, 110.0);
+    EXPECT_EQ(lowest, 95.0);
 }
 
 TEST_F(AnalysisWindows, ScatterAndMultiChartOfTwoShares)
