@@ -1325,6 +1325,15 @@ TEST_F(PortfolioWindow, AnExportOnAFullDiskKeepsTheFileItWasToReplaceAndLeavesNo
     open();
     load("ann");
     const std::string full = "No space left on device";
+    // What a picture's save raised; "" when it went.
+    const auto picture_failure = [](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const platform::bitmap_error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
     // Each export's write: what it said.
     const struct {
         const char* name;
@@ -1343,23 +1352,13 @@ TEST_F(PortfolioWindow, AnExportOnAFullDiskKeepsTheFileItWasToReplaceAndLeavesNo
          },
          "The analyser could not be written to " + folder + "/ann.anl: " + full},
         {"a JPEG picture", folder + "/chart.jpg",
-         [](const std::string& path) {
-             try {
-                 platform::save_jpeg(platform::bitmap(64, 64), path, 90);
-             } catch (const platform::bitmap_error& e) {
-                 return std::string(e.what());
-             }
-             return std::string();
+         [&](const std::string& path) {
+             return picture_failure([&] { platform::save_jpeg(platform::bitmap(64, 64), path, 90); });
          },
          "save_jpeg : cannot write " + folder + "/chart.jpg: " + full},
         {"a bitmap picture", folder + "/chart.bmp",
-         [](const std::string& path) {
-             try {
-                 platform::bitmap(64, 64).save_to_file(path);
-             } catch (const platform::bitmap_error& e) {
-                 return std::string(e.what());
-             }
-             return std::string();
+         [&](const std::string& path) {
+             return picture_failure([&] { platform::bitmap(64, 64).save_to_file(path); });
          },
          "Cannot write the picture file " + folder + "/chart.bmp: " + full},
         {"printing to a PDF file", folder + "/chart.pdf",
