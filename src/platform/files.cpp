@@ -162,6 +162,17 @@ leftover_sweep_result remove_leftover_temporary_files(const std::string& folder,
 
 replacement_file::replacement_file(std::string path) : path_(std::move(path))
 {
+    // A target that is no regular file (a device, a pipe) is written where it is: a rename
+    // would put a plain file in the device's place.
+    struct stat target {};
+    if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
+        !S_ISDIR(target.st_mode)) {
+        in_place_ = true;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0)
+            error_ = errno;
+        return;
+    }
     temp_ = own_temporary_path(path_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -191,7 +202,8 @@ void replacement_file::discard()
         ::close(fd_);
     fd_ = -1;
     flushed_ = false;
-    std::remove(temp_.c_str());
+    if (!in_place_)
+        std::remove(temp_.c_str());
 }
 
 bool replacement_file::write(std::string_view piece)
@@ -218,7 +230,7 @@ bool replacement_file::flush()
     }
     // Flushed to the disk before the rename, so that a crash leaves the old file or the new
     // one, never an empty one.
-    if (error_ == 0 && ::fsync(fd_) != 0)
+    if (error_ == 0 && ::fsync(fd_) != 0 && !(in_place_ && (errno == EINVAL || errno == EROFS)))
         error_ = errno;
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
@@ -236,6 +248,10 @@ bool replacement_file::commit()
 {
     if (!flush())
         return false;
+    if (in_place_) {
+        flushed_ = false;
+        return true;
+    }
     if (std::rename(temp_.c_str(), path_.c_str()) == 0) {
         flushed_ = false;
         return true;

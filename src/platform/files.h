@@ -76,7 +76,8 @@ bool give_replaced_mode(const std::string& temporary, const std::string& path);
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as
 // it was. False when the temporary file cannot be written or renamed (it is then removed).
-// The file keeps its permission bits.
+// The file keeps its permission bits. A device or pipe is written in place (see
+// replacement_file).
 bool replace_file_contents(const std::string& path, std::string_view content);
 
 // Why the existing file cannot be replaced as replace_file_contents replaces it; "" when it
@@ -95,7 +96,8 @@ std::string new_file_refusal(const std::string& path);
 // The same replace for content written piece by piece: the pieces go to a temporary file in
 // the file's folder, and only commit() puts it in the file's place. Destroyed without a
 // commit (a failed or stopped write), it removes the temporary file and the old file stays
-// as it was.
+// as it was. A target that exists and is no regular file or folder (a device, a pipe) is
+// written in place instead: no rename ever puts a plain file where a device was.
 class replacement_file {
 public:
     // Opens the temporary file beside `path`, with the permission bits of the file it
@@ -127,6 +129,7 @@ private:
     bool flushed_ = false;
     bool failed_ = false;
     int error_ = 0;
+    bool in_place_ = false;  // the target is a device or pipe, written where it is
 };
 
 } // namespace platform

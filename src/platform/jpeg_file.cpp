@@ -4,12 +4,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 #include <vector>
 
+// jpeglib.h needs <cstdio> before it.
 #include <jpeglib.h>
-// After jpeglib.h, which it needs; names the library's messages (JERR_FILE_WRITE).
-#include <jerror.h>
 
 #include "platform/bitmap.h"
 #include "platform/files.h"
@@ -24,26 +25,14 @@ struct jump_error {
     jpeg_error_mgr manager;
     std::jmp_buf back;
     char message[JMSG_LENGTH_MAX] = {};
-    // For a failed write to the file: errno of that write, taken before anything can change it.
-    int write_error = 0;
 };
 
 void jump_back(j_common_ptr info)
 {
     auto* error = reinterpret_cast<jump_error*>(info->err);
-    if (info->err->msg_code == JERR_FILE_WRITE)
-        error->write_error = errno;
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->back, 1);
 }
-
-struct file_closer {
-    void operator()(std::FILE* f) const
-    {
-        if (f != nullptr)
-            std::fclose(f);
-    }
-};
 
 } // namespace
 
@@ -51,29 +40,24 @@ void save_jpeg(const bitmap& picture, const std::string& path, int quality)
 {
     if (picture.empty())
         throw bitmap_error("save_jpeg : empty picture for " + path);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        throw bitmap_error("save_jpeg : cannot write " + path + ": " + system_reason(errno));
 
+    // Made whole in memory, then put in place through a temporary file beside it: a disk that
+    // fills in the middle leaves the picture that was there, and nothing new.
     jpeg_compress_struct info{};
     jump_error error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jump_back;
     // Everything setjmp must see unchanged after a jump lives outside this frame's registers.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width()) * 3);
+    std::unique_ptr<unsigned char*> bytes = std::make_unique<unsigned char*>(nullptr);
+    std::unique_ptr<unsigned long> size = std::make_unique<unsigned long>(0);
     if (setjmp(error.back) != 0) {
         jpeg_destroy_compress(&info);
-        std::fclose(out);
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        // The file's own write failing is told as every failed write is, with the reason.
-        if (error.manager.msg_code == JERR_FILE_WRITE)
-            throw bitmap_error("save_jpeg : cannot write " + path + ": " +
-                               system_reason(error.write_error));
+        std::free(*bytes);
         throw bitmap_error("save_jpeg : " + std::string(error.message) + " : " + path);
     }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
+    jpeg_mem_dest(&info, bytes.get(), size.get());
     info.image_width = static_cast<JDIMENSION>(picture.width());
     info.image_height = static_cast<JDIMENSION>(picture.height());
     info.input_components = 3;
@@ -97,24 +81,12 @@ void save_jpeg(const bitmap& picture, const std::string& path, int quality)
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    // The library flushed and checked the file already; the close is what may still fail.
-    bool failed = false;
-    int write_error = 0;  // 0 for an error the stream noted without a reason
-    if (std::fflush(out) != 0) {
-        failed = true;
-        write_error = errno;
-    } else if (std::ferror(out)) {
-        failed = true;
-    }
-    if (std::fclose(out) != 0 && !failed) {
-        failed = true;
-        write_error = errno;
-    }
-    if (failed) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+    const bool written = replace_file_contents(
+        path, std::string_view(reinterpret_cast<const char*>(*bytes), *size));
+    const int write_error = errno;
+    std::free(*bytes);
+    if (!written)
         throw bitmap_error("save_jpeg : cannot write " + path + ": " + system_reason(write_error));
-    }
 }
 
 std::string jpeg_path_for(const std::string& path)

@@ -367,15 +367,12 @@ bool portfolio_view::export_analyzer(const std::string& path)
     std::ostringstream text;
     text.imbue(std::locale::classic());
     found->write_tagged_text(text);
-    // The stream keeps no reason of its own: errno, cleared before and taken straight after,
-    // holds that of the open, the write or the flush at the close that failed.
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
+    // Written beside the file and renamed over it once whole: a full disk leaves the file
+    // that was there as it was.
+    const bool written = platform::replace_file_contents(path, text.str());
     const int error = errno;
     clear_selection();
-    if (!out) {
+    if (!written) {
         const std::string reason = platform::system_reason(error);
         log_error("Portfolio Form : could not export analyzer to " + path + ": " + reason);
         platform::show_error("The analyser could not be written to " + path + ": " + reason);

@@ -137,8 +137,15 @@ bool printer::begin_doc()
         current_pdf_ = output_file_.empty() ? choose_pdf_path() : output_file_;
         const QFileInfo info(path_to_qstring(current_pdf_));
         QDir().mkpath(info.absolutePath());
+        // Printed beside the chosen file and copied over it only once whole: a disk that
+        // fills leaves the file that was there as it was.
+        struct stat kind {};
+        const std::string chosen = qstring_to_path(info.absoluteFilePath());
+        pdf_written_ = ::stat(chosen.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)
+                           ? chosen
+                           : own_temporary_path(chosen);
         device_->setOutputFormat(QPrinter::PdfFormat);
-        device_->setOutputFileName(info.absoluteFilePath());
+        device_->setOutputFileName(path_to_qstring(pdf_written_));
     }
     configure(*device_, title_, orientation_);
     canvas_ = std::make_unique<platform::canvas>(static_cast<QPaintDevice*>(device_.get()));
@@ -149,11 +156,14 @@ bool printer::begin_doc()
         if (current_pdf_.empty()) {
             failure_ = "the printer " + qstring_to_cp1252(printer_name) + " could not be opened";
         } else {
-            const std::string why = why_not_writable(current_pdf_);
+            const std::string why = why_not_writable(pdf_written_);
             failure_ = "the PDF file " + current_pdf_ + " could not be written" +
                        (why.empty() ? std::string() : ": " + why);
+            if (pdf_written_ != current_pdf_)
+                ::unlink(pdf_written_.c_str());
         }
         current_pdf_.clear();
+        pdf_written_.clear();
         return false;
     }
     return true;
@@ -173,17 +183,30 @@ std::string printer::end_doc()
     device_.reset();
     std::string done;
     done.swap(current_pdf_);
+    std::string written;
+    written.swap(pdf_written_);
+    if (done.empty())
+        return {};
+    const bool aside = written != done;
     // The PDF writer does not say when a write fails (a full disk): a document is whole only
     // when its end marker reached the file. A cut one is no document; it is not left behind.
-    if (!done.empty() && !ends_with_pdf_trailer(done)) {
+    if (!ends_with_pdf_trailer(written)) {
         // Looked at while the cut file still takes its room.
-        const bool full = disk_full_at(done);
-        struct stat kind {};
-        if (::stat(done.c_str(), &kind) == 0 && S_ISREG(kind.st_mode))
-            QFile::remove(path_to_qstring(done));
+        const bool full = disk_full_at(written);
+        if (aside)
+            ::unlink(written.c_str());
         failure_ = "the PDF file " + done + " could not be written whole" +
                    (full ? std::string(": no space is left on its disk")
                          : std::string(" (is the disk full?)"));
+        return {};
+    }
+    if (!aside)
+        return done;
+    const bool copied = copy_file_whole(written, done);
+    const int error = errno;
+    ::unlink(written.c_str());
+    if (!copied) {
+        failure_ = "the PDF file " + done + " could not be written: " + system_reason(error);
         return {};
     }
     return done;

@@ -61,6 +61,9 @@ private:
     std::string output_file_;
     std::string pdf_folder_;
     std::string current_pdf_;
+    // The file the PDF writer writes: one beside current_pdf_, copied over it once whole, or
+    // current_pdf_ itself when that is no regular file (a device).
+    std::string pdf_written_;
     std::string failure_;
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<platform::canvas> canvas_;

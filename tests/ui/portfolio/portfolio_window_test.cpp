@@ -32,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 
@@ -42,9 +43,12 @@
 
 #include "analysis/stochastic_analyzer.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/jpeg_file.h"
 #include "platform/number_text.h"
 #include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
@@ -52,6 +56,7 @@
 #include "portfolio/portfolio_test_support.h"
 #include "portfolio/recording_portfolio_owner.h"
 #include "support/installation_fixture.h"
+#include "ui/common/printer.h"
 #include "support/write_protection.h"
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
@@ -1298,6 +1303,99 @@ TEST_F(PortfolioWindow, AnImportOnAFullDiskSaysWhatWasNotImportedLeavesNothingAn
     EXPECT_EQ(ann.get_analyzers().size(), 1u);
     for (const std::string& picture : placed)
         EXPECT_EQ(test_support::read_bytes(picture), test_support::read_bytes(beside[&picture - placed]));
+    window.reset();
+    owner.portfolios.clear();
+    ::umount(folder.c_str());
+}
+
+// Each export a user points at a file, onto a full disk (a small tmpfs) where that file exists
+// already: Export Analyzer through the menu, and the writes the other exports go through (a
+// JPEG or bitmap picture, a text file such as Export Prices or a saved download). Each says why
+// it failed, the file there keeps its bytes, and no temporary file is left beside it.
+TEST_F(PortfolioWindow, AnExportOnAFullDiskKeepsTheFileItWasToReplaceAndLeavesNothing)
+{
+    RUN_IN_A_MOUNT_NAMESPACE("AnExportOnAFullDiskKeepsTheFileItWasToReplaceAndLeavesNothing");
+    const std::string folder = install.path("exports");
+    std::filesystem::create_directories(folder);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+    const std::string full = "No space left on device";
+    // What a picture's save raised; "" when it went.
+    const auto picture_failure = [](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const platform::bitmap_error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    // Each export's write: what it said.
+    const struct {
+        const char* name;
+        std::string path;
+        std::function<std::string(const std::string&)> write;
+        std::string said;
+    } cases[] = {
+        {"Export Analyzer", folder + "/ann.anl",
+         [&](const std::string& path) {
+             window->AnalysisBtn->click();
+             click_row(0);
+             dialogs->messages.clear();
+             dialogs->file_answers = {path};
+             window->ExportAnalyzerMI->trigger();
+             return dialogs->messages.empty() ? std::string() : dialogs->messages.back().text;
+         },
+         "The analyser could not be written to " + folder + "/ann.anl: " + full},
+        {"a JPEG picture", folder + "/chart.jpg",
+         [&](const std::string& path) {
+             return picture_failure([&] { platform::save_jpeg(platform::bitmap(64, 64), path, 90); });
+         },
+         "save_jpeg : cannot write " + folder + "/chart.jpg: " + full},
+        {"a bitmap picture", folder + "/chart.bmp",
+         [&](const std::string& path) {
+             return picture_failure([&] { platform::bitmap(64, 64).save_to_file(path); });
+         },
+         "Cannot write the picture file " + folder + "/chart.bmp: " + full},
+        {"printing to a PDF file", folder + "/chart.pdf",
+         [](const std::string& path) {
+             platform::printer p;
+             p.set_output_file(path);
+             if (!p.begin_doc())
+                 return p.failure();
+             p.canvas().text_out(100, 100, "a page");
+             return p.end_doc().empty() ? p.failure() : std::string();
+         },
+         "the PDF file " + folder + "/chart.pdf could not be written whole: no space is left "
+         "on its disk"},
+        {"a text file", folder + "/prices.csv",
+         [](const std::string& path) {
+             return platform::replace_file_contents(path, std::string(8192, 'p'))
+                        ? std::string()
+                        : platform::system_reason(errno);
+         },
+         full},
+    };
+    const std::string filler = folder + "/filler";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string old = std::string("what the user kept in ") + c.name + "\n";
+        test_support::write_bytes(c.path, old);
+        const std::vector<std::string> before = names_in(folder);
+        fill_the_disk(filler);
+        EXPECT_EQ(c.write(c.path), c.said);
+        EXPECT_EQ(test_support::read_bytes(c.path), old);
+        std::remove(filler.c_str());
+        EXPECT_EQ(names_in(folder), before);
+        // Room again: the file is replaced whole.
+        EXPECT_EQ(c.write(c.path), "");
+        EXPECT_NE(test_support::read_bytes(c.path), old);
+        EXPECT_EQ(names_in(folder), before);
+    }
     window.reset();
     owner.portfolios.clear();
     ::umount(folder.c_str());
