@@ -46,11 +46,8 @@ protected:
     }
 
     // A status too long for its column beside the main window (a news page whose clock runs
-    // fast) goes on over more lines; a failure's reason stays on one line, its tip whole.
-    bool wraps(const QModelIndex& index) const override
-    {
-        return index.column() == status_column && !index.data(failed_role).toBool();
-    }
+    // fast, a failure's reason) goes on over more lines.
+    bool wraps(const QModelIndex& index) const override { return index.column() == status_column; }
 
     void choose(const QModelIndex& index, look& cell) const override
     {
@@ -206,7 +203,7 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
                     content = std::max(content, metrics.horizontalAdvance(cell->text()) + 8);
         int width = std::max(asked, heading_width);
         if (c == status_column) {
-            // A long failure reason is for the tip; the window does not widen for it.
+            // A long failure reason goes on over more lines; the window does not widen for it.
             status_asked_ = asked;
             status_heading_ = heading_width;
             content = widest_status(false);
@@ -238,18 +235,17 @@ int source_grid::least_columns_width() const
 
 int source_grid::least_status_width() const
 {
-    // A long failure reason is for the tip; the window does not widen for it. Any other
-    // status (how many prices or stories a read gave) stands whole: the location gives up its
-    // room to it first.
+    // A long failure reason goes on over more lines; the window does not widen for it. Any
+    // other status (how many prices or stories a read gave) stands on one line where the
+    // location can give up its room to it.
     return std::max({status_heading_, std::min(widest_status(false), status_asked_),
                      widest_status(true)});
 }
 
 int source_grid::least_wrapped_status_width() const
 {
-    // Its heading, and every status that did not fail on as many lines as it takes: its
-    // longest word on one.
-    return std::max(status_heading_, widest_status(true, false, true));
+    // Its heading, and every status on as many lines as it takes: its longest word on one.
+    return std::max(status_heading_, widest_status(false, false, true));
 }
 
 QFontMetrics source_grid::status_metrics(int row) const
@@ -290,7 +286,7 @@ void source_grid::fit_row_heights(int status_width)
     for (int r = 0; r < rowCount(); ++r) {
         int height = one_line;
         const QTableWidgetItem* cell = item(r, status_column);
-        if (cell != nullptr && !cell->data(failed_role).toBool()) {
+        if (cell != nullptr) {
             const QFontMetrics metrics = status_metrics(r);
             if (metrics.horizontalAdvance(cell->text()) > text_width)
                 height = std::max(height, metrics.boundingRect(QRect(0, 0, text_width, 1 << 16),

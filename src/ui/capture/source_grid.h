@@ -1,7 +1,7 @@
 #pragma once
 // The Data Capture window's grid of sources: one row per source, each cell in its row's kind
-// colour and a failed update standing out in light red; the selected row navy. The window
-// says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
+// colour and a failed update standing out in light red, its reason on as many lines as it
+// takes; the selected row navy. The window says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
 // click selects the row under the mouse, a click on no row or on a heading clears the
 // selection, and the window hears which row was chosen (row_chosen).
 #include <QFontMetrics>
@@ -39,8 +39,8 @@ public:
     // The sum of the widths the columns asked for at the last fill; the last column
     // takes whatever room the grid gives it beyond that.
     int columns_width() const { return columns_width_; }
-    // The least sum of the columns' widths that holds every heading and every status that
-    // did not fail whole (the status on as many lines as it takes).
+    // The least sum of the columns' widths that holds every heading and every status whole
+    // (the status on as many lines as it takes).
     int least_columns_width() const;
 
 Q_SIGNALS:
@@ -93,7 +93,7 @@ private:
     // The least width the status column takes from the location.
     int least_status_width() const;
     // The least width the status column keeps once the location is at its least: every
-    // status that did not fail whole on as many lines as it takes.
+    // status whole on as many lines as it takes.
     int least_wrapped_status_width() const;
     // Each row as tall as its status needs at the status column's width.
     void fit_row_heights(int status_width);

@@ -1,7 +1,9 @@
 #pragma once
 // What the Data Capture window lists at its longest: a news page and a price page as the
 // installation's source list gives them, and the states a pass of capture leaves in their rows
-// (a news page whose clock runs fast, with three-digit counts, and a price page's).
+// (a news page whose clock runs fast, with three-digit counts, and a price page's), and the
+// longest reasons a failed read gives: a page over the size limit, an HTTP error, a time-out
+// and a connection refused at a long address.
 #include <string>
 #include <vector>
 
@@ -26,6 +28,23 @@ inline std::vector<source_grid_row> longest_capture_rows()
     rows[1].cells = {"Web Price", "http://127.0.0.1:1/quotes", "", "60",
                      "0.01", "OK: 110 prices, 110 new, 23:59:59"};
     rows[1].kind = source_kind::web_price;
+    const char* const failures[] = {
+        "FAILED 23:59:59 : page too large (over 4 MB)",
+        "FAILED 23:59:59 : HTTP 503 Service Temporarily Unavailable",
+        "FAILED 23:59:59 : Operation timed out after 30001 milliseconds with 0 out of 0 bytes "
+        "received",
+        "FAILED 23:59:59 : Failed to connect to 127.0.0.1 port 1 after 30001 ms: Couldn't "
+        "connect to server",
+    };
+    for (const char* reason : failures) {
+        source_grid_row failed;
+        failed.cells = {"Web Price",
+                        "http://127.0.0.1:1/quotes/latest/FTSE_100/prices.csv",
+                        "", "60", "0.01", reason};
+        failed.kind = source_kind::web_price;
+        failed.failed = true;
+        rows.push_back(failed);
+    }
     return rows;
 }
 
