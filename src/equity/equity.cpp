@@ -400,7 +400,7 @@ void equity::note_filed(const price_record& tick)
     filed.insert(std::upper_bound(filed.begin(), filed.end(), written), written);
 }
 
-equity::filed_time equity::place_tick(price_record& tick)
+equity::filed_time equity::place_tick(price_record& tick, const tick_bounds* bounds)
 {
     filed_time filed = filed_at(tick);
     if (filed != filed_time::other_price)
@@ -409,16 +409,25 @@ equity::filed_time equity::place_tick(price_record& tick)
     // hair below it in that minute.
     const auto minute_of = [](double time) { return std::floor(time * 1440.0 + 1e-6); };
     const double minute = minute_of(tick.time);
-    const double now = platform::Now();
-    price_record moved = tick;
-    for (int step = 1; step < 60; ++step) {
-        moved.time = tick.time + step * ONE_SECOND;
-        if (minute_of(moved.time) != minute || !(moved.time <= latest_clock_moment(now)))
+    double latest = latest_clock_moment(platform::Now());
+    if (bounds)
+        latest = std::min(latest, bounds->latest);
+    // Seconds after the tick, then (a page's tick, never after its reading nor before its
+    // source's last tick) seconds before it.
+    for (const int direction : {1, -1}) {
+        if (direction < 0 && !bounds)
             break;
-        filed = filed_at(moved);
-        if (filed != filed_time::other_price) {
-            tick = moved;
-            return filed;
+        price_record moved = tick;
+        for (int step = 1; step < 60; ++step) {
+            moved.time = tick.time + direction * step * ONE_SECOND;
+            if (minute_of(moved.time) != minute || !(moved.time <= latest) ||
+                (direction < 0 && !(moved.time > bounds->after)))
+                break;
+            filed = filed_at(moved);
+            if (filed != filed_time::other_price) {
+                tick = moved;
+                return filed;
+            }
         }
     }
     return filed_time::other_price;
@@ -467,7 +476,8 @@ bool equity::has_prices(price_origin origin)
 }
 
 equity::tick_outcome equity::record_tick(const price_record& offered,
-                                         std::optional<price_origin> origin)
+                                         std::optional<price_origin> origin,
+                                         tick_bounds* bounds)
 {
     // The newest point held, whoever gave it (those aside while a view reads among them): a
     // tick after it is in order.
@@ -481,7 +491,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
     const vector2D written = as_written(offered);
     const price_record as_filed{written.x, written.y, offered.volume};
     price_record tick = as_filed;
-    const filed_time filed = place_tick(tick);
+    const filed_time filed = place_tick(tick, bounds);
     if (!offered_in_order &&
         !(offered.time > age_reference(offered.time).x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
@@ -489,11 +499,17 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
         if (filed != filed_time::same_price)
             return tick_outcome::stale;
         note_origin(vector2D(tick.time, tick.price), origin);
+        if (bounds)
+            bounds->stored = tick.time;
         return tick_outcome::repeat;
     }
     if (filed == filed_time::other_price) {
         log_activity("Price Update : not stored : every second from its time to the end of "
-                     "its minute holds another price : " +
+                     "its minute holds another price" +
+                     std::string(bounds ? ", and every one before it after its source's last "
+                                          "tick"
+                                        : "") +
+                     " : " +
                      log_identity() + tick_log_values(offered));
         return tick_outcome::crowded;
     }
@@ -537,6 +553,8 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
     }
     note_origin(vector2D(tick.time, tick.price), origin);
     announce_tick();
+    if (bounds)
+        bounds->stored = tick.time;
     return due ? tick_outcome::fresh : tick_outcome::repeat;
 }
 
@@ -568,11 +586,12 @@ equity::tick_outcome equity::refuse_tick(const std::string& update, const price_
 }
 
 equity::tick_outcome equity::offer_price_point(const price_record& tick,
-                                               std::optional<price_origin> origin)
+                                               std::optional<price_origin> origin,
+                                               tick_bounds* bounds)
 {
     if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time))
         return refuse_tick("Price Update(1)", tick);
-    const tick_outcome outcome = record_tick(tick, origin);
+    const tick_outcome outcome = record_tick(tick, origin, bounds);
     if (outcome == tick_outcome::stale)
         log_stale_tick("Price Update(1)", tick);
     log_activity("Price Update(1) : " + log_identity());
@@ -580,13 +599,14 @@ equity::tick_outcome equity::offer_price_point(const price_record& tick,
 }
 
 equity::tick_outcome equity::offer_price(platform::TDateTime time, double price, double volume,
-                                         std::optional<price_origin> origin)
+                                         std::optional<price_origin> origin,
+                                         tick_bounds* bounds)
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
     if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time))
         return refuse_tick("Price Update(2)", tick);
-    const tick_outcome outcome = record_tick(tick, origin);
+    const tick_outcome outcome = record_tick(tick, origin, bounds);
     if (outcome == tick_outcome::stale) {
         log_stale_tick("Price Update(2)", tick);
         log_activity("Price Update(2) : " + log_identity());

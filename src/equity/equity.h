@@ -139,8 +139,18 @@ public:
     // lies more than the late-tick tolerance behind the price its age is measured against
     // (Real and simulated prices), which the activity log says; a tick that far behind which
     // the day file holds already is a repeat, recorded nowhere again and logged as no fault.
+    // `bounds`, for a tick read from a page: a tick moved off a second holding another price
+    // goes to a free second not after the moment its page was read and after the last tick
+    // its source gave the share, the first after its time within its minute, else the
+    // nearest before it; crowded when there is none. Without bounds it moves only forward.
+    struct tick_bounds {
+        double after = 0.0;   // the source's last tick of the share (0: none)
+        double latest = 0.0;  // the moment the tick's page was read
+        double stored = 0.0;  // set when the share takes the tick: the time it holds it at
+    };
     tick_outcome offer_price_point(const price_record& tick,
-                                   std::optional<price_origin> origin = std::nullopt);
+                                   std::optional<price_origin> origin = std::nullopt,
+                                   tick_bounds* bounds = nullptr);
     bool add_price_point(const price_record& tick)
     {
         return fate_of(offer_price_point(tick)).recorded;
@@ -148,7 +158,8 @@ public:
     // "Price Update(2)": records a tick of price >= 0 not later than that, then saves.
     // Refused as offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume,
-                             std::optional<price_origin> origin = std::nullopt);
+                             std::optional<price_origin> origin = std::nullopt,
+                             tick_bounds* bounds = nullptr);
     void update_extra() override {}
 
     // --- Day files (caller holds the lock; their reading: equity/share_files.h) -------------
@@ -253,16 +264,19 @@ private:
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.
-    tick_outcome record_tick(const price_record& tick, std::optional<price_origin> origin);
+    tick_outcome record_tick(const price_record& tick, std::optional<price_origin> origin,
+                             tick_bounds* bounds);
     // A tick recorded (now or before) at `point` is known by its origin.
     void note_origin(vector2D point, std::optional<price_origin> origin);
     // What the day file of the tick's day holds at the tick's time (equity/filed_ticks.h).
     using filed_time = ::filed_time;
     filed_time filed_at(const price_record& tick);
     // Where a tick is filed: at its own time when free or holding its price, else at the
-    // first second after it, within its minute and not later than a tick may be, that is
-    // free or holds its price. other_price when there is none.
-    filed_time place_tick(price_record& tick);
+    // first second after it, within its minute and not later than a tick may be (nor than
+    // bounds.latest), that is free or holds its price; with bounds, else at the nearest such
+    // second before it, within its minute and after bounds.after. other_price when there is
+    // none.
+    filed_time place_tick(price_record& tick, const tick_bounds* bounds);
     void note_filed(const price_record& tick);
     // The filed ticks of the day, read from its day file when first asked for.
     std::vector<vector2D>& filed_ticks_of(double day);

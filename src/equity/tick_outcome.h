@@ -22,7 +22,8 @@ enum class tick_outcome {
     ahead,
     // Refused: no usable time or price.
     refused,
-    // Every second from its time to the end of its minute holds another price.
+    // Every second from its time to the end of its minute holds another price (for a page's
+    // tick: every one of its minute not after the reading and after its source's last tick).
     crowded,
 };
 

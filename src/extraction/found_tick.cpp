@@ -26,6 +26,8 @@ page_tick_order::admission page_tick_order::admit(const std::string& source,
         if (at != last_.end())
             last = at->second;
     }
+    if (last)
+        result.source_last = last->stored_time;
     if (last && time == last->page_time) {
         // The page read again unchanged: the tick it gave stands where it was stored.
         result.tick.time = last->stored_time;
@@ -97,18 +99,19 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
                      platform::FormatDateTime("hh:nn:ss", admitted.tick.time) + " : " +
                      share.log_identity() + tick_values(result.record));
     const price_record& tick = admitted.tick;
+    equity::tick_bounds bounds{admitted.source_last, std::max(reading.read_at, tick.time), tick.time};
     share_tick entry;
     if (route == page_route::table) {
-        entry.outcome = share.offer_price(tick.time, tick.price, tick.volume, origin);
+        entry.outcome = share.offer_price(tick.time, tick.price, tick.volume, origin, &bounds);
         // A recorded tick is saved at once: ticks still due afterwards could not be written.
         entry.save_failed = fate_of(*entry.outcome).recorded && share.get_unsaved_count() > 0;
     } else {
-        entry.outcome = share.offer_price_point(tick, origin);
+        entry.outcome = share.offer_price_point(tick, origin, &bounds);
         if (share.get_unsaved_count() > 0)
             entry.save_failed = !share.save_intraday();
     }
     if (fate_of(*entry.outcome).recorded)
-        reading.order.note_taken(reading.source, share.get_key(), result.record.time, tick.time);
+        reading.order.note_taken(reading.source, share.get_key(), result.record.time, bounds.stored);
     if (route != page_route::table)
         log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +
                      share.log_identity());

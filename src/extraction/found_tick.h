@@ -45,6 +45,8 @@ struct share_tick {
 //   one the source gave the share (its clock ran fast, then slow) is not stored, and the
 //   share's day file never goes back in time for it. The same time read again (a page not
 //   changed since) stands where it was stored.
+// A tick whose second holds another price (another source's, or the source's own read at the
+// same second) is moved by the share within these two bounds (equity::tick_bounds).
 // A source is its identifier. Safe to use from several threads.
 class page_tick_order {
 public:
@@ -52,6 +54,7 @@ public:
         price_record tick;       // as it may be offered to the share
         bool out_of_order = false;  // before the source's last tick of the share: not offered
         bool after_reading = false; // its page time lay after the reading
+        double source_last = 0.0;   // where the source's last tick of the share went (0: none)
     };
     admission admit(const std::string& source, const std::string& share_key,
                     const price_record& page_tick, double read_at) const;

@@ -209,10 +209,23 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     EXPECT_EQ(read(10, 3, 0, page(10, 2, 515.0)).recorded(), 1);
     // More than five minutes fast is still refused.
     EXPECT_EQ(read(10, 4, 0, page(10, 10, 516.0))[tick_outcome::ahead], 1);
+    // Two ticks read at the same second, both stored at it: the later one, of a second source
+    // (giving the road's kind of prices), takes a free second before it, never the one after
+    // the reading; one more of the first source there has no free second after that source's
+    // last tick, and is dropped, logged.
+    EXPECT_EQ(read(10, 5, 30, page(10, 9, 517.0)).recorded(), 1);
+    const captured_text second_source{"Quotes\nBP.L   517.50   10:08   1200300\n",
+                                      "http://other.example.com/q", source_kind::web_price,
+                                      "FTSE_100", {}, page(10, 8, 0).origin};
+    EXPECT_EQ(read(10, 5, 30, second_source).recorded(), 1);
+    EXPECT_EQ(read(10, 5, 30, page(10, 7, 518.0))[tick_outcome::crowded], 1);
+    // Read again unchanged, the second source's tick is the one it stored.
+    EXPECT_EQ(read(10, 5, 45, second_source)[tick_outcome::repeat], 1);
 
     const std::vector<std::pair<double, double>> expected = {
         {today + clock_of(10, 0), 512.25}, {today + clock_of(10, 1), 513.5},
-        {today + clock_of(10, 2), 515.0}};
+        {today + clock_of(10, 2), 515.0},  {today + clock_of(10, 5) + 30 / 86400.0, 517.0},
+        {today + clock_of(10, 5) + 29 / 86400.0, 517.5}};
     const auto stored = rows();
     ASSERT_EQ(stored.size(), expected.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -221,7 +234,7 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     }
     equity& bp = share_of(host, "BP.LSE");
     std::lock_guard hold(bp);
-    EXPECT_NEAR(bp.get_last_price_point().x, today + clock_of(10, 2), 1e-7);
+    EXPECT_NEAR(bp.get_last_price_point().x, today + clock_of(10, 5) + 30 / 86400.0, 1e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ServerClock,
