@@ -58,8 +58,7 @@ public:
     // Writes "Equity Destroyed : <name>". Ticks not yet written stay unwritten.
     ~equity() override;
 
-    // The holder finds the points recorded aside while a view read put in place when no view
-    // reads any more (equity/shared_series.h).
+    // Taking the lock puts the points recorded aside while a view read in place, once none reads.
     void lock() override;
     void unlock() override;
     bool try_lock();
@@ -139,15 +138,8 @@ public:
     // lies more than the late-tick tolerance behind the price its age is measured against
     // (Real and simulated prices), which the activity log says; a tick that far behind which
     // the day file holds already is a repeat, recorded nowhere again and logged as no fault.
-    // `bounds`, for a tick read from a page: a tick moved off a second holding another price
-    // goes to a free second not after the moment its page was read and after the last tick
-    // its source gave the share, the first after its time within its minute, else the
-    // nearest before it; crowded when there is none. Without bounds it moves only forward.
-    struct tick_bounds {
-        double after = 0.0;   // the source's last tick of the share (0: none)
-        double latest = 0.0;  // the moment the tick's page was read
-        double stored = 0.0;  // set when the share takes the tick: the time it holds it at
-    };
+    // `bounds`, for a tick read from a page, limit where it may be moved (equity/filed_ticks.h).
+    using tick_bounds = ::tick_bounds;
     tick_outcome offer_price_point(const price_record& tick,
                                    std::optional<price_origin> origin = std::nullopt,
                                    tick_bounds* bounds = nullptr);
@@ -215,10 +207,7 @@ public:
     news_holdings& recent_news() { return *news_; }
 
     // --- Change notices: any thread, without the lock (equity/tick_listeners.h) ------------
-    std::uint64_t add_tick_listener(std::function<void()> listener)
-    {
-        return listeners_.add(std::move(listener));
-    }
+    std::uint64_t add_tick_listener(std::function<void()> f) { return listeners_.add(std::move(f)); }
     void remove_tick_listener(std::uint64_t id) { listeners_.remove(id); }
 
     // --- Real and simulated prices (caller holds the lock) ---------------------------------
@@ -271,11 +260,8 @@ private:
     // What the day file of the tick's day holds at the tick's time (equity/filed_ticks.h).
     using filed_time = ::filed_time;
     filed_time filed_at(const price_record& tick);
-    // Where a tick is filed: at its own time when free or holding its price, else at the
-    // first second after it, within its minute and not later than a tick may be (nor than
-    // bounds.latest), that is free or holds its price; with bounds, else at the nearest such
-    // second before it, within its minute and after bounds.after. other_price when there is
-    // none.
+    // Where a tick is filed (equity/filed_ticks.h), within `bounds` when given: other_price
+    // when there is no second for it.
     filed_time place_tick(price_record& tick, const tick_bounds* bounds);
     void note_filed(const price_record& tick);
     // The filed ticks of the day, read from its day file when first asked for.

@@ -22,3 +22,14 @@ struct filed_day {
     double day = 0.0;
     std::vector<vector2D> ticks;
 };
+
+// Where a tick read from a page may be moved when its second holds another price: to a free
+// second not after the moment its page was read and after the last tick its source gave the
+// share, the first after its time within its minute, else the nearest before it; crowded when
+// there is none. A tick offered without bounds moves only forward, as far as a tick may be
+// ahead.
+struct tick_bounds {
+    double after = 0.0;   // the source's last tick of the share (0: none)
+    double latest = 0.0;  // the moment the tick's page was read
+    double stored = 0.0;  // set when the share takes the tick: the time it holds it at
+};
