@@ -61,7 +61,7 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"archive_upkeep/eod_rebuild.cpp", {"read_string_matrix"}},
         {"archive_upkeep/stock_creation.cpp", {"read_string_matrix"}},
         {"archive_upkeep/empty_files.cpp", {"read_string_matrix"}},
-        {"archive_upkeep/csv_import.cpp", {"load_file_bytes"}},
+        {"archive_upkeep/csv_eod_writes.cpp", {"load_file_bytes"}},
         // The file Save to File has just written, shown as written.
         {"archive_upkeep/eod_import.cpp", {"append_file_to_string"}},
         // A history in pieces, only when its bytes read line by line as the decoder reads them
