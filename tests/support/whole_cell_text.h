@@ -1,13 +1,15 @@
 #pragma once
 // Whether a grid's texts stand whole in sight. A cell's text, as its grid draws it: the cell
-// within the viewport, the text wrapped at the cell's width (less a margin of 2 pixels a side)
-// on no more lines than the row holds, each line within the cell, and the lines below the
-// first drawn when there are any; the text measured bold in a selected row. A heading, a
-// one-line cell, and rows below the viewport's foot reached by the scroll bar.
+// within the viewport and its row no taller, the text wrapped at the cell's width (less a
+// margin of 2 pixels a side) on no more lines than the row holds, each line within the cell,
+// and the lines below the first drawn when there are any; the text measured bold in a
+// selected row. A heading, a one-line cell, and rows below the viewport's foot reached by the
+// scroll bar. A label's text wrapped whole in sight.
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -34,6 +36,9 @@ inline ::testing::AssertionResult cell_text_stands_whole(QTableWidget& grid, int
     };
     if (left < 0 || needed.width() > text_width || needed.height() > grid.rowHeight(row))
         return failure();
+    // A row taller than the viewport is never in sight whole, wherever it is scrolled to.
+    if (grid.rowHeight(row) > grid.viewport()->height())
+        return failure() << ", in a viewport " << grid.viewport()->height() << " px high";
     if (metrics.horizontalAdvance(text) > text_width) {
         // Wrapped: ink (anything but the cell's fill) in the cell's lowest quarter, where one
         // line drawn in the middle of the row leaves none.
@@ -111,6 +116,26 @@ inline ::testing::AssertionResult every_row_reached(const QTableWidget& grid)
     return ::testing::AssertionFailure() << rows_height << " px of rows in a viewport "
                                          << grid.viewport()->height() << " px high, and no "
                                             "scroll bar in sight that reaches them";
+}
+
+// A label's text whole in sight: wrapped at its width (at word boundaries, or inside a word
+// wider than the line) on no more lines than its height holds, the label not cut by the
+// widgets it sits in.
+inline ::testing::AssertionResult label_text_whole(const QLabel& label)
+{
+    const QRect box = label.contentsRect();
+    const QRect needed = QFontMetrics(label.font())
+                             .boundingRect(QRect(0, 0, box.width(), 1 << 16),
+                                           Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                           label.text());
+    const QRect shown = label.visibleRegion().boundingRect();
+    if (!label.isVisible() || needed.width() > box.width() || needed.height() > box.height() ||
+        shown != label.rect())
+        return ::testing::AssertionFailure()
+               << '"' << label.text().toStdString() << "\" in " << box.width() << " x "
+               << box.height() << " (" << shown.width() << " x " << shown.height()
+               << " in sight) needs " << needed.width() << " x " << needed.height();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace test_support

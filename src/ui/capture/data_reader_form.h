@@ -4,7 +4,6 @@
 // from it, makes its menus, connects the controls to its handlers and draws into them.
 #include <QString>
 
-#include "ui/common/status_line_label.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,8 +30,8 @@ public:
     source_grid* DataSourceGrid = nullptr;
     QGroupBox* BufferBox = nullptr;
     QTextEdit* BufferEdit = nullptr;
-    // Cut in the middle when it is wider than the window, never widening it.
-    status_line_label* StatusText = nullptr;
+    // Below the boxes, wrapped to the window's width, never widening it.
+    QLabel* StatusText = nullptr;
     // At the right of the status line while capture runs: why the commands that change the
     // sources are greyed.
     QLabel* SourcesLockedText = nullptr;

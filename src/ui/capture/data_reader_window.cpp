@@ -24,7 +24,6 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/display_excerpt.h"
-#include "ui/common/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/grid_popup.h"
 #include "ui/common/text_view.h"
@@ -60,7 +59,6 @@ TDataReader::TDataReader(QWidget* parent, const program_context& context, data_c
 {
     setup_form(*this);
     build_menus();
-    StatusText->set_kept_head(QLatin1String(source_problem_prefix));
     connect_form();
     capture_->open();
     FillSourceGrid();

@@ -54,9 +54,15 @@ protected:
     void SetUp() override
     {
         main_window_fixture::SetUp();
+        install.write_file("velmora.setup", " <region> UK </region>\n");
+        rebuild_settings();
         // A source of each kind that reports counts, listed at start: the window opens as
-        // wide as their rows ask.
-        install.write_file("locale/UK/datasource.info", test_support::counting_sources);
+        // wide as their rows ask. A misspelt block after them gives the longest status the
+        // window writes: the file and the copy kept aside named, and the block.
+        install.write_file("locale/UK/datasource.info",
+                           test_support::counting_sources +
+                               "\n<web_prices_source>\n <base_url> http://127.0.0.1:1/q "
+                               "</base_url>\n</web_prices_source>\n");
     }
 
     // A full movers list, each text as long as such texts come.
@@ -110,6 +116,10 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
                 EXPECT_TRUE(test_support::cell_text_stands_whole(sources, row,
                                                                  source_grid::column_count - 1));
         }
+        const QString status = capture.StatusText->text();
+        EXPECT_TRUE(status.startsWith("Sources not loaded: ") && status.contains(".bak"))
+            << status.toStdString();
+        EXPECT_TRUE(test_support::label_text_whole(*capture.StatusText));
         save_picture(capture, "startup_data_capture" + shot);
 
         // The Market Summary: every heading and mover whole, the rows below reached by the bar.

@@ -39,6 +39,7 @@
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
 #include "support/entity_map_hold.h"
+#include "support/whole_cell_text.h"
 #include "support/http_server.h"
 #include "ui/common/frame_placement.h"
 #include "support/unwritable_folder.h"
@@ -297,9 +298,9 @@ TEST_F(DataCapture, AMisspeltBlockIsNamedInTheStatusLineWithItsLine)
 }
 
 // At the window's usual widths (as it opens, and beside the main window on a 1280 pixel wide
-// screen) the status line shows the part of a source file's problem that names the misspelt
-// block, and Start leaves the window's width as it was.
-TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineNamesTheBlockAndStartKeepsTheWidth)
+// screen) the status line shows a source file's problem whole, and Start leaves the window's
+// width as it was.
+TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineShowsTheProblemWholeAndStartKeepsTheWidth)
 {
     std::string file = "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
                        "</web_news_source>\n";
@@ -318,14 +319,7 @@ TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineNamesTheBlockAndStartKeepsTheWi
         w.resize(width, 478);
         QApplication::processEvents();
         EXPECT_EQ(w.width(), width);
-        const QString shown = w.StatusText->shown_text();
-        if (width == 511) {
-            EXPECT_TRUE(shown.startsWith("Sources not loaded: ")) << shown.toStdString();
-        }
-        EXPECT_TRUE(shown.endsWith(QString::fromStdString(block))) << shown.toStdString();
-        EXPECT_LE(w.StatusText->fontMetrics().horizontalAdvance(shown),
-                  w.StatusText->contentsRect().width());
-        EXPECT_LE(w.StatusText->geometry().right(), w.statusBar()->width());
+        EXPECT_TRUE(test_support::label_text_whole(*w.StatusText));
         if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
             EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_problem_" +
                                       QString::number(width) + ".png"));
