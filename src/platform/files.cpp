@@ -162,11 +162,11 @@ leftover_sweep_result remove_leftover_temporary_files(const std::string& folder,
 
 replacement_file::replacement_file(std::string path) : path_(std::move(path))
 {
-    // A target that is no regular file (a device, a pipe) is written where it is: a rename
-    // would put a plain file in the device's place.
+    // A device is written where it is: a rename would put a plain file in the device's place.
+    // A pipe is replaced as a file is, since opening one to write waits for a reader.
     struct stat target {};
-    if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode) &&
-        !S_ISDIR(target.st_mode)) {
+    if (::stat(path_.c_str(), &target) == 0 &&
+        (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))) {
         in_place_ = true;
         fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ < 0)

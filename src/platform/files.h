@@ -96,8 +96,8 @@ std::string new_file_refusal(const std::string& path);
 // The same replace for content written piece by piece: the pieces go to a temporary file in
 // the file's folder, and only commit() puts it in the file's place. Destroyed without a
 // commit (a failed or stopped write), it removes the temporary file and the old file stays
-// as it was. A target that exists and is no regular file or folder (a device, a pipe) is
-// written in place instead: no rename ever puts a plain file where a device was.
+// as it was. A target that is a device (/dev/full, a terminal) is written in place instead:
+// no rename ever puts a plain file where a device was.
 class replacement_file {
 public:
     // Opens the temporary file beside `path`, with the permission bits of the file it
