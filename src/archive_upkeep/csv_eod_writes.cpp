@@ -17,6 +17,7 @@
 #include "archive/share_file_writes.h"
 #include "archive/share_turn.h"
 #include "platform/files.h"
+#include "text/conversions.h"
 #include "text/file_text.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "archive/time_series_file.h"
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
+#include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "ui/archive/data_utility_window.h"
 #include "ui/charts/delete_data_form.h"
