@@ -246,8 +246,9 @@ TEST(StockChartRendering, SamplingShowsEachColumnsLowestAndHighestPrice)
         const painted sampled = paint(scene, prices);
         // Without box style they are one drawing; with it, sampling leaves the step across to
         // the later price out (days apart).
-        if (!box)
+        if (!box) {
             EXPECT_TRUE(simple.picture.image() == sampled.picture.image());
+        }
         // 80 +- 1.6 at 1.275 pixels a price unit: rows 151 to 155 in the burst's columns.
         for (int y = 151; y <= 155; ++y)
             EXPECT_GT(count_pixels(sampled.picture, line, 33, y, 37, y + 1), 0) << y;

@@ -393,9 +393,10 @@ TEST_F(CtaChartWindow, ADaysBarLeavesOutTheDemosTicksOfADayAMarketPriced)
             append_day_file_row(rows, p.x, p.y, 100);
         ASSERT_TRUE(append_day_file_rows(folder + intraday_file_name("MIX", day), "MIX", "LSE",
                                          rows));
-        if (!demo.empty())
+        if (!demo.empty()) {
             ASSERT_TRUE(
                 append_simulated_ticks(folder + simulated_ticks_file_name("MIX", day), demo));
+        }
     };
     // The market's ticks stay within 100 .. 110; the demo's stand at 400 from 11:00 to 14:00.
     std::vector<vector2D> simulated;

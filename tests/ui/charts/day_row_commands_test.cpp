@@ -65,9 +65,10 @@ protected:
             append_day_file_row(rows, t, p, v);
         install.write_file("data_archive/LSE/FTSE_100/ABC/" + intraday_file_name("ABC", day),
                            intraday_header("ABC", "LSE") + rows);
-        if (!marks.empty())
+        if (!marks.empty()) {
             ASSERT_TRUE(append_simulated_ticks(
                 share_folder() + simulated_ticks_file_name("ABC", day), marks));
+        }
     }
 
     // Today: 45 DEMO ticks from 02:55 (324.49 first, 325.8 the highest), then 14 ticks of a
@@ -197,9 +198,11 @@ TEST_F(DayRowCommands, LoadAllsEndOfDayPointOfADayAMarketPricedIsTheMarketsOpen)
             opens.push_back(p.y);
     EXPECT_EQ(opens, (std::vector<double>{310, 330.5, 314.8}));
     std::lock_guard guard(*share);
-    for (const vector2D& p : share->get_price_series())
-        if (is_eod_price_time(p.x) && std::floor(p.x) == today)
+    for (const vector2D& p : share->get_price_series()) {
+        if (is_eod_price_time(p.x) && std::floor(p.x) == today) {
             EXPECT_EQ(p.y, 314.8);
+        }
+    }
 }
 
 // A folder standing where the end-of-day file goes: its copy is written, but cannot be renamed
