@@ -15,13 +15,18 @@
 #           other checks use Clang): what GCC refuses or warns of that Clang accepts, in the
 #           file or in the batch (a class a header only declares, a dangling else, a comment
 #           ending in a backslash)
+#   alone-gcc  alone and gcc in one pass: every source but the fuzz targets' compiled on its
+#           own by GCC, with precompiled standard headers only (CI, whose builds compile every
+#           target as one unit with Clang, so that a clash shows there, and whose tests' build
+#           compiles each fuzz target, one file, on its own with Clang). GCC reads a file about
+#           a fifth slower than Clang, far less than a second pass over every target costs
 #
 # Any error or warning fails the run. As many compiles at a time as VELMORA_JOBS or the
 # machine's cores; the folder can be moved with VELMORA_CHECKS_DIR. A syntax-only compile sees
 # what the compiler's front end sees (errors, and warnings such as -Wdangling-else, -Wcomment
 # or -Wunused-*), not the warnings of its optimiser (GCC's -Wmaybe-uninitialized and the like).
 #
-#   build-checks.sh [alone|whole|gcc]...   (default: all three)
+#   build-checks.sh [alone|whole|gcc|alone-gcc]...   (default: alone, whole and gcc)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VELMORA_JOBS:-$(nproc)}"
@@ -64,10 +69,14 @@ for what in "$@"; do
     # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
     # headers in front of the unit, which hides no clash between its sources.
     whole) check whole clang clang++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
-    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has.
+    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has. No
+    # precompiled headers: GCC takes longer to write the window folders' (all of QtWidgets,
+    # some 360 MB) and to load it into each unit than to read what each unit includes.
     gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
+      -DVELMORA_FUZZ=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON || status=1 ;;
+    alone-gcc) check alone-gcc gcc g++ -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON \
       -DVELMORA_FUZZ=OFF || status=1 ;;
-    *) echo "build-checks.sh: unknown check $what (alone, whole, gcc)" >&2; exit 2 ;;
+    *) echo "build-checks.sh: unknown check $what (alone, whole, gcc, alone-gcc)" >&2; exit 2 ;;
   esac
 done
 exit $status

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The sanitizer and fuzzing runs of CI, each in a build folder of its own, built with clang
-# and with precompiled headers:
+# The sanitizer and fuzzing runs of CI, each in a build folder of its own, built with clang:
 #
 #   sanitizers.sh asan         AddressSanitizer + UndefinedBehaviorSanitizer with the standard
-#                              library's assertions: every suite but the road suite (it starts
-#                              the built program under X and on a tmpfs), the window suites included,
-#                              and every fuzz target over its seed corpus (build-asan/)
+#                              library's assertions: the test command (scripts/test.sh) on a
+#                              build of its own (build-asan/), every suite and every fuzz
+#                              target's seed corpus; the build's other options come from the
+#                              environment as for scripts/build.sh
 #   sanitizers.sh tsan         ThreadSanitizer: the suites that start threads, those of
 #                              VELMORA_THREADED_SUITES in cmake/velmora.cmake, then the cases
 #                              of a share's series read on other threads while it changes,
@@ -30,7 +30,6 @@ jobs="${VELMORA_JOBS:-$(nproc)}"
 test_jobs="${VELMORA_TEST_JOBS:-$((2 * jobs))}"
 asan_build="${VELMORA_ASAN_BUILD_DIR:-$here/build-asan}"
 tsan_build="${VELMORA_TSAN_BUILD_DIR:-$here/build-tsan}"
-suppressions="$here/scripts/sanitizers"
 # shellcheck source=parallel.sh
 . "$here/scripts/parallel.sh"
 
@@ -42,10 +41,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
+# shellcheck source=sanitizer-env.sh
+. "$here/scripts/sanitizer-env.sh"
 
 # configure <build folder> <cmake options...>: once, with clang at -O1 (asserts stay on), and
 # VELMORA_UNITY_BATCH sources a unity unit when it is set (0: one unit a target).
@@ -71,8 +68,8 @@ timed() {
   return $status
 }
 
-# run_suites <list file> <what>: every program of the list (all_suites.txt or
-# threaded_suites.txt, written by CMake: a program and its number of shards a line), each shard
+# run_suites <list file> <what>: every program of the list (threaded_suites.txt, written by
+# CMake: a program and its number of shards a line), each shard
 # from its program's folder, as many at a time as there are test jobs, each one's status kept in a
 # file of its own (scripts/parallel.sh).
 run_suites() {
@@ -96,17 +93,11 @@ run_suites() {
 run_shard() {
   local what="$1" name="$2" program="$3" shards="$4" index="$5"
   shift 5
-  local log="$parallel_dir/$name.log" options="$ASAN_OPTIONS" start status=0
-  # Full stacks through Qt at every allocation, which the suppressions of Qt's own leaks need
-  # (scripts/sanitizers/lsan.supp), only for the suite whose cases throw through Qt's event
-  # delivery: unwinding without frame pointers at every allocation takes a window suite
-  # several times the processor time of its cases.
-  case "$program" in */tests/ui/common/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+  local log="$parallel_dir/$name.log" start status=0
   start=$(date +%s)
   (
     cd "$(dirname "$program")"
-    ASAN_OPTIONS="$options" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-      timeout 900 "$program" --gtest_brief=1 "$@"
+    GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" timeout 900 "$program" --gtest_brief=1 "$@"
   ) >"$log" 2>&1 || status=$?
   if [ $status -eq 0 ]; then
     echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
@@ -119,16 +110,11 @@ run_shard() {
   return 1
 }
 
+# The test command on a build of its own, configured with the sanitizers and the fuzz targets:
+# every suite, the road suite included, and every fuzz target's corpus replayed (CTest).
 run_asan() {
-  configure "$asan_build" -DVELMORA_SANITIZE=address -DVELMORA_FUZZ=ON
-  # The suites and the fuzz targets; the road tests and benchmarks run in no sanitizer step.
-  timed "asan build" cmake --build "$asan_build" -j "$jobs" \
-    --target velmora_suites --target velmora_fuzz_targets
-  local status=0
-  timed "asan suites" run_suites "$asan_build/all_suites.txt" asan || status=$?
-  timed "asan fuzz corpora" \
-    ctest --test-dir "$asan_build" -L fuzz --output-on-failure -j "$jobs" || status=$?
-  return $status
+  VELMORA_BUILD_DIR="$asan_build" VELMORA_SANITIZE=address VELMORA_FUZZ=ON \
+    VELMORA_TEST_JOBS="$test_jobs" "$here/scripts/test.sh"
 }
 
 run_tsan() {

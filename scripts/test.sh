@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the packages, builds everything and runs every test suite through CTest.
+# Installs the packages, builds everything and runs every test suite through CTest. The build's
+# options come from the environment at its first configure (scripts/build.sh): CI builds it
+# with the address and undefined-behaviour sanitizers (.ci/run), and the suites then run with
+# the sanitizers' options (scripts/sanitizer-env.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
@@ -16,6 +19,10 @@ built=$(date +%s)
 echo "build time: $((built - start)) s"
 
 export QT_QPA_PLATFORM=offscreen
+if grep -q '^VELMORA_SANITIZE:STRING=.' "$build/CMakeCache.txt"; then
+  # shellcheck source=sanitizer-env.sh
+  . "$here/scripts/sanitizer-env.sh"
+fi
 status=0
 # Every process the tests start carries this run's mark; whatever still runs after them
 # fails the run (and is ended).
