@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <utility>
 
 #include "app/shutdown.h"
 #include "app/window_arrangement.h"
@@ -130,6 +131,9 @@ void TMain::show_startup_view()
         services_.run().flip_grid_sort();
     }
     const auto windows = layout_windows();
+    // Arranged before they are shown too, so that a window left out of the view is minimised
+    // as it first comes up rather than shown and then minimised.
+    arrange_startup_view();
     for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
         if (window != nullptr)
             window->show();
@@ -163,11 +167,21 @@ void TMain::arrange_startup_view()
                           frameGeometry().height() - height()};
     if (frame.height <= frame.width)
         frame.height = std::max(frame.height, assumed_frame_height);
-    place_arrangement(windows,
-                      startup_arrangement(area.width(), area.height(),
-                                          arrangement_of(windows, area.topLeft()), minimums,
-                                          frame),
-                      area, true);
+    const window_arrangement view = startup_arrangement(
+        area.width(), area.height(), arrangement_of(windows, area.topLeft()), minimums, frame);
+    place_arrangement(windows, view, area, true);
+    // A window the screen has no room for beside the others opens minimised rather than over
+    // them: the System menu brings it up.
+    const std::pair<QWidget*, bool> in_view[] = {
+        {windows[1], view.data_capture.visible},
+        {windows[2], view.task_processor.visible},
+        {windows[3], view.market_summary.visible},
+        {windows[4], view.portfolio.visible},
+    };
+    for (const auto& [window, stands] : in_view)
+        if (window != nullptr)
+            window->setWindowState(stands ? window->windowState() & ~Qt::WindowMinimized
+                                          : window->windowState() | Qt::WindowMinimized);
 }
 
 void TMain::showEvent(QShowEvent* event)

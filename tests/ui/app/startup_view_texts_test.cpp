@@ -5,11 +5,15 @@
 // a scroll bar where there is more than the room shows. With VELMORA_SCREENSHOT_DIR set, each
 // window is saved there as a picture at each screen size.
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "main_window_fixture.h"
 #include "news/market_movers.h"
 #include "support/whole_cell_text.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/capture/source_grid.h"
@@ -34,19 +39,41 @@ const std::string view_shares =
 struct screen_case {
     const char* name;
     QRect area;
+    // The windows that stand beside the main window; the others open minimised.
+    std::vector<const char*> beside_main;
 };
 
 const screen_case screens[] = {
-    {"800x600", QRect(0, 0, 800, 600)},
-    {"1024x768", QRect(0, 0, 1024, 768)},
-    {"1280x1024", QRect(0, 0, 1280, 1024)},
-    {"1600x1000", QRect(0, 0, 1600, 1000)},
+    // Too narrow for the Data Capture window or the Task Processor beside the main window,
+    // too low for the Market Summary below it.
+    {"800x600", QRect(0, 0, 800, 600), {}},
+    {"1024x768", QRect(0, 0, 1024, 768), {"MarketSummary"}},
+    {"1280x1024", QRect(0, 0, 1280, 1024),
+     {"DataReader", "MarketSummary", "TaskProcessor", "PortfolioForm"}},
+    {"1600x1000", QRect(0, 0, 1600, 1000),
+     {"DataReader", "MarketSummary", "TaskProcessor", "PortfolioForm"}},
 };
 
 void save_picture(QWidget& window, const std::string& name)
 {
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
         window.grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(name) + ".png");
+}
+
+// The screen as the windows in view leave it, each drawn at its place.
+void save_screen(const std::vector<const QWidget*>& placed, QRect area, const std::string& name)
+{
+    const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (dir == nullptr)
+        return;
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    for (const QWidget* window : placed)
+        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(),
+                           const_cast<QWidget*>(window)->grab());
+    painter.end();
+    screen.save(QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(name) + ".png");
 }
 
 class StartUpViewTexts : public test_support::main_window_fixture {
@@ -174,18 +201,35 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         }
         save_picture(tasks, "startup_task_processor" + shot);
 
-        // Where the screen holds the windows' least sizes side by side, the windows grown for
-        // their texts stand side by side still.
-        if (screen.area.width() >= 1280) {
-            const QWidget* const placed[] = {&main, &capture, &summary, &tasks,
-                                             main.windows().portfolio};
-            for (const QWidget* one : placed)
-                for (const QWidget* other : placed)
-                    if (one < other) {
-                        EXPECT_FALSE(one->frameGeometry().intersects(other->frameGeometry()))
-                            << one->objectName().toStdString() << " over "
-                            << other->objectName().toStdString();
-                    }
+        // The windows grown for their texts stand side by side on the screen, none over
+        // another's texts; those the screen has no room for are minimised.
+        std::vector<const QWidget*> placed{&main};
+        for (const QWidget* other : {static_cast<const QWidget*>(&capture),
+                                     static_cast<const QWidget*>(&summary),
+                                     static_cast<const QWidget*>(&tasks),
+                                     static_cast<const QWidget*>(main.windows().portfolio)}) {
+            const bool beside = std::any_of(
+                screen.beside_main.begin(), screen.beside_main.end(),
+                [other](const char* name) { return other->objectName() == QLatin1String(name); });
+            EXPECT_TRUE(other->isVisible()) << other->objectName().toStdString();
+            EXPECT_EQ(other->isMinimized(), !beside) << other->objectName().toStdString();
+            if (!other->isMinimized())
+                placed.push_back(other);
+        }
+        EXPECT_FALSE(main.isMinimized());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(screen.area.contains(placed[i]->frameGeometry()))
+                << placed[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i]->frameGeometry().intersects(placed[j]->frameGeometry()))
+                    << placed[i]->objectName().toStdString() << " over "
+                    << placed[j]->objectName().toStdString();
+        }
+        save_screen(placed, screen.area, "startup_screen" + shot);
+        // A minimised window comes up through the System menu.
+        if (capture.isMinimized()) {
+            part(main, main_menu_item::DataCaptureMI)->trigger();
+            EXPECT_FALSE(capture.isMinimized());
         }
         save_picture(main, "startup_main" + shot);
         end_window();
