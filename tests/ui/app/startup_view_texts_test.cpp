@@ -131,6 +131,8 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         TDataReader& capture = *main.windows().data_reader;
         ASSERT_TRUE(capture.isVisible());
         source_grid& sources = *capture.DataSourceGrid;
+        // The window keeps the width the view gave it: a long reason goes on over more lines.
+        const int capture_width = capture.width();
         for (const int selected : {-1, 0}) {
             SCOPED_TRACE("capture, selected row " + std::to_string(selected) + ", window " +
                          std::to_string(capture.width()));
@@ -142,6 +144,7 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
             for (int row = 0; row < sources.rowCount(); ++row)
                 EXPECT_TRUE(test_support::cell_text_stands_whole(sources, row,
                                                                  source_grid::column_count - 1));
+            EXPECT_EQ(capture.width(), capture_width);
         }
         const QString status = capture.StatusText->text();
         EXPECT_TRUE(status.startsWith("Sources not loaded: ") && status.contains(".bak"))
