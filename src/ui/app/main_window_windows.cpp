@@ -80,9 +80,11 @@ constexpr int startup_portfolio_min_height = 200;
 // The title bar and frame of a window whose window manager has not framed it yet.
 constexpr int assumed_frame_height = 30;
 
+// A minimised window is written as not visible: out of sight, at the place it comes back to.
 window_placement placement_of(const QWidget& window)
 {
-    return {window.y(), window.x(), window.height(), window.width(), window.isVisible()};
+    return {window.y(), window.x(), window.height(), window.width(),
+            window.isVisible() && !window.isMinimized()};
 }
 
 window_placement placement_of(const layout_entry& entry)
@@ -251,6 +253,13 @@ void TMain::load_layout(const std::string& path)
         if (window == nullptr)
             continue;
         const auto placement = placement_from_entry(file[which], placement_of(*window), screens);
+        // A window the start-up view left minimised for want of room stays so where the file
+        // has it out of sight too (never brought up, or minimised when the program closed);
+        // every other window comes up at its place.
+        const bool stays_minimised = window->isMinimized() && file[which].found &&
+                                     file[which].visible.value_or(1) == 0;
+        if (!stays_minimised)
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->show();
         window->raise();
         if (placement)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,35 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         }
         save_picture(main, "startup_main" + shot);
         end_window();
+    }
+}
+
+// On a small screen the windows left out of the first view stay minimised at the next start,
+// which the saved layout places, unless they were brought up before the program closed.
+TEST_F(StartUpViewTexts, WindowsLeftOutStayMinimisedAtTheNextStartUnlessBroughtUp)
+{
+    const QRect small(0, 0, 800, 600);
+    TMain& first = start(view_shares, small);
+    first.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(first.windows().task_processor->isMinimized());
+    part(first, main_menu_item::TaskProcessorMI)->trigger();
+    ASSERT_FALSE(first.windows().task_processor->isMinimized());
+    part(first, main_menu_item::ShutdownMI)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(install.path("default.layout")));
+
+    TMain& second = start(view_shares, small);
+    second.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(second.isMinimized());
+    EXPECT_TRUE(second.windows().task_processor->isVisible());
+    EXPECT_FALSE(second.windows().task_processor->isMinimized());
+    for (const QWidget* left_out :
+         {static_cast<const QWidget*>(second.windows().data_reader),
+          static_cast<const QWidget*>(second.windows().market_summary),
+          static_cast<const QWidget*>(second.windows().portfolio)}) {
+        EXPECT_TRUE(left_out->isVisible()) << left_out->objectName().toStdString();
+        EXPECT_TRUE(left_out->isMinimized()) << left_out->objectName().toStdString();
     }
 }
 
