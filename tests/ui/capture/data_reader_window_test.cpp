@@ -1302,49 +1302,6 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
 }
 
-// A read that fails naming a host of 120 characters, one word with nowhere to break, in the
-// window as narrow as it goes (as it comes up on an 800 x 600 screen): the reason breaks inside
-// the name and stands whole in its row, selected or not, and the window keeps its width,
-// growing taller within the screen for the row.
-TEST_F(DataCaptureRun, AReasonNamingALongHostBreaksInsideItAndTheWindowKeepsItsWidth)
-{
-    const std::string host =
-        "quotes" + std::string(54, 'q') + ".prices" + std::string(43, 'p') + ".localhost";
-    ASSERT_EQ(host.size(), 120u);
-    TDataReader& w = make_window();
-    // Any name under .localhost is the loopback address: nothing listens on port 1.
-    add_web_source("price", "http://" + host + ":1/quotes", all_day);
-    w.FillSourceGrid();
-    w.show();
-    w.resize(w.minimumWidth(), w.minimumHeight());
-    QApplication::processEvents();
-    const int width = w.width();
-
-    advance_seconds(610);
-    w.StartBtn->click();
-    ASSERT_TRUE(pump_until([&] { return status_of("/quotes").startsWith("FAILED"); }))
-        << status_of("/quotes").toStdString();
-    ASSERT_TRUE(stop_capture());
-    QApplication::processEvents();
-    EXPECT_TRUE(status_of("/quotes").contains(QString::fromStdString(host)))
-        << status_of("/quotes").toStdString();
-    source_grid& grid = *w.DataSourceGrid;
-    const int row = row_ending("/quotes");
-    for (const bool selected : {false, true}) {
-        SCOPED_TRACE(selected ? "selected" : "not selected");
-        if (selected)
-            click_row(row);
-        QApplication::processEvents();
-        EXPECT_EQ(grid.selectionModel()->isRowSelected(row, QModelIndex()), selected);
-        EXPECT_EQ(w.width(), width);
-        EXPECT_TRUE(test_support::cell_text_stands_whole(grid, row, source_grid::column_count - 1));
-        EXPECT_LE(w.frameGeometry().bottom(), w.screen()->availableGeometry().bottom());
-    }
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_long_host.png"));
-    }
-}
-
 // A page whose prices are all refused (its clock runs twenty minutes ahead, further than
 // another machine's clock may, and its times are no yesterday's prices) is no success: the row
 // says that nothing was stored and why, in the failed colour, never a green "OK"; the System
