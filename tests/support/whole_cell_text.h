@@ -26,7 +26,9 @@ namespace test_support {
 // the line (a long host name or path), each line's leading above it.
 inline QSize wrapped_size(const QString& text, const QFont& font, int width)
 {
-    QTextLayout layout(text, font);
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

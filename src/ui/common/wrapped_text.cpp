@@ -5,9 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
-#include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -15,11 +13,18 @@
 
 namespace {
 
+// The text with its line breaks as a text layout takes them.
+QString with_line_separators(QString text)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
 // Lays `text` out at `width` and gives the height its lines take; draws them at `origin` with
 // `painter` where one is given.
 int lay_out(const QString& text, const QFont& font, int width, QPainter* painter, QPointF origin)
 {
-    QTextLayout layout(text, font);
+    QTextLayout layout(with_line_separators(text), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -69,13 +74,21 @@ QSize wrapped_label::around_text() const
 
 bool wrapped_label::words_fit(int width) const
 {
-    const int line = width - around_text().width();
-    const QFontMetrics metrics(font());
-    const QStringList words = text().split(QRegularExpression(QStringLiteral("\\s+")),
-                                           Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(), [&](const QString& word) {
-        return metrics.horizontalAdvance(word) <= line;
-    });
+    // Laid out as a word-wrapped label lays it out: broken where words may be broken (at
+    // blanks, after a slash or a hyphen), never inside one.
+    const int line_width = std::max(width - around_text().width(), 1);
+    QTextLayout layout(with_line_separators(text()), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool fit = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && fit; line = layout.createLine()) {
+        line.setLineWidth(line_width);
+        fit = line.naturalTextWidth() <= line_width;
+    }
+    layout.endLayout();
+    return fit;
 }
 
 int wrapped_label::heightForWidth(int width) const

@@ -172,6 +172,8 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
                     EXPECT_TRUE(test_support::cell_whole(movers, row, c, c == 3, 2));
             }
             EXPECT_TRUE(test_support::every_row_reached(movers));
+            // How to add a feed, on its lines, the file it names broken where the line ends.
+            EXPECT_TRUE(test_support::label_text_whole(*summary.feed_hint()));
         }
         save_picture(summary, "startup_market_summary" + shot);
 
