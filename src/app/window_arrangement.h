@@ -65,8 +65,14 @@ struct frame_allowance {
 // Each window takes `frame` more room on the screen than its client area (the title bar and
 // borders). Where the screen is too low for all of them, the main window, the Data Capture
 // window and then the portfolio window give up height, down to their minimums, and a Data
-// Capture window wider than the left column gives up width; only a screen too small for the
-// minimums sees windows overlap. The other widths are kept; all five windows are placed.
+// Capture window wider than the left column gives up width. The other widths are kept.
+//
+// A screen too small for all five at their minimums (800 x 600, 1024 x 768) leaves windows
+// out rather than lay one over another: the main window stands in the view, and the Data
+// Capture window, the Market Summary, the Task Processor and the portfolio window join it in
+// that order, each where the view then has room for it, clear of the others and on the
+// screen. A window left out comes back not visible, at the place it has in the view of all
+// five (where it appears when brought up); the caller opens it minimised.
 window_arrangement startup_arrangement(int screen_width, int screen_height,
                                        window_arrangement windows,
                                        const startup_minimums& minimums, frame_allowance frame);

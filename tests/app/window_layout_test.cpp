@@ -275,4 +275,61 @@ TEST(StartupArrangement, TheFiveWindowsStandSideBySide)
     EXPECT_EQ(tall.main.height, 2 * 1600 / 5);
 }
 
+// A screen too small for the five windows at their least sizes side by side keeps the main
+// window and as many of the others as stand clear of each other, in order; the others are
+// left out (opened minimised), at their place in the view of all five.
+TEST(StartupArrangement, AScreenTooSmallForAllLeavesWindowsOutRatherThanOverlap)
+{
+    window_arrangement w;
+    w.main = {false, 5, 5, 767, 480};
+    w.data_capture = {false, 10, 10, 381, 478};
+    w.portfolio = {false, 20, 20, 1017, 317};
+    w.market_summary = {false, 30, 30, 620, 369};
+    w.task_processor = {false, 40, 40, 546, 216};
+    const startup_minimums least{300, 440, 381, 200};
+    const frame_allowance frame{4, 30};
+    struct row {
+        int width, height;
+        bool capture, summary, tasks, portfolio;  // in the view
+    };
+    for (const row& r : {row{800, 600, false, false, false, false},
+                         row{1024, 768, false, true, false, false},
+                         // Tall enough for the portfolio below the right column.
+                         row{1024, 1280, false, true, false, true},
+                         // Wide enough for the Data Capture window beside the main window,
+                         // and the Task Processor below it beside the Market Summary.
+                         row{1200, 768, true, true, true, false}}) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const window_arrangement a = startup_arrangement(r.width, r.height, w, least, frame);
+        EXPECT_TRUE(a.main.visible);
+        EXPECT_EQ(a.data_capture.visible, r.capture);
+        EXPECT_EQ(a.market_summary.visible, r.summary);
+        EXPECT_EQ(a.task_processor.visible, r.tasks);
+        EXPECT_EQ(a.portfolio.visible, r.portfolio);
+        std::vector<arranged_window> shown;
+        for (const arranged_window& one :
+             {a.main, a.data_capture, a.portfolio, a.market_summary, a.task_processor})
+            if (one.visible)
+                shown.push_back(one);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_GE(shown[i].left, 0);
+            EXPECT_GE(shown[i].top, 0);
+            EXPECT_LE(shown[i].left + shown[i].width + frame.width, r.width);
+            EXPECT_LE(shown[i].top + shown[i].height + frame.height, r.height);
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(overlap(shown[i], shown[j], frame)) << i << " and " << j;
+        }
+        // The main window keeps its corner.
+        EXPECT_EQ(a.main.left + 767 + 4, r.width);
+        EXPECT_EQ(a.main.top, 0);
+        EXPECT_GE(a.main.height, 300);
+        // A window left out where it comes when brought up: its place in the columns.
+        if (!r.capture) {
+            EXPECT_EQ(a.data_capture.left, 0);
+            EXPECT_EQ(a.data_capture.top, 0);
+            EXPECT_GE(a.data_capture.height, 440);
+        }
+    }
+}
+
 } // namespace

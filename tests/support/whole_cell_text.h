@@ -1,22 +1,49 @@
 #pragma once
 // Whether a grid's texts stand whole in sight. A cell's text, as its grid draws it: the cell
 // within the viewport and its row no taller, the text wrapped at the cell's width (less a
-// margin of 2 pixels a side) on no more lines than the row holds, each line within the cell,
-// and the lines below the first drawn when there are any; the text measured bold in a
-// selected row. A heading, a one-line cell, and rows below the viewport's foot reached by the
+// margin of 2 pixels a side, at word boundaries and inside a word wider than the line) on no
+// more lines than the row holds, each line within the cell, and the lines below the first
+// drawn when there are any; the text measured bold in a selected row. A heading, a one-line cell, and rows below the viewport's foot reached by the
 // scroll bar. A label's text wrapped whole in sight.
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace test_support {
+
+// The room a text takes wrapped at `width`: at word boundaries, and inside a word wider than
+// the line (a long host name or path), each line's leading above it.
+inline QSize wrapped_size(const QString& text, const QFont& font, int width)
+{
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += leading + line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height))};
+}
 
 inline ::testing::AssertionResult cell_text_stands_whole(QTableWidget& grid, int row, int column)
 {
@@ -27,8 +54,7 @@ inline ::testing::AssertionResult cell_text_stands_whole(QTableWidget& grid, int
     font.setBold(grid.selectionModel()->isRowSelected(row, QModelIndex()));
     const QFontMetrics metrics(font);
     const int text_width = shown - 4;
-    const QRect needed = metrics.boundingRect(QRect(0, 0, text_width, 1 << 16),
-                                              Qt::AlignLeft | Qt::TextWordWrap, text);
+    const QSize needed = wrapped_size(text, font, text_width);
     const auto failure = [&] {
         return ::testing::AssertionFailure()
                << '"' << text.toStdString() << "\" at " << left << " in " << shown << " x "
@@ -123,11 +149,9 @@ inline ::testing::AssertionResult every_row_reached(const QTableWidget& grid)
 // widgets it sits in.
 inline ::testing::AssertionResult label_text_whole(const QLabel& label)
 {
-    const QRect box = label.contentsRect();
-    const QRect needed = QFontMetrics(label.font())
-                             .boundingRect(QRect(0, 0, box.width(), 1 << 16),
-                                           Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                           label.text());
+    const QRect box = label.contentsRect().adjusted(label.margin(), label.margin(),
+                                                    -label.margin(), -label.margin());
+    const QSize needed = wrapped_size(label.text(), label.font(), box.width());
     const QRect shown = label.visibleRegion().boundingRect();
     if (!label.isVisible() || needed.width() > box.width() || needed.height() > box.height() ||
         shown != label.rect())

@@ -19,6 +19,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/common/grid_popup.h"
+#include "ui/common/wrapped_text.h"
 
 void TMain::build_stocks_grid(QWidget* central)
 {
@@ -30,9 +31,9 @@ void TMain::build_stocks_grid(QWidget* central)
 
     // The reason the grid is empty stays in view after its message box has gone; it goes
     // once the grid lists a share.
-    StocksGridNotice = new QLabel(StringGridBox);
+    // A path in it breaks at the line's end rather than widen the window.
+    StocksGridNotice = new wrapped_label(QString(), StringGridBox);
     StocksGridNotice->setObjectName(QStringLiteral("StocksGridNotice"));
-    StocksGridNotice->setWordWrap(true);
     StocksGridNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StocksGridNotice->setFrameShape(QFrame::StyledPanel);
     StocksGridNotice->setMargin(6);

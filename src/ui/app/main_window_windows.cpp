@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <utility>
 
 #include "app/shutdown.h"
 #include "app/window_arrangement.h"
@@ -79,9 +80,11 @@ constexpr int startup_portfolio_min_height = 200;
 // The title bar and frame of a window whose window manager has not framed it yet.
 constexpr int assumed_frame_height = 30;
 
+// A minimised window is written as not visible: out of sight, at the place it comes back to.
 window_placement placement_of(const QWidget& window)
 {
-    return {window.y(), window.x(), window.height(), window.width(), window.isVisible()};
+    return {window.y(), window.x(), window.height(), window.width(),
+            window.isVisible() && !window.isMinimized()};
 }
 
 window_placement placement_of(const layout_entry& entry)
@@ -130,6 +133,9 @@ void TMain::show_startup_view()
         services_.run().flip_grid_sort();
     }
     const auto windows = layout_windows();
+    // Arranged before they are shown too, so that a window left out of the view is minimised
+    // as it first comes up rather than shown and then minimised.
+    arrange_startup_view();
     for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
         if (window != nullptr)
             window->show();
@@ -163,11 +169,21 @@ void TMain::arrange_startup_view()
                           frameGeometry().height() - height()};
     if (frame.height <= frame.width)
         frame.height = std::max(frame.height, assumed_frame_height);
-    place_arrangement(windows,
-                      startup_arrangement(area.width(), area.height(),
-                                          arrangement_of(windows, area.topLeft()), minimums,
-                                          frame),
-                      area, true);
+    const window_arrangement view = startup_arrangement(
+        area.width(), area.height(), arrangement_of(windows, area.topLeft()), minimums, frame);
+    place_arrangement(windows, view, area, true);
+    // A window the screen has no room for beside the others opens minimised rather than over
+    // them: the System menu brings it up.
+    const std::pair<QWidget*, bool> in_view[] = {
+        {windows[1], view.data_capture.visible},
+        {windows[2], view.task_processor.visible},
+        {windows[3], view.market_summary.visible},
+        {windows[4], view.portfolio.visible},
+    };
+    for (const auto& [window, stands] : in_view)
+        if (window != nullptr)
+            window->setWindowState(stands ? window->windowState() & ~Qt::WindowMinimized
+                                          : window->windowState() | Qt::WindowMinimized);
 }
 
 void TMain::showEvent(QShowEvent* event)
@@ -237,6 +253,13 @@ void TMain::load_layout(const std::string& path)
         if (window == nullptr)
             continue;
         const auto placement = placement_from_entry(file[which], placement_of(*window), screens);
+        // A window the start-up view left minimised for want of room stays so where the file
+        // has it out of sight too (never brought up, or minimised when the program closed);
+        // every other window comes up at its place.
+        const bool stays_minimised = window->isMinimized() && file[which].found &&
+                                     file[which].visible.value_or(1) == 0;
+        if (!stays_minimised)
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->show();
         window->raise();
         if (placement)

@@ -1,22 +1,15 @@
 #include "ui/capture/data_reader_form.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFont>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,64 +17,13 @@
 #include "ui/capture/source_grid.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
-
-namespace {
-
-// A label whose text breaks at word boundaries, or inside a word (a long file path) wider
-// than the line, and asks the layout for the height its lines take at the width it gets.
-class wrapped_status_label : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QMargins margins = contentsMargins();
-        return lines_height(width - margins.left() - margins.right(), nullptr) + margins.top() +
-               margins.bottom();
-    }
-    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        lines_height(contentsRect().width(), &painter);
-    }
-
-private:
-    // The height of the text laid out at `width`, drawn with `painter` where one is given.
-    int lines_height(int width, QPainter* painter) const
-    {
-        QTextLayout layout(text(), font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        const qreal leading = QFontMetricsF(font()).leading();
-        qreal height = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width, 1));
-            height += leading;
-            line.setPosition(QPointF(0, height));
-            height += line.height();
-        }
-        layout.endLayout();
-        if (painter != nullptr)
-            layout.draw(painter, contentsRect().topLeft());
-        return static_cast<int>(std::ceil(height));
-    }
-};
-
-} // namespace
+#include "ui/common/wrapped_text.h"
 
 void data_reader_form::setup_form(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("DataReader"));
     window.setWindowTitle(QStringLiteral("Data Capture"));
-    window.setMinimumSize(least_width, 440);
+    window.setMinimumSize(least_width, least_height);
     // Wider than the five columns need, so that the update status can be brought into view.
     window.setMaximumWidth(760);
     window.resize(382, 478);
@@ -131,9 +73,10 @@ void data_reader_form::setup_form(QMainWindow& window)
     const QHeaderView& headings = *DataSourceGrid->horizontalHeader();
     QFont bold = DataSourceGrid->font();
     bold.setBold(true);
-    DataSourceGrid->setMinimumHeight(2 * headings.fontMetrics().lineSpacing() + 8 +
-                                     10 * QFontMetrics(bold).lineSpacing() + 4 +
-                                     2 * DataSourceGrid->frameWidth());
+    grid_row_room = 10 * QFontMetrics(bold).lineSpacing() + 4;
+    grid_least_height = 2 * headings.fontMetrics().lineSpacing() + 8 + grid_row_room +
+                        2 * DataSourceGrid->frameWidth();
+    DataSourceGrid->setMinimumHeight(grid_least_height);
     BufferBox = boxed("CurrentBufferBox", QStringLiteral("Current Buffer"), 2, [this](QWidget* box) {
         BufferEdit = new QTextEdit(box);
         BufferEdit->setObjectName(QStringLiteral("BufferEdit"));
@@ -149,10 +92,9 @@ void data_reader_form::setup_form(QMainWindow& window)
     });
     // The status below the boxes, whole on as many lines as the window's width asks; the
     // layout gives it the height its text takes at that width and the boxes the rest.
-    StatusText = new wrapped_status_label(QStringLiteral("Bytes Received :"), central);
+    StatusText = new wrapped_label(QStringLiteral("Bytes Received :"), central);
     StatusText->setObjectName(QStringLiteral("StatusBar"));
     StatusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     column->addWidget(StatusText);
     window.setCentralWidget(central);
     SourcesLockedText =

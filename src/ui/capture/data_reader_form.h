@@ -15,8 +15,10 @@ class source_grid;
 
 class data_reader_form {
 public:
-    // The window's least width, which its grid's columns may raise.
+    // The window's least width, which its grid's columns may raise, and its least height,
+    // which a row of the grid taller than grid_row_room may raise.
     static constexpr int least_width = 370;
+    static constexpr int least_height = 440;
 
     // Builds the form into the window: caption "Data Capture", 382 x 478 pixels, opening at
     // (0, 241) within the screen's available area unless placed before it is shown, the Start
@@ -38,4 +40,7 @@ public:
     QTimer* StallCheckTimer = nullptr;    // 300000 ms
     QTimer* StopWaitTimer = nullptr;      // 50 ms
     QTimer* ExporterWatchTimer = nullptr; // 10000 ms: a page exporter that ended starts again
+    // The grid's least height, which holds its headings and a row grid_row_room high.
+    int grid_least_height = 0;
+    int grid_row_room = 0;
 };

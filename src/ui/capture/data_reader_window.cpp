@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
@@ -164,6 +165,8 @@ void TDataReader::connect_form()
     });
     connect(DataSourceGrid, &source_grid::row_chosen, this, [this](int row) { choose_row(row); });
     connect(DataSourceGrid, &source_grid::columns_measured, this, [this] { fit_width_to_columns(); });
+    connect(DataSourceGrid, &source_grid::tallest_row_changed, this,
+            [this] { fit_height_to_rows(); });
     connect(StartBtn, &QToolButton::clicked, this, &T::StartBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &T::StopBtnClick);
     connect(StallCheckTimer, &QTimer::timeout, this, &T::StallCheckTimerTimer);
@@ -383,6 +386,25 @@ void TDataReader::fit_width_to_columns()
         setMaximumWidth(needed);
     if (!isVisible() && needed > width())
         resize(needed, height());
+}
+
+void TDataReader::fit_height_to_rows()
+{
+    // The grid keeps room for its tallest row (a long failure reason on many lines in a narrow
+    // window): the window grows taller for it, never wider, and no taller than its screen's
+    // free height holds; beyond that the grid scrolls through the row.
+    int extra = std::max(0, DataSourceGrid->tallest_row() - grid_row_room);
+    if (const QScreen* shown_on = screen()) {
+        const int title = std::max(frameGeometry().height() - height(), 30);
+        extra = std::min(extra, std::max(0, shown_on->availableGeometry().height() - title -
+                                                data_reader_form::least_height));
+    }
+    DataSourceGrid->setMinimumHeight(grid_least_height + extra);
+    const int was = height();
+    setMinimumHeight(data_reader_form::least_height + extra);
+    // Grown past the foot of the screen: moved up as far as it needs.
+    if (isVisible() && height() > was)
+        place_window_frame(*this, frameGeometry().x(), frameGeometry().y(), width(), height());
 }
 
 void TDataReader::choose_row(int row)

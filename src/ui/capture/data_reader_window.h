@@ -168,6 +168,7 @@ private:
     template <class Dialog, class Source, class... Context>
     void add_through_dialog(std::unique_ptr<Source> source, const Context&... context);
     void fit_width_to_columns();
+    void fit_height_to_rows();
 
     data_capture_owner& main_;
     std::unique_ptr<data_reader> capture_;

@@ -11,6 +11,7 @@
 #include "platform/text_codec.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/grid_popup.h"
+#include "ui/common/wrapped_text.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ constexpr int status_column = source_grid_row::columns - 1;
 
 // Pixels the cells leave free at each side of their text.
 constexpr int cell_margin = 2;
+
+// The most characters of a status's word that its column keeps room for on one line: a longer
+// one goes on over more lines rather than widen the window.
+constexpr qsizetype longest_whole_word = 16;
 
 const QColor failed_fill(255, 205, 205);
 const QColor failed_ink(128, 0, 0);
@@ -98,6 +103,8 @@ source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
     setShowGrid(true);
     // The bar comes when the rows need it: while they fit, its room is the columns'.
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A row taller than the room the window has for it is scrolled through.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new source_cell_painter(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -248,12 +255,12 @@ int source_grid::least_wrapped_status_width() const
     return std::max(status_heading_, widest_status(false, false, true));
 }
 
-QFontMetrics source_grid::status_metrics(int row) const
+QFont source_grid::status_font(int row) const
 {
     QFont shown = font();
     shown.setBold(selectionModel() != nullptr &&
                   selectionModel()->isRowSelected(row, QModelIndex()));
-    return QFontMetrics(shown);
+    return shown;
 }
 
 int source_grid::widest_status(bool unfailed_only, bool failed_only, bool by_word) const
@@ -264,12 +271,14 @@ int source_grid::widest_status(bool unfailed_only, bool failed_only, bool by_wor
             const bool failed = cell->data(failed_role).toBool();
             if ((unfailed_only && failed) || (failed_only && !failed))
                 continue;
-            const QFontMetrics metrics = status_metrics(r);
+            const QFontMetrics metrics(status_font(r));
             const QString text = cell->text();
             int width = 0;
             if (by_word) {
+                // A longer word (a host name, an address, a path) breaks at the line's end.
                 for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    width = std::max(width, metrics.horizontalAdvance(word));
+                    if (word.size() <= longest_whole_word)
+                        width = std::max(width, metrics.horizontalAdvance(word));
             } else {
                 width = metrics.horizontalAdvance(text);
             }
@@ -283,19 +292,22 @@ void source_grid::fit_row_heights(int status_width)
     // A row is one line high unless its status needs more at this width.
     const int one_line = verticalHeader()->defaultSectionSize();
     const int text_width = status_width - 2 * cell_margin;
+    int tallest = 0;
     for (int r = 0; r < rowCount(); ++r) {
         int height = one_line;
         const QTableWidgetItem* cell = item(r, status_column);
         if (cell != nullptr) {
-            const QFontMetrics metrics = status_metrics(r);
-            if (metrics.horizontalAdvance(cell->text()) > text_width)
-                height = std::max(height, metrics.boundingRect(QRect(0, 0, text_width, 1 << 16),
-                                                              Qt::AlignLeft | Qt::TextWordWrap,
-                                                              cell->text())
-                                                  .height() + 4);
+            const QFont shown = status_font(r);
+            if (QFontMetrics(shown).horizontalAdvance(cell->text()) > text_width)
+                height = std::max(height, wrapped_text_height(cell->text(), shown, text_width) + 4);
         }
         if (rowHeight(r) != height)
             setRowHeight(r, height);
+        tallest = std::max(tallest, height);
+    }
+    if (tallest != tallest_) {
+        tallest_ = tallest;
+        Q_EMIT tallest_row_changed();
     }
 }
 

@@ -4,7 +4,7 @@
 // takes; the selected row navy. The window says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
 // click selects the row under the mouse, a click on no row or on a heading clears the
 // selection, and the window hears which row was chosen (row_chosen).
-#include <QFontMetrics>
+#include <QFont>
 #include <QTableWidget>
 #include <array>
 #include <vector>
@@ -42,6 +42,8 @@ public:
     // The least sum of the columns' widths that holds every heading and every status whole
     // (the status on as many lines as it takes).
     int least_columns_width() const;
+    // The height of the tallest row, as its status asks at the status column's width.
+    int tallest_row() const { return tallest_; }
 
 Q_SIGNALS:
     // A click chose the row (0 for the first), or no row (-1): over no row, over a row that
@@ -50,6 +52,8 @@ Q_SIGNALS:
     // The columns were measured for new texts (show_rows, show_empty): the window fits its
     // width to them.
     void columns_measured();
+    // The rows were fitted to their statuses and the tallest has another height.
+    void tallest_row_changed();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -86,18 +90,19 @@ private:
     int status_wrapped_ = 0;
     // The widest status text with its margin, as drawn (bold when its row is selected), of
     // every row, of the rows whose update did not fail, or of those whose update failed; with
-    // by_word, the widest word of each.
+    // by_word, the widest word of each that the column keeps whole (of 16 characters at most).
     int widest_status(bool unfailed_only, bool failed_only = false, bool by_word = false) const;
-    // The font metrics of a row's status as drawn.
-    QFontMetrics status_metrics(int row) const;
+    // The font of a row's status as drawn.
+    QFont status_font(int row) const;
     // The least width the status column takes from the location.
     int least_status_width() const;
     // The least width the status column keeps once the location is at its least: every
-    // status whole on as many lines as it takes.
+    // status whole on as many lines as it takes, a word of more than 16 characters broken.
     int least_wrapped_status_width() const;
     // Each row as tall as its status needs at the status column's width.
     void fit_row_heights(int status_width);
     // Measures the status again when the selection changes and fits the columns.
     void fit_status();
     bool selectable_ = true;
+    int tallest_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "ui/common/wrapped_text.h"
+
 cell_painter::cell_painter(QObject* parent, int margin, Qt::Alignment alignment)
     : QStyledItemDelegate(parent), margin_(margin), alignment_(alignment)
 {
@@ -32,7 +34,9 @@ void cell_painter::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect text_area = area.adjusted(margin_, 0, -margin_, 0);
     if (const Qt::TextElideMode elide = elide_mode(index); elide != Qt::ElideNone)
         cell.shown = QFontMetrics(cell.font).elidedText(cell.shown, elide, text_area.width());
-    painter->drawText(text_area, wraps(index) ? alignment_ | Qt::TextWordWrap : alignment_,
-                      cell.shown);
+    if (wraps(index))
+        draw_wrapped_text(*painter, text_area, cell.shown, alignment_ & Qt::AlignVertical_Mask);
+    else
+        painter->drawText(text_area, alignment_, cell.shown);
     painter->restore();
 }

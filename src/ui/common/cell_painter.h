@@ -29,8 +29,9 @@ protected:
     // Where a text too long for its cell loses characters; by default none are left out and
     // the text is cut at the cell's edge.
     virtual Qt::TextElideMode elide_mode(const QModelIndex& /*index*/) const { return Qt::ElideNone; }
-    // Whether a text too long for its cell's width goes on over more lines at word breaks
-    // (the grid makes the row tall enough); by default it stays on one line.
+    // Whether a text too long for its cell's width goes on over more lines, as
+    // wrapped_text_height measures them (the grid makes the row tall enough); by default it
+    // stays on one line.
     virtual bool wraps(const QModelIndex& /*index*/) const { return false; }
 
 private:

@@ -39,6 +39,7 @@
 #include "ui/common/cell_painter.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
+#include "ui/common/wrapped_text.h"
 
 namespace summary_items = market_summary_item;
 
@@ -215,10 +216,10 @@ void TMarketSummary::build_form()
     NewsEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     NewsEdit->viewport()->installEventFilter(this);
     right->addWidget(NewsEdit);
-    FeedHintLabel = new QLabel(GroupBox2);
+    // The path and the example line are there to be copied; a path wider than the line
+    // breaks at its end rather than widen the window.
+    FeedHintLabel = new wrapped_label(QString(), GroupBox2);
     FeedHintLabel->setObjectName(QStringLiteral("FeedHintLabel"));
-    FeedHintLabel->setWordWrap(true);
-    // The path and the example line are there to be copied.
     FeedHintLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FeedHintLabel->setText(platform::cp1252_to_qstring(no_feed_hint(summary_->sources_file())));
     right->addWidget(FeedHintLabel);

@@ -44,6 +44,7 @@
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
+#include "ui/common/wrapped_text.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 #include "ui/portfolio/portfolio_menu_items.h"
@@ -153,9 +154,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
     outer->setSpacing(2);
     build_buttons(central);
     outer->addWidget(ButtonPanel);
-    NoticeLabel = new QLabel(central);
+    // The files it names break at the line's end rather than widen the window.
+    NoticeLabel = new wrapped_label(QString(), central);
     NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
-    NoticeLabel->setWordWrap(true);
     NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     NoticeLabel->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 2px 6px; }"));
     NoticeLabel->hide();

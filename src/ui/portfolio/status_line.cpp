@@ -2,10 +2,9 @@
 
 namespace portfolio_dialogs {
 
-status_line::status_line(QWidget* parent, const QString& text) : QLabel(text, parent)
+status_line::status_line(QWidget* parent, const QString& text) : wrapped_label(text, parent)
 {
     setObjectName(QStringLiteral("StatusBar"));
-    setWordWrap(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setMargin(2);
     setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -2,8 +2,8 @@
 // What the Data Capture window lists at its longest: a news page and a price page as the
 // installation's source list gives them, and the states a pass of capture leaves in their rows
 // (a news page whose clock runs fast, with three-digit counts, and a price page's), and the
-// longest reasons a failed read gives: a page over the size limit, an HTTP error, a time-out
-// and a connection refused at a long address.
+// longest reasons a failed read gives: a page over the size limit, an HTTP error, a time-out,
+// a connection refused at a long address and a long host name not found.
 #include <string>
 #include <vector>
 
@@ -35,6 +35,9 @@ inline std::vector<source_grid_row> longest_capture_rows()
         "received",
         "FAILED 23:59:59 : Failed to connect to 127.0.0.1 port 1 after 30001 ms: Couldn't "
         "connect to server",
+        // A host name of 120 characters, one word with nowhere to break at.
+        "FAILED 23:59:59 : Could not resolve host: quotesqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
+        "qqqqqqqqqqqqqqqqq.pricesppppppppppppppppppppppppppppppppppppppppppp.localhost",
     };
     for (const char* reason : failures) {
         source_grid_row failed;

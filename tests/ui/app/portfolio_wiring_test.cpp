@@ -2,6 +2,7 @@
 // portfolios loaded at start, the alert chart picture and the test e-mail through a real SMTP
 // server on 127.0.0.1, and the shutdown.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "support/event_wait.h"
 #include "support/jpeg_check.h"
 #include "support/smtp_server.h"
+#include "support/whole_cell_text.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/portfolio/portfolio_window.h"
 #include "ui/portfolio/trade_creator_window.h"
@@ -147,22 +149,33 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
 }
 
 // A portfolio file that the loading at start passes over is named in the portfolio window,
-// not only in the error log; the users that loaded are listed.
+// not only in the error log; the users that loaded are listed. A file name longer than the
+// window is wide breaks at the line's end rather than widen the window.
 TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWindow)
 {
     write_portfolio("ann", "");
     install.write_file("portfolio/junk.pfl", "not a portfolio at all\n");
+    const std::string long_name = "portfolio/" + std::string(200, 'w') + ".pfl";
+    install.write_file(long_name, "not a portfolio either\n");
     TMain& main = start(wiring_shares);
     ASSERT_TRUE(portfolios_loaded());
     TPortfolioForm& form = *main.windows().portfolio;
     form.show();
+    // Tall enough for the notice's lines beside the grid's least height.
+    form.resize(form.width(), 480);
+    QApplication::processEvents();
+    const int width = form.width();
     form.CheckForPortfolioTimerTimer();
     ASSERT_EQ(form.PfolioListBox->count(), 1);
     ASSERT_TRUE(form.NoticeLabel->isVisible());
     const std::string said = form.NoticeLabel->text().toStdString();
     EXPECT_NE(said.find(install.path("portfolio/junk.pfl")), std::string::npos) << said;
+    EXPECT_NE(said.find(install.path(long_name)), std::string::npos) << said;
     EXPECT_NE(said.find("no portfolio record"), std::string::npos) << said;
     EXPECT_EQ(read_bytes(install.path("portfolio/junk.pfl")), "not a portfolio at all\n");
+    QApplication::processEvents();
+    EXPECT_EQ(form.width(), width);
+    EXPECT_TRUE(test_support::label_text_whole(*form.NoticeLabel));
     main.close();
 }
 

@@ -5,12 +5,17 @@
 // a scroll bar where there is more than the room shows. With VELMORA_SCREENSHOT_DIR set, each
 // window is saved there as a picture at each screen size.
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "main_window_fixture.h"
 #include "news/market_movers.h"
 #include "support/whole_cell_text.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/capture/source_grid.h"
@@ -34,19 +40,41 @@ const std::string view_shares =
 struct screen_case {
     const char* name;
     QRect area;
+    // The windows that stand beside the main window; the others open minimised.
+    std::vector<const char*> beside_main;
 };
 
 const screen_case screens[] = {
-    {"800x600", QRect(0, 0, 800, 600)},
-    {"1024x768", QRect(0, 0, 1024, 768)},
-    {"1280x1024", QRect(0, 0, 1280, 1024)},
-    {"1600x1000", QRect(0, 0, 1600, 1000)},
+    // Too narrow for the Data Capture window or the Task Processor beside the main window,
+    // too low for the Market Summary below it.
+    {"800x600", QRect(0, 0, 800, 600), {}},
+    {"1024x768", QRect(0, 0, 1024, 768), {"MarketSummary"}},
+    {"1280x1024", QRect(0, 0, 1280, 1024),
+     {"DataReader", "MarketSummary", "TaskProcessor", "PortfolioForm"}},
+    {"1600x1000", QRect(0, 0, 1600, 1000),
+     {"DataReader", "MarketSummary", "TaskProcessor", "PortfolioForm"}},
 };
 
 void save_picture(QWidget& window, const std::string& name)
 {
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
         window.grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(name) + ".png");
+}
+
+// The screen as the windows in view leave it, each drawn at its place.
+void save_screen(const std::vector<const QWidget*>& placed, QRect area, const std::string& name)
+{
+    const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (dir == nullptr)
+        return;
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(Qt::darkGray);
+    QPainter painter(&screen);
+    for (const QWidget* window : placed)
+        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(),
+                           const_cast<QWidget*>(window)->grab());
+    painter.end();
+    screen.save(QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(name) + ".png");
 }
 
 class StartUpViewTexts : public test_support::main_window_fixture {
@@ -104,6 +132,8 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         TDataReader& capture = *main.windows().data_reader;
         ASSERT_TRUE(capture.isVisible());
         source_grid& sources = *capture.DataSourceGrid;
+        // The window keeps the width the view gave it: a long reason goes on over more lines.
+        const int capture_width = capture.width();
         for (const int selected : {-1, 0}) {
             SCOPED_TRACE("capture, selected row " + std::to_string(selected) + ", window " +
                          std::to_string(capture.width()));
@@ -115,6 +145,7 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
             for (int row = 0; row < sources.rowCount(); ++row)
                 EXPECT_TRUE(test_support::cell_text_stands_whole(sources, row,
                                                                  source_grid::column_count - 1));
+            EXPECT_EQ(capture.width(), capture_width);
         }
         const QString status = capture.StatusText->text();
         EXPECT_TRUE(status.startsWith("Sources not loaded: ") && status.contains(".bak"))
@@ -141,6 +172,8 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
                     EXPECT_TRUE(test_support::cell_whole(movers, row, c, c == 3, 2));
             }
             EXPECT_TRUE(test_support::every_row_reached(movers));
+            // How to add a feed, on its lines, the file it names broken where the line ends.
+            EXPECT_TRUE(test_support::label_text_whole(*summary.feed_hint()));
         }
         save_picture(summary, "startup_market_summary" + shot);
 
@@ -174,21 +207,67 @@ TEST_F(StartUpViewTexts, EveryWindowShowsItsTextsWholeWhereTheFirstViewPlacesIt)
         }
         save_picture(tasks, "startup_task_processor" + shot);
 
-        // Where the screen holds the windows' least sizes side by side, the windows grown for
-        // their texts stand side by side still.
-        if (screen.area.width() >= 1280) {
-            const QWidget* const placed[] = {&main, &capture, &summary, &tasks,
-                                             main.windows().portfolio};
-            for (const QWidget* one : placed)
-                for (const QWidget* other : placed)
-                    if (one < other) {
-                        EXPECT_FALSE(one->frameGeometry().intersects(other->frameGeometry()))
-                            << one->objectName().toStdString() << " over "
-                            << other->objectName().toStdString();
-                    }
+        // The windows grown for their texts stand side by side on the screen, none over
+        // another's texts; those the screen has no room for are minimised.
+        std::vector<const QWidget*> placed{&main};
+        for (const QWidget* other : {static_cast<const QWidget*>(&capture),
+                                     static_cast<const QWidget*>(&summary),
+                                     static_cast<const QWidget*>(&tasks),
+                                     static_cast<const QWidget*>(main.windows().portfolio)}) {
+            const bool beside = std::any_of(
+                screen.beside_main.begin(), screen.beside_main.end(),
+                [other](const char* name) { return other->objectName() == QLatin1String(name); });
+            EXPECT_TRUE(other->isVisible()) << other->objectName().toStdString();
+            EXPECT_EQ(other->isMinimized(), !beside) << other->objectName().toStdString();
+            if (!other->isMinimized())
+                placed.push_back(other);
+        }
+        EXPECT_FALSE(main.isMinimized());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(screen.area.contains(placed[i]->frameGeometry()))
+                << placed[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i]->frameGeometry().intersects(placed[j]->frameGeometry()))
+                    << placed[i]->objectName().toStdString() << " over "
+                    << placed[j]->objectName().toStdString();
+        }
+        save_screen(placed, screen.area, "startup_screen" + shot);
+        // A minimised window comes up through the System menu.
+        if (capture.isMinimized()) {
+            part(main, main_menu_item::DataCaptureMI)->trigger();
+            EXPECT_FALSE(capture.isMinimized());
         }
         save_picture(main, "startup_main" + shot);
         end_window();
+    }
+}
+
+// On a small screen the windows left out of the first view stay minimised at the next start,
+// which the saved layout places, unless they were brought up before the program closed.
+TEST_F(StartUpViewTexts, WindowsLeftOutStayMinimisedAtTheNextStartUnlessBroughtUp)
+{
+    const QRect small(0, 0, 800, 600);
+    TMain& first = start(view_shares, small);
+    first.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(first.windows().task_processor->isMinimized());
+    part(first, main_menu_item::TaskProcessorMI)->trigger();
+    ASSERT_FALSE(first.windows().task_processor->isMinimized());
+    part(first, main_menu_item::ShutdownMI)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(install.path("default.layout")));
+
+    TMain& second = start(view_shares, small);
+    second.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(second.isMinimized());
+    EXPECT_TRUE(second.windows().task_processor->isVisible());
+    EXPECT_FALSE(second.windows().task_processor->isMinimized());
+    for (const QWidget* left_out :
+         {static_cast<const QWidget*>(second.windows().data_reader),
+          static_cast<const QWidget*>(second.windows().market_summary),
+          static_cast<const QWidget*>(second.windows().portfolio)}) {
+        EXPECT_TRUE(left_out->isVisible()) << left_out->objectName().toStdString();
+        EXPECT_TRUE(left_out->isMinimized()) << left_out->objectName().toStdString();
     }
 }
 
