@@ -42,14 +42,8 @@ char lower(char c)
 // The text without the blanks, tabs and line feeds at its ends.
 std::string_view trimmed_clock_text(std::string_view text)
 {
-    const auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && trimmed(text[first]))
-        ++first;
-    while (last > first && trimmed(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
+    static const byte_set trimmed(" \t\n");
+    return trimmed_view(text, trimmed);
 }
 
 std::size_t skip_blanks(std::string_view text, std::size_t at)
