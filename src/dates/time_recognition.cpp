@@ -1,6 +1,7 @@
 #include "dates/time_recognition.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -18,7 +19,6 @@ missing_clock_time::missing_clock_time(const std::string& text)
 
 namespace {
 
-constexpr std::string_view time_trim_set = " \t\n";
 constexpr double seconds_per_day = 86400.0;
 // White space that may stand between a clock time and its am/pm word, and between a dotted
 // "a.m." or "p.m." and a zone word.
@@ -37,6 +37,13 @@ bool is_space(char c)
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The text without the blanks, tabs and line feeds at its ends.
+std::string_view trimmed_clock_text(std::string_view text)
+{
+    static const byte_set trimmed(" \t\n");
+    return trimmed_view(text, trimmed);
 }
 
 std::size_t skip_blanks(std::string_view text, std::size_t at)
@@ -114,7 +121,7 @@ clock_time first_clock(std::string_view text)
 {
     clock_time clock;
     for (std::size_t at = 0; at < text.size(); ++at)
-        if (clock_at(text, at, clock))
+        if (is_ascii_digit(text[at]) && clock_at(text, at, clock))
             return clock;
     throw missing_clock_time(std::string(text));
 }
@@ -136,10 +143,12 @@ marker_word marker_at(std::string_view text, std::size_t at)
             return {first == 'a' ? day_half::am : day_half::pm,
                     rest.size() >= 4 && rest[3] == '.' ? std::size_t{4} : std::size_t{3}, true};
     }
-    const std::string_view two = rest.substr(0, 2);
-    if (two == "am" || two == "AM")
+    if (rest.size() < 2)
+        return {};
+    // Both letters small or both capitals.
+    if ((rest[0] == 'a' && rest[1] == 'm') || (rest[0] == 'A' && rest[1] == 'M'))
         return {day_half::am, 2, false};
-    if (two == "pm" || two == "PM")
+    if ((rest[0] == 'p' && rest[1] == 'm') || (rest[0] == 'P' && rest[1] == 'M'))
         return {day_half::pm, 2, false};
     return {};
 }
@@ -192,13 +201,17 @@ constexpr zone_word zone_words[] = {
 // long written it); "ct", "pt" or "uk", "wet" or "west" in small letters are words of the text.
 bool zone_word_matches(std::string_view written, std::string_view word)
 {
-    if (written == word)
-        return true;
-    if (written.size() != word.size() || (word.size() < 3 && word != "ET") || word == "WET" ||
-        word == "WEST")
+    if (written.size() != word.size())
         return false;
-    return std::equal(written.begin(), written.end(), word.begin(),
-                      [](char w, char z) { return w == lower(z); });
+    bool as_written = true;
+    bool in_small_letters = true;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        as_written = as_written && written[i] == word[i];
+        in_small_letters = in_small_letters && written[i] == lower(word[i]);
+    }
+    if (as_written)
+        return true;
+    return in_small_letters && (word.size() >= 3 || word == "ET") && word != "WET" && word != "WEST";
 }
 
 // The zone word at `at`, a whole word in capitals (or in small letters, as above); null when
@@ -211,6 +224,9 @@ const zone_word* zone_at(std::string_view text, std::size_t at)
     if (end < text.size() && is_ascii_digit(text[end]))
         return nullptr;
     const std::string_view written = text.substr(std::min(at, text.size()), end - std::min(at, text.size()));
+    // Every zone word has two to four letters.
+    if (written.size() < 2 || written.size() > 4)
+        return nullptr;
     for (const auto& zone : zone_words)
         if (zone_word_matches(written, zone.word))
             return &zone;
@@ -228,18 +244,18 @@ bool word_ends_at(std::string_view text, std::size_t at)
 // number ("9.12" is a price), never a time.
 bool dotted_clock_at(std::string_view text, std::size_t at, clock_time& clock)
 {
-    // A sum of money is no time: 4.50 p.m. after a pound sign is a price a month. The signs
-    // are the dollar, the pound and the euro, in Windows-1252 or as the last byte of the
-    // pound's or the euro's UTF-8.
-    constexpr std::string_view currency = "$\xA3\x80\xAC";
-    if (at > 0 && currency.find(text[at - 1]) != std::string_view::npos)
-        return false;
     std::size_t i = at;
     int hour = 0;
     while (i < text.size() && i - at < 2 && is_ascii_digit(text[i]))
         hour = hour * 10 + (text[i++] - '0');
     if (i == at || hour < 1 || hour > 12 || i + 2 >= text.size() || text[i] != '.' ||
         text[i + 1] < '0' || text[i + 1] > '5' || !is_ascii_digit(text[i + 2]))
+        return false;
+    // A sum of money is no time: 4.50 p.m. after a pound sign is a price a month. The signs
+    // are the dollar, the pound and the euro, in Windows-1252 or as the last byte of the
+    // pound's or the euro's UTF-8.
+    const char before = at > 0 ? text[at - 1] : '\0';
+    if (before == '$' || before == '\xA3' || before == '\x80' || before == '\xAC')
         return false;
     const std::size_t end = i + 3;
     const std::size_t word = skip_blanks(text, end);
@@ -344,31 +360,33 @@ constexpr time_unit time_units[] = {
 
 clock_reading reading_at(std::string_view text, std::size_t at);
 
-// "2 hours ago", "5 mins ago", "2h ago", "an hour ago", "one day ago" at `at`; not found for
-// any other text.
-clock_reading counted_back_at(std::string_view text, std::size_t at)
+// Whether a unit of time_units may begin at `at`: most words after a number begin none.
+bool unit_may_start(std::string_view text, std::size_t at)
 {
-    if (at >= text.size() || number_before(text, at) || !starts_word(text, at))
-        return {};
-    std::size_t i = at;
-    int count = 0;
-    bool in_words = false;
-    while (i < text.size() && i - at < 3 && is_ascii_digit(text[i]))
-        count = count * 10 + (text[i++] - '0');
-    if (i == at) {
-        const std::string_view word = letters_at(text, at);
-        if (!same_word(word, "a") && !same_word(word, "an") && !same_word(word, "one"))
-            return {};
-        count = 1;
-        in_words = true;
-        i = at + word.size();
-    } else if (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.' || text[i] == ',')) {
-        return {};
+    if (at >= text.size())
+        return false;
+    switch (lower(text[at])) {
+    case 's': case 'm': case 'h': case 'd': case 'w':
+        return true;
+    default:
+        return false;
     }
-    const std::size_t unit_at = skip_blanks(text, i);
-    if (in_words && unit_at == i)
+}
+
+// The rest of a time counted back, after its count: the unit from `after_count` on, then
+// "ago". A count written in words ("an", "one") takes a unit of three letters or more, set
+// off by white space.
+clock_reading counted_back_after(std::string_view text, std::size_t at, std::size_t after_count,
+                                 int count, bool in_words)
+{
+    const std::size_t unit_at = skip_blanks(text, after_count);
+    if (in_words && unit_at == after_count)
+        return {};
+    if (!unit_may_start(text, unit_at))
         return {};
     const std::string_view unit = letters_at(text, unit_at);
+    if (unit.size() > 7)
+        return {};
     const time_unit* found = nullptr;
     for (const time_unit& candidate : time_units)
         if (same_word(unit, candidate.word) && !(in_words && unit.size() < 3))
@@ -388,29 +406,40 @@ clock_reading counted_back_at(std::string_view text, std::size_t at)
     return reading;
 }
 
-// "just now", or a clock on a named day ("yesterday 9.12am", "Today at 09:40", "yesterday,
-// 16:30") at `at`; not found for any other text.
-clock_reading named_day_at(std::string_view text, std::size_t at)
+// "2 hours ago", "5 mins ago", "2h ago" at `at`, a digit that no number before it runs into
+// (its callers see to that); not found for any other text.
+clock_reading counted_back_at(std::string_view text, std::size_t at)
 {
     if (!starts_word(text, at))
         return {};
-    const std::string_view word = letters_at(text, at);
-    std::size_t i = at + word.size();
-    if (same_word(word, "just")) {
-        const std::size_t now_at = skip_blanks(text, i);
-        const std::string_view now = letters_at(text, now_at);
-        if (now_at == i || !same_word(now, "now") || (now_at + 3 < text.size() && is_ascii_digit(text[now_at + 3])))
-            return {};
-        clock_reading reading;
-        reading.found = true;
-        reading.begin = at;
-        reading.end = reading.clock_end = now_at + now.size();
-        reading.relative = {relative_time::form::ago, 0.0, 0};
-        return reading;
-    }
-    const bool yesterday = same_word(word, "yesterday");
-    if (!yesterday && !same_word(word, "today"))
+    std::size_t i = at;
+    int count = 0;
+    while (i < text.size() && i - at < 3 && is_ascii_digit(text[i]))
+        count = count * 10 + (text[i++] - '0');
+    if (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.' || text[i] == ','))
         return {};
+    return counted_back_after(text, at, i, count, false);
+}
+
+// "just now" after its first word, which ends at `i`.
+clock_reading just_now_after(std::string_view text, std::size_t at, std::size_t i)
+{
+    const std::size_t now_at = skip_blanks(text, i);
+    const std::string_view now = letters_at(text, now_at);
+    if (now_at == i || !same_word(now, "now") || (now_at + 3 < text.size() && is_ascii_digit(text[now_at + 3])))
+        return {};
+    clock_reading reading;
+    reading.found = true;
+    reading.begin = at;
+    reading.end = reading.clock_end = now_at + now.size();
+    reading.relative = {relative_time::form::ago, 0.0, 0};
+    return reading;
+}
+
+// A clock on a named day ("yesterday 9.12am", "Today at 09:40", "yesterday, 16:30") after
+// the day's name, which ends at `i`.
+clock_reading named_day_after(std::string_view text, std::size_t at, std::size_t i, bool yesterday)
+{
     const std::size_t word_end = i;
     if (i < text.size() && text[i] == ',')
         ++i;
@@ -431,16 +460,38 @@ clock_reading named_day_at(std::string_view text, std::size_t at)
     return reading;
 }
 
-// The clock time at `at` with its words, or not found.
-clock_reading reading_at(std::string_view text, std::size_t at)
+// The time a word at `at` begins: "an hour ago", "one day ago", "just now" or a clock on a
+// named day; not found for any other word. The word is read once and its length picks the
+// form it may begin.
+clock_reading word_time_at(std::string_view text, std::size_t at)
 {
-    if (at < text.size() && is_letter(text[at])) {
-        const clock_reading named = named_day_at(text, at);
-        return named.found ? named : counted_back_at(text, at);
+    if (!starts_word(text, at))
+        return {};
+    const std::string_view word = letters_at(text, at);
+    const std::size_t end = at + word.size();
+    switch (word.size()) {
+    case 1:
+    case 2:
+    case 3:
+        if ((same_word(word, "a") || same_word(word, "an") || same_word(word, "one")) &&
+            !number_before(text, at))
+            return counted_back_after(text, at, end, 1, true);
+        return {};
+    case 4:
+        return same_word(word, "just") ? just_now_after(text, at, end) : clock_reading{};
+    case 5:
+        return same_word(word, "today") ? named_day_after(text, at, end, false) : clock_reading{};
+    case 9:
+        return same_word(word, "yesterday") ? named_day_after(text, at, end, true) : clock_reading{};
+    default:
+        return {};
     }
-    clock_time clock;
-    if (!clock_at(text, at, clock))
-        return counted_back_at(text, at);
+}
+
+// The reading of a clock time that clock_at found at `at`: its am/pm and zone words after it;
+// not found when its hour or minute is no time of a clock ("25:10").
+clock_reading clock_reading_from(std::string_view text, std::size_t at, const clock_time& clock)
+{
     if (clock.hour > 23 || clock.minute > 59)
         return {};
     const time_words words = words_after_clock(text, clock.end);
@@ -458,6 +509,47 @@ clock_reading reading_at(std::string_view text, std::size_t at)
         reading.zone = {true, words.zone->zone, words.zone->word};
     return reading;
 }
+
+// The clock time at `at` with its words, or not found. Only a digit or a letter begins one,
+// and no digit inside a longer number. The run of digits and what follows it tell which form
+// may stand there: a clock has one or two digits before its colon or dot, a time counted back
+// up to three before white space or its unit.
+clock_reading reading_at(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return {};
+    if (is_letter(text[at]))
+        return word_time_at(text, at);
+    if (!is_ascii_digit(text[at]) || number_before(text, at))
+        return {};
+    std::size_t digits_end = at + 1;
+    while (digits_end < text.size() && digits_end - at < 4 && is_ascii_digit(text[digits_end]))
+        ++digits_end;
+    const std::size_t digits = digits_end - at;
+    const char next = digits_end < text.size() ? text[digits_end] : '\0';
+    if (digits <= 2 && (next == ':' || next == '.')) {
+        clock_time clock;
+        if (clock_at(text, at, clock))
+            return clock_reading_from(text, at, clock);
+        return {};
+    }
+    if (digits <= 3 && unit_may_start(text, skip_blanks(text, digits_end)))
+        return counted_back_at(text, at);
+    return {};
+}
+
+// Whether a reading may begin with the character: a digit, or the first letter of "a", "an",
+// "one", "just", "today" or "yesterday" in any letter case.
+constexpr std::array<bool, 256> reading_starts = [] {
+    std::array<bool, 256> starts{};
+    for (char c = '0'; c <= '9'; ++c)
+        starts[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("aojty")) {
+        starts[static_cast<unsigned char>(c)] = true;
+        starts[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+    }
+    return starts;
+}();
 
 } // namespace
 
@@ -523,12 +615,12 @@ clock_reading read_clock_at(std::string_view text, std::size_t at)
 clock_reading find_clock(std::string_view text, std::size_t from, std::size_t before)
 {
     const std::size_t last = std::min(before, text.size());
-    // A reading starts at a digit, or at the first letter of a word that may begin a time
-    // counted back or a named day ("an hour ago", "just now", "yesterday 9.12am").
-    constexpr std::string_view word_starts = "aAoOjJyYtT";
     for (std::size_t at = from; at < last; ++at) {
-        if (!is_ascii_digit(text[at]) &&
-            (word_starts.find(text[at]) == std::string_view::npos || !starts_word(text, at)))
+        const char c = text[at];
+        if (!reading_starts[static_cast<unsigned char>(c)])
+            continue;
+        // Neither a digit inside a number nor a letter inside a word starts a reading.
+        if (is_ascii_digit(c) ? number_before(text, at) : !starts_word(text, at))
             continue;
         const clock_reading reading = reading_at(text, at);
         if (reading.found)
@@ -539,23 +631,29 @@ clock_reading find_clock(std::string_view text, std::size_t from, std::size_t be
 
 clock_text_reading read_clock_text(const std::string& text)
 {
-    const std::string trimmed(trimmed_view(text, time_trim_set));
+    const std::string_view trimmed = trimmed_clock_text(text);
     // The text is one clock time with its words and nothing else.
-    const clock_reading reading = reading_at(trimmed, 0);
-    if (reading.found && reading.relative.stated() && reading.end == trimmed.size())
-        return {{reading.time_of_day(), true}, reading.zone, reading.relative};
     clock_time clock;
-    if (!clock_at(trimmed, 0, clock))
+    const bool digit_first = !trimmed.empty() && is_ascii_digit(trimmed[0]);
+    if (!digit_first || !clock_at(trimmed, 0, clock)) {
+        // A time counted back or on a named day, or nothing.
+        const clock_reading relative =
+            digit_first ? counted_back_at(trimmed, 0) : reading_at(trimmed, 0);
+        if (relative.found && relative.end == trimmed.size())
+            return {{relative.time_of_day(), true}, relative.zone, relative.relative};
         return {};
-    // A bare clock may carry white space the trim leaves ("10:30\r").
-    const std::size_t end =
-        reading.has_half || reading.zone.named ? reading.end : skip_blanks(trimmed, reading.end);
-    if (reading.found && end == trimmed.size())
-        return {{reading.time_of_day(), true}, reading.zone, {}};
-    if (reading.found)
+    }
+    const clock_reading reading = clock_reading_from(trimmed, 0, clock);
+    if (reading.found) {
+        // A bare clock may carry white space the trim leaves ("10:30\r").
+        const std::size_t end =
+            reading.has_half || reading.zone.named ? reading.end : skip_blanks(trimmed, reading.end);
+        if (end == trimmed.size())
+            return {{reading.time_of_day(), true}, reading.zone, {}};
         return {};
+    }
     double value = 0.0;
-    if (regional_time(trimmed, value))
+    if (regional_time(std::string(trimmed), value))
         return {{value, true}, {}, {}};
     return {};
 }
@@ -568,7 +666,7 @@ date_reading read_time_in_text(const std::string& text)
 clock_text_reading read_clock_text_with_format(const std::string& format, const std::string& text,
                                                double hour_offset)
 {
-    const std::string trimmed(trimmed_view(text, time_trim_set));
+    const std::string_view trimmed = trimmed_clock_text(text);
     const double offset = hour_offset / 24.0;
     int seconds = 0;
     bool read = true;
@@ -590,7 +688,7 @@ clock_text_reading read_clock_text_with_format(const std::string& format, const 
     if (read)
         return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone, {}};
     double value = 0.0;
-    if (regional_time(trimmed, value))
+    if (regional_time(std::string(trimmed), value))
         return {{value + offset, true}, {}, {}};
     return {};
 }

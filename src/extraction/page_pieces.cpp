@@ -367,25 +367,49 @@ std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text)
 
 namespace {
 
-// True when the place stands inside a tag the text still holds ("<a href=...>") or inside a
-// web address ("http://127.0.0.1:18084/..."): digits there are a host, a port or a path,
-// never a clock.
-bool in_tag_or_address(std::string_view text, std::size_t at)
-{
-    const std::size_t opening = text.rfind('<', at);
-    if (opening != std::string_view::npos && opening + 1 < text.size() &&
-        (std::isalpha(static_cast<unsigned char>(text[opening + 1])) || text[opening + 1] == '/')) {
-        const std::size_t closing = text.rfind('>', at);
-        if (closing == std::string_view::npos || closing < opening)
-            return true;
+// Tells of places of a text whether they stand inside a tag the text still holds ("<a
+// href=...>") or inside a web address ("http://127.0.0.1:18084/..."): digits there are a host,
+// a port or a path, never a clock. The last '<' and '>' before a place are carried forward
+// from the place asked before, so places asked in text order cost one pass over the text; a
+// place before the last one asked starts the pass again.
+class tag_or_address_places {
+public:
+    explicit tag_or_address_places(std::string_view text) : text_(text) {}
+
+    bool contains(std::size_t at)
+    {
+        const std::string_view text = text_;
+        // The '<' and '>' at or before the place.
+        const std::size_t through = std::min(at + 1, text.size());
+        if (through < passed_) {
+            passed_ = 0;
+            opening_ = closing_ = std::string_view::npos;
+        }
+        for (; passed_ < through; ++passed_) {
+            if (text[passed_] == '<')
+                opening_ = passed_;
+            else if (text[passed_] == '>')
+                closing_ = passed_;
+        }
+        if (opening_ != std::string_view::npos && opening_ + 1 < text.size() &&
+            (std::isalpha(static_cast<unsigned char>(text[opening_ + 1])) || text[opening_ + 1] == '/')) {
+            if (closing_ == std::string_view::npos || closing_ < opening_)
+                return true;
+        }
+        std::size_t word = at;
+        constexpr std::string_view word_ends = " \t\r\n\"'<>()";
+        while (word > 0 && word_ends.find(text[word - 1]) == std::string_view::npos)
+            --word;
+        const std::string_view before = text.substr(word, at - word);
+        return before.find("://") != std::string_view::npos || before.starts_with("www.");
     }
-    std::size_t word = at;
-    constexpr std::string_view word_ends = " \t\r\n\"'<>()";
-    while (word > 0 && word_ends.find(text[word - 1]) == std::string_view::npos)
-        --word;
-    const std::string_view before = text.substr(word, at - word);
-    return before.find("://") != std::string_view::npos || before.starts_with("www.");
-}
+
+private:
+    std::string_view text_;
+    std::size_t passed_ = 0;                         // the text before here is passed
+    std::size_t opening_ = std::string_view::npos;  // the last '<' passed
+    std::size_t closing_ = std::string_view::npos;  // the last '>' passed
+};
 
 } // namespace
 
@@ -393,10 +417,10 @@ std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text)
 {
     try {
         auto dates = find_page_dates(text);
+        tag_or_address_places excluded(text);
         if (dates)
-            std::erase_if(*dates, [text](const text_match& date) {
-                return date.offset < 0 ||
-                       in_tag_or_address(text, static_cast<std::size_t>(date.offset));
+            std::erase_if(*dates, [&excluded](const text_match& date) {
+                return date.offset < 0 || excluded.contains(static_cast<std::size_t>(date.offset));
             });
         return dates;
     } catch (...) {
@@ -428,9 +452,10 @@ void clock_of_match(std::string_view text, text_match& match)
 
 void add_clock_times(std::string_view text, std::vector<text_match>& times)
 {
+    tag_or_address_places excluded(text);
     for (clock_reading clock = find_clock(text, 0); clock.found;
          clock = find_clock(text, std::max(clock.end, clock.begin + 1))) {
-        if (in_tag_or_address(text, clock.begin))
+        if (excluded.contains(clock.begin))
             continue;
         const int begin = static_cast<int>(clock.begin);
         const int end = static_cast<int>(clock.end);
@@ -450,10 +475,11 @@ std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
     try {
         auto times = std::make_unique<std::vector<text_match>>();
         std::size_t covered = 0;  // one past the last clock taken
+        tag_or_address_places excluded(text);
         for (text_match& match :
              find_all_matches(text, cached_regex(text_patterns::TIME_STAMP), max_matches)) {
             if (static_cast<std::size_t>(match.offset) < covered ||
-                in_tag_or_address(text, static_cast<std::size_t>(match.offset)))
+                excluded.contains(static_cast<std::size_t>(match.offset)))
                 continue;
             clock_of_match(text, match);
             trim_right_chars(match.text, " \t\r\n");

@@ -148,7 +148,8 @@ TEST_F(rss_dates, unreadable_stamps_give_the_fallback)
     for (const char* stamp : {"Tue, 10 Juin 2003 04:00:00 GMT", "Tue, 31 Jun 2003 04:00:00 GMT",
                               "Tue, 10 Jun 2003 24:00:00 GMT", "Tue, 10 Jun 2003 04:60:00 GMT",
                               "Tue, 10 Jun 2003", "Tue, 0 Jun 2003 04:00:00 GMT", "Tue, xx Jun 2003 04:00:00 GMT",
-                              "Tue, 10 Jun 2003 4h:00:00 GMT", "", "\n    \n", "yesterday", "2003-06-10T04:00:00Z"})
+                              "Tue, 10 Jun 2003 4h:00:00 GMT", "", "\n    \n", "yesterday", "2003-06-10T04:00:00Z",
+                              "Tue, 10 Jun 2003 noon 04:00:00 GMT"})
         EXPECT_EQ(parse_rss_date_time(stamp, fallback), fallback) << '"' << stamp << '"';
 }
 
