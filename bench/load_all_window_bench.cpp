@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
@@ -231,7 +232,7 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
     context.jobs().shutdown();
 }
 BENCHMARK(BM_ClickDuringLoadAll)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -82,6 +82,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
@@ -104,7 +105,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 const platform::TDateTime hold_today = platform::EncodeDate(2024, 3, 13);
-constexpr int hold_day_files = 60;
+const int hold_day_files = bench_size(60, 10);
 constexpr int hold_ticks_per_day = 2000;
 
 double ms_between(clock_type::time_point from, clock_type::time_point to)
@@ -282,7 +283,7 @@ void BM_ResidentWithCharts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ResidentWithCharts)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -532,7 +533,7 @@ void BM_ShareHoldByPhase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShareHoldByPhase)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -666,7 +667,7 @@ void BM_PaintLongChart(benchmark::State& state)
 }
 BENCHMARK(BM_PaintLongChart)
     ->Arg(100000)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -856,7 +857,7 @@ void BM_TicksWhileReading(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TicksWhileReading)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
