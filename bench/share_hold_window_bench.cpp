@@ -46,8 +46,8 @@
 //   BM_PaintLongChart/N:      a chart's paint on the window thread: N points against 10,000
 //                             (paint_ratio), and after a tick, a late tick and a resize.
 //
-// N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
-// minute. Beside an earlier build (its worktree given this file and its entry in
+// N is 6,000,000 by default (a point a second, some 170 MB of file; 20,000 in a quick run,
+// bench_size.h). A run of both takes about a minute. Beside an earlier build (its worktree given this file and its entry in
 // bench/CMakeLists.txt), quiet and with the other cores busy, one command line:
 //   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one
 //     -m load_days_ms -m all_place_ms -m eod_ms -m eod_tick_ms -m late_ms -m late_tick_ms
