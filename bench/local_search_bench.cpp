@@ -38,8 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
-const int news_files = bench_size(5000, 250);
-const int help_pages = bench_size(200, 20);
+const int news_files = bench_size(5000, 100);
+const int help_pages = bench_size(200, 10);
 
 const char* const words[] = {
     "market", "shares", "profit", "trading", "investors", "results", "quarter", "growth",
