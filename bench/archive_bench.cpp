@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archive_upkeep/csv_import.h"
+#include "bench_size.h"
 #include "archive_upkeep/data_utility.h"
 #include "archive/archive_folder.h"
 #include "runtime/program_settings.h"
@@ -30,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int history_rows = 10000;
-constexpr int share_count = 100;
+const int share_count = bench_size(100, 10);
 constexpr int day_count = 30;
 constexpr int ticks_per_day = 400;
 constexpr const char* group = "BENCH_100";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
@@ -32,10 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int share_count = 600;
+const int share_count = bench_size(600, 60);
 constexpr int recent_days = 3;
 constexpr int ticks_per_file = 1000;
-constexpr int all_day_files = 500;
+const int all_day_files = bench_size(500, 50);
 
 const platform::TDateTime today = platform::EncodeDate(2024, 3, 13);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench_size.h"
 #include "plotting/colour_map.h"
 #include "plotting/histo2d.h"
 #include "platform/bitmap.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int slices = 200;
 constexpr int bins = 200;
 constexpr int walk_steps = 200;
-constexpr int walks = 25000;  // 5,000,000 points
+const int walks = bench_size(25000, 2500);  // 5,000,000 points (500,000 in a quick run)
 const rectangle area(150, 50, 0, walk_steps);
 
 // Walks from 100 in steps of one day, in time order walk after walk, as the analyser adds them.

@@ -13,7 +13,7 @@
 // gap_max_ms, the longest gap between the turns of a 1 ms timer while the command ran, i.e.
 // the longest the window thread did not come back to its event loop (a paint of the chart
 // included); paint_ms, one paint of the loaded history with nothing running;
-// share_wait_max_ms, the longest another thread (capture) waited for the share's lock. N is 6,000,000 by default (about 170 MB).
+// share_wait_max_ms, the longest another thread (capture) waited for the share's lock. N is 6,000,000 by default (about 170 MB; 20,000 in a quick run).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
@@ -231,7 +232,7 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
     context.jobs().shutdown();
 }
 BENCHMARK(BM_ClickDuringLoadAll)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench_size.h"
 #include "context/program_context.h"
 #include "runtime/job_owner.h"
 #include "ui/web_agents/local_doc_search.h"
@@ -37,8 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
-constexpr int news_files = 5000;
-constexpr int help_pages = 200;
+const int news_files = bench_size(5000, 100);
+const int help_pages = bench_size(200, 10);
 
 const char* const words[] = {
     "market", "shares", "profit", "trading", "investors", "results", "quarter", "growth",

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/main_services.h"
+#include "bench_size.h"
 #include "context/program_context.h"
 #include "app/ts_refresh_job.h"
 #include "archive/archive_folder.h"
@@ -166,9 +167,9 @@ double best_bare_read(const std::vector<std::string>& paths)
 
 // --- Stock initialisation -------------------------------------------------------------------------
 
-constexpr int init_shares = 500;
+const int init_shares = bench_size(500, 20);
 constexpr int init_days = 4;  // today and the three days before
-constexpr int init_ticks = 5000;
+const int init_ticks = bench_size(5000, 500);
 
 struct init_archive {
     std::unique_ptr<program_context> context = make_context();
@@ -263,8 +264,8 @@ BENCHMARK(BM_BareReadOfTheInitialisationFiles)->Unit(benchmark::kMillisecond)->U
 
 // --- Time-series refresh -------------------------------------------------------------------------
 
-constexpr int ts_shares = 650;
-constexpr int ts_eod_rows = 2520;  // ten years of trading days
+const int ts_shares = bench_size(650, 20);
+const int ts_eod_rows = bench_size(2520, 250);  // ten years of trading days
 constexpr int ts_day_files = 30;
 constexpr int ts_ticks = 300;
 

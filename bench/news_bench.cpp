@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
 #include "news/concept_lists.h"
 #include "news/headline_list.h"
 #include "news/mfi_scale.h"
@@ -233,17 +234,20 @@ void BM_SortHeadlinesByTitle(benchmark::State& state)
 }
 BENCHMARK(BM_SortHeadlinesByTitle)->Unit(benchmark::kMillisecond);
 
-// 10,000 day news files of about 10 KB under 100 instrument folders, made once.
+// 10,000 day news files of about 10 KB under 100 instrument folders (10 in a quick run),
+// made once.
 const std::string& news_archive()
 {
     static const std::string root = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "velmora_news_bench";
+        const int shares = bench_size(100, 10);
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("velmora_news_bench_" + std::to_string(shares));
         const std::string folder = (dir / "data_archive").string();
         if (std::filesystem::exists(dir / "complete"))
             return folder;
         std::filesystem::remove_all(dir);
         std::mt19937 rng(5);
-        for (int s = 0; s < 100; ++s) {
+        for (int s = 0; s < shares; ++s) {
             const auto share = dir / "data_archive" / "LSE" / "FTSE_100" / ("S" + std::to_string(s));
             std::filesystem::create_directories(share);
             for (int d = 0; d < 100; ++d) {

@@ -46,8 +46,8 @@
 //   BM_PaintLongChart/N:      a chart's paint on the window thread: N points against 10,000
 //                             (paint_ratio), and after a tick, a late tick and a resize.
 //
-// N is 6,000,000 by default (a point a second, some 170 MB of file). A run of both takes about a
-// minute. Beside an earlier build (its worktree given this file and its entry in
+// N is 6,000,000 by default (a point a second, some 170 MB of file; 20,000 in a quick run,
+// bench_size.h). A run of both takes about a minute. Beside an earlier build (its worktree given this file and its entry in
 // bench/CMakeLists.txt), quiet and with the other cores busy, one command line:
 //   scripts/bench-compare.sh -n 3 [-b] -m rss_1_mb -m rss_3_mb -m three_over_one
 //     -m load_days_ms -m all_place_ms -m eod_ms -m eod_tick_ms -m late_ms -m late_tick_ms
@@ -82,6 +82,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
@@ -104,7 +105,7 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 const platform::TDateTime hold_today = platform::EncodeDate(2024, 3, 13);
-constexpr int hold_day_files = 60;
+const int hold_day_files = bench_size(60, 10);
 constexpr int hold_ticks_per_day = 2000;
 
 double ms_between(clock_type::time_point from, clock_type::time_point to)
@@ -282,7 +283,7 @@ void BM_ResidentWithCharts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ResidentWithCharts)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -532,7 +533,7 @@ void BM_ShareHoldByPhase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShareHoldByPhase)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -666,7 +667,7 @@ void BM_PaintLongChart(benchmark::State& state)
 }
 BENCHMARK(BM_PaintLongChart)
     ->Arg(100000)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -856,7 +857,7 @@ void BM_TicksWhileReading(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TicksWhileReading)
-    ->Arg(6000000)
+    ->Arg(bench_size(6000000, 20000))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
 #include "platform/datetime.h"
 
 namespace {
 
-constexpr int point_count = 6000000;
+const int point_count = bench_size(6000000, 20000);
 const platform::TDateTime today = platform::EncodeDate(2024, 3, 13);
 
 // The process's highest resident memory so far.

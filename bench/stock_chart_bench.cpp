@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "bench_size.h"
 #include "archive/archive_folder.h"
 #include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
@@ -57,10 +58,10 @@ namespace fs = std::filesystem;
 
 constexpr int width = 1920;
 constexpr int height = 1080;
-constexpr int tick_count = 1000000;
-constexpr int day_files = 750;
+const int tick_count = bench_size(1000000, 100000);
+const int day_files = bench_size(750, 50);
 constexpr int ticks_per_day_file = 500;
-constexpr int ts_lines = 1000000;
+const int ts_lines = bench_size(1000000, 100000);
 
 const platform::TDateTime today = platform::EncodeDate(2024, 3, 13);
 
@@ -148,7 +149,7 @@ void BM_QPainterPolyline(benchmark::State& state)
     polyline_seconds = total / static_cast<double>(state.iterations());
     state.counters["points"] = tick_count;
 }
-BENCHMARK(BM_QPainterPolyline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QPainterPolyline)->Unit(benchmark::kMillisecond)->MinTime(bench_size(2.0, 0.01));
 
 void BM_RenderChart(benchmark::State& state)
 {
@@ -201,7 +202,7 @@ BENCHMARK(BM_RenderChart)
     ->Arg(drawing_sampling)
     ->Arg(drawing_crosses)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(bench_size(2.0, 0.01));
 
 // --- Opening a chart ------------------------------------------------------------------------
 

@@ -15,7 +15,8 @@
 // It is made once into the temporary folder and used again by later runs while its marker
 // file says it is complete for the same size (a cut run leaves no marker, and its folder is
 // made again). VELMORA_BENCH_DAYS sets the trading days of prices (default 783, three years
-// of weekdays) and VELMORA_BENCH_NEWS_DAYS the days of news (default 365), for quick runs.
+// of weekdays; 5 in a quick run, bench_size.h) and VELMORA_BENCH_NEWS_DAYS the days of news
+// (default 365; 5 in a quick run).
 //
 // The benchmarks write into it (time-series files, logs, layouts): remove_time_series_files
 // puts the archive back to what was generated.
@@ -35,6 +36,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "bench_portfolios.h"
+#include "bench_size.h"
 #include "market/market_calendar.h"
 #include "market/market_info.h"
 #include "market/region.h"
@@ -71,8 +73,8 @@ public:
     const platform::TDateTime now = today + 17.0 / 24;
 
     years_installation()
-        : days_(from_environment("VELMORA_BENCH_DAYS", 783)),
-          news_days_(from_environment("VELMORA_BENCH_NEWS_DAYS", 365))
+        : days_(from_environment("VELMORA_BENCH_DAYS", bench_size(783, 5))),
+          news_days_(from_environment("VELMORA_BENCH_NEWS_DAYS", bench_size(365, 5)))
     {
         namespace fs = std::filesystem;
         root_ = fs::temp_directory_path() / ("velmora-years-of-use-" + std::to_string(days_) +

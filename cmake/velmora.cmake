@@ -142,8 +142,17 @@ function(velmora_test folder)
   endif()
 endfunction()
 
-# velmora_bench(<name> <files...>): a Google Benchmark program, built but never run by CTest.
+# velmora_bench(<name> <files...>): a Google Benchmark program bench_<name>. Where the suites
+# are built too, CTest runs it as bench.<name> (label "bench"): each of its benchmarks once at
+# its smallest size (scripts/bench-smoke.sh), failing on a benchmark's error, a crash, or a
+# benchmark that did not run. Its figures are not checked there; they are measured apart.
 function(velmora_bench name)
   add_executable(bench_${name} ${ARGN})
   target_link_libraries(bench_${name} PRIVATE velmora_core benchmark::benchmark)
+  if(VELMORA_BUILD_TESTS)
+    add_test(NAME bench.${name}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/bench-smoke.sh $<TARGET_FILE:bench_${name}>)
+    set_tests_properties(bench.${name} PROPERTIES
+      LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  endif()
 endfunction()
