@@ -182,7 +182,7 @@ TEST(FullDiskRoad, CaptureOnAFullDiskSaysSoAndStoresEachTickOnce)
               << QStringLiteral("--gtest_filter=FullDiskInside.*");
     const other_run inside =
         run_again(QStringLiteral("unshare"), arguments, full_disk_root_variable, root,
-                  std::chrono::minutes(4), "inside the mount namespace");
+                  other_run_bound, "inside the mount namespace");
     ASSERT_TRUE(inside.started) << "unshare(1) could not be started";
     ASSERT_TRUE(inside.finished);
     std::error_code ec;

@@ -128,7 +128,7 @@ std::string run_to_its_end(const std::string& root)
 {
     const other_run run = run_again(QCoreApplication::applicationFilePath(),
                                     {QStringLiteral("--gtest_filter=RestartRoadRun.EndsAsAUserEndsIt")},
-                                    restart_root_variable, root, std::chrono::minutes(3),
+                                    restart_root_variable, root, other_run_bound,
                                     "a run ended by the user");
     EXPECT_TRUE(run.passed);
     return run.output;

@@ -102,6 +102,11 @@ struct other_run {
     std::string output;   // standard output and error
 };
 
+// How long a start of the program in a process of its own may take before the road takes it for
+// hung: several times what it takes on a busy 2-core machine under the sanitizers, where a
+// start takes some minutes; a test that waits this long has failed anyway.
+constexpr std::chrono::minutes other_run_bound{10};
+
 // Runs `program` with `arguments` (this test program itself, or a wrapper that starts it) with
 // `variable` set to `value`, and prints its output under `title`.
 inline other_run run_again(const QString& program, const QStringList& arguments,

@@ -660,7 +660,7 @@ TEST_F(Road, FromFirstStartToRestart)
     // The second start, in a new process.
     const other_run second =
         run_again(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RoadAgain.*")},
-                  road_root_variable, root_, std::chrono::minutes(3), "the second start");
+                  road_root_variable, root_, other_run_bound, "the second start");
     ASSERT_TRUE(second.started);
     ASSERT_TRUE(second.finished);
     EXPECT_TRUE(second.passed);
