@@ -53,15 +53,13 @@ struct taking_room {
     bool task_processor = true;
 };
 
-// The windows beside the main window, each with whether it takes room, in the order they join
+// The windows beside the main window, each with its flag of taking room, in the order they join
 // the main window where the screen has no room for all of them.
-std::array<std::pair<bool, arranged_window window_arrangement::*>, 4> joining(taking_room in)
-{
-    return {{{in.data_capture, &window_arrangement::data_capture},
-             {in.market_summary, &window_arrangement::market_summary},
-             {in.task_processor, &window_arrangement::task_processor},
-             {in.portfolio, &window_arrangement::portfolio}}};
-}
+constexpr std::array<std::pair<bool taking_room::*, arranged_window window_arrangement::*>, 4>
+    joining{{{&taking_room::data_capture, &window_arrangement::data_capture},
+             {&taking_room::market_summary, &window_arrangement::market_summary},
+             {&taking_room::task_processor, &window_arrangement::task_processor},
+             {&taking_room::portfolio, &window_arrangement::portfolio}}};
 
 // The start-up view's columns with only the windows that take room in them: a window left out
 // keeps the place it had.
@@ -130,8 +128,8 @@ bool stands_apart(int W, int H, const window_arrangement& view, frame_allowance 
                   taking_room in)
 {
     std::vector<const arranged_window*> placed{&view.main};
-    for (const auto& [taken, member] : joining(in))
-        if (taken)
+    for (const auto& [taken, member] : joining)
+        if (in.*taken)
             placed.push_back(&(view.*member));
     const auto right = [frame](const arranged_window* w) { return w->left + w->width + frame.width; };
     const auto bottom = [frame](const arranged_window* w) {
@@ -167,16 +165,15 @@ window_arrangement startup_arrangement(int W, int H, window_arrangement windows,
 
     // The windows join the main window in turn, each as long as all of them still stand apart.
     taking_room in{false, false, false, false};
-    for (bool taking_room::*which : {&taking_room::data_capture, &taking_room::market_summary,
-                                     &taking_room::task_processor, &taking_room::portfolio}) {
+    for (const auto& [which, member] : joining) {
         taking_room with = in;
         with.*which = true;
         if (stands_apart(W, H, columns_of(W, H, windows, minimums, frame, with), frame, with))
             in = with;
     }
     window_arrangement view = columns_of(W, H, windows, minimums, frame, in);
-    for (const auto& [taken, member] : joining(in))
-        if (!taken) {
+    for (const auto& [taken, member] : joining)
+        if (!(in.*taken)) {
             view.*member = all.*member;
             (view.*member).visible = false;
         }

@@ -20,9 +20,10 @@ QString with_line_separators(QString text)
     return text;
 }
 
-// Lays `text` out at `width` and gives the height its lines take; draws them at `origin` with
-// `painter` where one is given.
-int lay_out(const QString& text, const QFont& font, int width, QPainter* painter, QPointF origin)
+// Lays `text` out at `width` and gives the height its lines take; draws them with `painter`,
+// where one is given, in `area`: from its top, or in the middle of its height.
+int lay_out(const QString& text, const QFont& font, int width, QPainter* painter = nullptr,
+            const QRect& area = {}, Qt::Alignment vertical = Qt::AlignTop)
 {
     QTextLayout layout(with_line_separators(text), font);
     QTextOption option;
@@ -38,25 +39,27 @@ int lay_out(const QString& text, const QFont& font, int width, QPainter* painter
         height += line.height();
     }
     layout.endLayout();
-    if (painter != nullptr)
+    const int taken = static_cast<int>(std::ceil(height));
+    if (painter != nullptr) {
+        QPointF origin = area.topLeft();
+        if (vertical & Qt::AlignVCenter)
+            origin.ry() += (area.height() - taken) / 2;
         layout.draw(painter, origin);
-    return static_cast<int>(std::ceil(height));
+    }
+    return taken;
 }
 
 } // namespace
 
 int wrapped_text_height(const QString& text, const QFont& font, int width)
 {
-    return lay_out(text, font, width, nullptr, {});
+    return lay_out(text, font, width);
 }
 
 void draw_wrapped_text(QPainter& painter, const QRect& area, const QString& text,
                        Qt::Alignment vertical)
 {
-    QPointF origin = area.topLeft();
-    if (vertical & Qt::AlignVCenter)
-        origin.ry() += (area.height() - wrapped_text_height(text, painter.font(), area.width())) / 2;
-    lay_out(text, painter.font(), area.width(), &painter, origin);
+    lay_out(text, painter.font(), area.width(), &painter, area, vertical);
 }
 
 wrapped_label::wrapped_label(const QString& text, QWidget* parent) : QLabel(text, parent)
