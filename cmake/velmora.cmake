@@ -102,13 +102,16 @@ function(velmora_test_shards target prefix per_shard case_cost)
   set_property(TARGET ${target} PROPERTY VELMORA_SHARDS ${shards})
 endfunction()
 
-# velmora_test(<folder> [UI] SOURCES <files...>)
+# velmora_test(<folder> [UI] [OPTIMIZED] SOURCES <files...>)
 # One GoogleTest executable per tests/<folder> ("ui/app" gives test_ui_app, cases "ui.app.*"),
 # registered with CTest in shards (or case by case, see VELMORA_TEST_EACH_CASE). UI suites run
 # under the program's own application object (widgets); the others under a QGuiApplication.
-# Both run on the offscreen platform, so no display is needed.
+# Both run on the offscreen platform, so no display is needed. OPTIMIZED compiles the suite with
+# the build's optimisation (and without the suites' precompiled header, made at theirs), for a
+# suite that spends its time in library templates it instantiates itself: at link its own
+# unoptimised copies would replace the library's.
 function(velmora_test folder)
-  cmake_parse_arguments(VT "UI" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(VT "UI;OPTIMIZED" "" "SOURCES" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
   string(REPLACE "/" "." prefix ${folder})
   set(target test_${name})
@@ -122,8 +125,10 @@ function(velmora_test folder)
     set(per_shard ${VELMORA_CASES_PER_SHARD})
     set(case_cost 1)
   endif()
-  target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZATION})
-  target_precompile_headers(${target} REUSE_FROM velmora_pch_test)
+  if(NOT VT_OPTIMIZED)
+    target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZATION})
+    target_precompile_headers(${target} REUSE_FROM velmora_pch_test)
+  endif()
   set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_TARGETS ${target})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(folder IN_LIST VELMORA_THREADED_SUITES)

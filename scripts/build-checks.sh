@@ -41,8 +41,10 @@ check() {
   start=$(date +%s)
   mkdir -p "$checks_dir"
   if [ ! -f "$build/CMakeCache.txt" ]; then
+    # Debug for the assertions' code, without -g: GCC builds the debug information of a
+    # syntax-only compile that writes none, a tenth of its time.
     CC="$cc" CXX="$cxx" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DVELMORA_SYNTAX_ONLY=ON -DVELMORA_FUZZ=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG= -DVELMORA_SYNTAX_ONLY=ON -DVELMORA_FUZZ=ON \
       -DVELMORA_BUILD_BENCH=ON "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
   fi
   # The compiles write no object, so each runs again every time: the check sees every file.

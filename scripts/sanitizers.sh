@@ -122,8 +122,12 @@ run_tsan() {
   timed "tsan build" cmake --build "$tsan_build" -j "$jobs" --target velmora_threaded_suites
   local status=0
   timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan || status=$?
+  # The cases where a view is read on one thread while the share changes on another. The
+  # merges from several threads (five rounds of their own over a long series) and the readers'
+  # sharing on one thread are left to the suites' run: they took four fifths of each round.
   timed "tsan share series repeated" run_repeated tsan "$tsan_build/tests/equity/test_equity" \
-    'SeriesRebuild.*' 40 || status=$?
+    'SeriesRebuild.*:-SeriesRebuild.MergesFromSeveralThreads*:SeriesRebuild.ReadersShareOneSeries*' \
+    40 || status=$?
   return $status
 }
 

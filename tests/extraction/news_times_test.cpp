@@ -72,14 +72,16 @@ protected:
             &reader.http()));
         reading_clock = when;
         reader.start_capture();
+        update_report report;
         const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
-            const update_report report = reader.sources().front()->get_update_report();
+            report = reader.sources().front()->get_update_report();
             return report.when == when && report.outcome != update_report::state::none;
         });
         EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
         reader.end_capture();
         ASSERT_TRUE(read) << path;
+        ASSERT_EQ(report.outcome, update_report::state::ok) << path << ": " << report.reason;
     }
 
     // BP's news file of the day, as stored; every story in it shows the time it is stored at.

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "app/process_objects.h"
 #include "equity/equity.h"
@@ -118,10 +122,21 @@ inline other_run run_again(const QString& program, const QStringList& arguments,
     environment.insert(QString::fromLatin1(variable), QString::fromStdString(value));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // In a process group of its own, so that what it starts ends with it below.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments);
     other_run run;
     run.started = process.waitForStarted(test_support::process_bound_ms);
+    const auto group = static_cast<pid_t>(process.processId());
     run.finished = run.started && process.waitForFinished(static_cast<int>(budget.count()));
+    // A run that hung ends here, and whatever any run left behind in its group (a child that
+    // never reached its exec) with it. The group keeps the run's id while a member lives, and
+    // ids are handed out in turn, so no other group has taken it the moment after the run ended.
+    if (run.started && group > 0) {
+        ::kill(-group, SIGKILL);
+        if (!run.finished)
+            process.waitForFinished(test_support::process_bound_ms);
+    }
     run.output = process.readAll().toStdString();
     std::cout << "----- " << title << " -----\n" << run.output << "----- end -----\n";
     run.passed = run.finished && process.exitStatus() == QProcess::NormalExit &&
