@@ -72,11 +72,17 @@ protected:
             &reader.http()));
         reading_clock = when;
         reader.start_capture();
+        // An OK read is reported when its page is in, and its yield once the news road has
+        // stored what the page gave: stopping before that would leave the road half-way.
         update_report report;
         const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
             report = reader.sources().front()->get_update_report();
-            return report.when == when && report.outcome != update_report::state::none;
+            if (report.when != when)
+                return false;
+            return report.outcome == update_report::state::ok
+                       ? report.yield.what == capture_yield::unit::articles
+                       : report.outcome != update_report::state::none;
         });
         EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
         reader.end_capture();
