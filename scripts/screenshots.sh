@@ -47,6 +47,10 @@ take_pictures() {
     printf 'http://127.0.0.1:9/sample-feed.xml\n' > "$XDG_DATA_HOME/velmora/rss_headlines.news"
     if [ -n "$step" ]; then "$step" "$XDG_DATA_HOME/velmora"; fi
     export VELMORA_SCREENSHOT_DIR="$pictures"
+    # Without a session bus address libdbus (which Qt's xcb platform loads) forks to start a
+    # bus; in a build under the address sanitizer that child can hang before its exec. Where
+    # no bus is given, it is told there is none.
+    export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/velmora-no-session-bus}"
     # Exit status: 0 when the end marker came and the program then ended with 0 on SIGTERM;
     # else the reason is printed.
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
