@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -211,7 +212,10 @@ std::size_t next_record_opening(std::string_view content, std::string_view name_
 // record ends at its closing tag only when that stands before the next record's start: a
 // record that is not closed never takes in the next one. Each record not taken (not closed,
 // or refused by read, which names the loss) goes to `kept` as its bytes stand in the file, and
-// so does text between records that is more than blanks.
+// so does text between records that is more than blanks. Records not closed go after the rest:
+// kept text is written back together after the records read, and an open record followed by
+// text holding a closing tag (the tail of a record whose opening line is lost) would take it
+// in and read as a record the file never held.
 template <class Read>
 void scan_records(const section& in, std::string_view tag, std::string_view section_tag,
                   const line_finder& lines, Read read, std::vector<std::string>& losses,
@@ -224,6 +228,7 @@ void scan_records(const section& in, std::string_view tag, std::string_view sect
     std::size_t open = next_record_opening(content, name_end, 0);
     keep_stray_text(content, 0, std::min(open, content.size()), in, lines, section_tag, losses,
                     kept);
+    std::vector<std::string> not_closed;
     while (open != std::string_view::npos) {
         // The record's closing tag, unless the next record opens first.
         const record_tag first = next_record_tag(content, name_end, open + opening_size);
@@ -244,11 +249,12 @@ void scan_records(const section& in, std::string_view tag, std::string_view sect
         if (!taken) {
             std::string bytes(content.substr(open, end - open));
             end_kept_line(bytes);
-            kept.push_back(std::move(bytes));
+            (close == std::string_view::npos ? not_closed : kept).push_back(std::move(bytes));
         }
         keep_stray_text(content, end, limit, in, lines, section_tag, losses, kept);
         open = next;
     }
+    std::move(not_closed.begin(), not_closed.end(), std::back_inserter(kept));
 }
 
 // The close of the broker_accounts section. A new portfolio's first file has always carried a

@@ -332,6 +332,38 @@ TEST_F(PortfolioFile, DamagedInputs)
     }
 }
 
+// A record cut open by another one written into it: the outer record's head is not closed and
+// its tail stands after the inner record with no opening line. Both are kept as they stood, and
+// written back they must not join into a record the file never held.
+TEST_F(PortfolioFile, AnOpenRecordWrittenBackTakesInNoOtherKeptText)
+{
+    std::ostringstream one;
+    account("Inner", 1)->write_tagged_text(one);
+    std::ostringstream two;
+    account("Outer", 2)->write_tagged_text(two);
+    const std::string outer = two.str();
+    const std::size_t cut = outer.find("<telephone_num>");
+    const std::string head = outer.substr(0, cut) + "<telephone_num> 0000\n";
+    const std::string tail = "00 </telephone_num>\n" + outer.substr(outer.find('\n', cut) + 1);
+    const std::string text = whole_file("", head + one.str() + tail, "");
+
+    portfolio first(context());
+    const auto losses = portfolio_file::read(first, text);
+    EXPECT_THAT(losses, Contains(HasSubstr("a broker_account record is not closed")));
+    EXPECT_THAT(losses, Contains(HasSubstr("no whole record (its opening line is lost)")));
+    ASSERT_EQ(first.get_broker_accounts().size(), 1u);
+    EXPECT_EQ(first.get_broker_accounts().front()->get_broker_name(), "Inner");
+
+    const std::string once = portfolio_file::to_text(first);
+    EXPECT_NE(once.find(head), std::string::npos) << once;
+    EXPECT_NE(once.find(tail), std::string::npos) << once;
+    portfolio second(context());
+    EXPECT_THAT(portfolio_file::read(second, once), Contains(HasSubstr("a broker_account record is not closed")));
+    ASSERT_EQ(second.get_broker_accounts().size(), 1u);
+    EXPECT_EQ(second.get_broker_accounts().front()->get_broker_name(), "Inner");
+    EXPECT_EQ(portfolio_file::to_text(second), once);
+}
+
 TEST_F(PortfolioFile, OwnCreationTimeIsNeverTakenFromARecordInside)
 {
     const std::string text = "<portfolio>\n <user_name> dave </user_name>\n<trades>\n" +
