@@ -109,7 +109,7 @@ protected:
         EXPECT_TRUE(read);
         // Stop gives up while the thread is choosing or reading a source; pressed again, it
         // stops the thread between passes.
-        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(); }));
+        EXPECT_TRUE(stop_between_passes(reader));
         return status.substr(0, status.rfind(", "));
     }
 
@@ -144,7 +144,7 @@ protected:
             }
             return true;
         });
-        return test_support::run_events_until([&] { return reader.try_stop_capture(); }) && read;
+        return stop_between_passes(reader) && read;
     }
 
     // The articles of the share's news file of the day, as stored.
@@ -403,7 +403,7 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
         clock = now;
         reader->start_capture();
         const std::map<std::string, std::string> statuses = read_all_at(now);
-        ASSERT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
+        ASSERT_TRUE(stop_between_passes(*reader));
         ASSERT_EQ(statuses.size(), 4u);
         for (const story& s : stories) {
             SCOPED_TRACE(s.path);
@@ -646,7 +646,7 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
             return true;
         });
         ASSERT_TRUE(read);
-        ASSERT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
+        ASSERT_TRUE(stop_between_passes(*reader));
     }
     reader->end_capture();
 

@@ -175,7 +175,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
             status = describe_source(*quotes, reader->decoder(), when).cells.back();
             return true;
         }));
-        EXPECT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
+        EXPECT_TRUE(stop_between_passes(*reader));
         return status.substr(0, status.rfind(", "));
     };
     EXPECT_EQ(status_read_at(read_at), "OK: 2 prices, 2 new");

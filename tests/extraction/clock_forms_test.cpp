@@ -167,7 +167,7 @@ void capture_once(data_reader& reader, std::atomic<double>& clock, double when,
         const update_report report = added->get_update_report();
         return report.when == when && report.yield.what == unit;
     }));
-    EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
+    EXPECT_TRUE(stop_between_passes(reader));
     reader.end_capture();
 }
 

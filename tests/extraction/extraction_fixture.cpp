@@ -1,12 +1,21 @@
 // The fixture's shares, made here so that a test which makes none compiles without the share.
 #include "extraction_fixture.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "capture/data_reader.h"
 #include "equity/equity.h"
+#include "support/event_wait.h"
 
 namespace extraction_test {
+
+bool stop_between_passes(data_reader& reader)
+{
+    return test_support::run_events_until(
+        [&] { return reader.try_stop_capture(std::chrono::milliseconds(0)); });
+}
 
 std::unique_ptr<equity> extraction_fixture::make_share(const std::string& symbol,
                                                        const std::string& subgroup,

@@ -20,7 +20,14 @@
 
 class equity;
 
+class data_reader;
+
 namespace extraction_test {
+
+// Stops capture between two passes, as Stop does, looking at the capture thread without Stop's
+// wait: Stop holds the window thread so that a thread at its status call cannot go on to its
+// next choice meanwhile, where this wait runs the events between its looks.
+bool stop_between_passes(data_reader& reader);
 
 inline platform::TDateTime day_of(int year, int month, int day)
 {

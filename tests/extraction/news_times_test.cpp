@@ -84,7 +84,7 @@ protected:
                        ? report.yield.what == capture_yield::unit::articles
                        : report.outcome != update_report::state::none;
         });
-        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
+        EXPECT_TRUE(stop_between_passes(reader));
         reader.end_capture();
         ASSERT_TRUE(read) << path;
         ASSERT_EQ(report.outcome, update_report::state::ok) << path << ": " << report.reason;

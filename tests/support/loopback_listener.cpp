@@ -1,12 +1,14 @@
 #include "support/loopback_listener.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,9 +42,18 @@ loopback_listener::loopback_listener(std::mutex& lock, std::condition_variable& 
     listen_fd_ = listen_on_loopback(port_, backlog);
     if (listen_fd_ < 0)
         throw std::runtime_error(std::string(who) + ": cannot listen on 127.0.0.1");
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_fd_ < 0) {
+        ::close(listen_fd_);
+        throw std::runtime_error(std::string(who) + ": cannot make its wake-up descriptor");
+    }
 }
 
-loopback_listener::~loopback_listener() { stop(); }
+loopback_listener::~loopback_listener()
+{
+    stop();
+    ::close(wake_fd_);
+}
 
 void loopback_listener::start(std::function<void(int fd)> serve, std::function<void()> accepted)
 {
@@ -69,6 +80,8 @@ void loopback_listener::stop()
             ::shutdown(fd, SHUT_RDWR);
     }
     changed_.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
     if (acceptor_.joinable())
         acceptor_.join();
     std::vector<std::thread> workers;
@@ -92,9 +105,9 @@ void loopback_listener::accept_loop()
             if (stopping_)
                 return;
         }
-        pollfd waiting{listen_fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0)
-            continue;
+        pollfd waiting[] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) <= 0 || (waiting[0].revents & POLLIN) == 0)
+            continue;  // woken by stop, seen above
         const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;

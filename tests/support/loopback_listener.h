@@ -47,6 +47,7 @@ private:
     std::mutex& lock_;
     std::condition_variable& changed_;
     int listen_fd_ = -1;
+    int wake_fd_ = -1;  // written by stop, so the accepting thread ends without a poll's delay
     int port_ = 0;
     bool stopping_ = false;
     std::function<void(int)> serve_;
