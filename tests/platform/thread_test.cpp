@@ -24,14 +24,11 @@ public:
         wait_for();
     }
     std::atomic<int> passes{0};
-    // Counted before each pause point: a call counted after suspend() returned waits there.
-    std::atomic<int> gate_calls{0};
 
 protected:
     void execute() override
     {
         for (;;) {
-            ++gate_calls;
             if (!pause_point())
                 break;
             ++passes;
@@ -82,9 +79,10 @@ TEST(Thread, CreatedSuspendedThenPauseResumeTerminateJoin)
     ASSERT_TRUE(eventually([&] { return t.passes > 3; }));
 
     t.suspend();
-    // The loop reaches its gate: the next pause point it comes to holds it.
-    const int gate_calls = t.gate_calls;
-    ASSERT_TRUE(eventually([&] { return t.gate_calls > gate_calls; }));
+    // The loop reaches its gate: the next pause point it comes to holds it. (A count of its
+    // calls taken here could already hold that one call, and then wait for a next that never
+    // comes.)
+    ASSERT_TRUE(eventually([&] { return t.waiting_at_gate(); }));
     const int paused_at = t.passes;
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(t.passes, paused_at);
