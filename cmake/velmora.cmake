@@ -102,16 +102,18 @@ function(velmora_test_shards target prefix per_shard case_cost)
   set_property(TARGET ${target} PROPERTY VELMORA_SHARDS ${shards})
 endfunction()
 
-# velmora_test(<folder> [UI] [OPTIMIZED] SOURCES <files...>)
+# velmora_test(<folder> [UI] [OPTIMIZED] [ONE_THREAD <filter>] SOURCES <files...>)
 # One GoogleTest executable per tests/<folder> ("ui/app" gives test_ui_app, cases "ui.app.*"),
 # registered with CTest in shards (or case by case, see VELMORA_TEST_EACH_CASE). UI suites run
 # under the program's own application object (widgets); the others under a QGuiApplication.
 # Both run on the offscreen platform, so no display is needed. OPTIMIZED compiles the suite with
 # the build's optimisation (and without the suites' precompiled header, made at theirs), for a
 # suite that spends its time in library templates it instantiates itself: at link its own
-# unoptimised copies would replace the library's.
+# unoptimised copies would replace the library's. ONE_THREAD names, as a GoogleTest filter, the
+# cases of a threaded suite that run on one thread only: the ThreadSanitizer run, which finds
+# nothing where no second thread runs, leaves them out.
 function(velmora_test folder)
-  cmake_parse_arguments(VT "UI;OPTIMIZED" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(VT "UI;OPTIMIZED" "ONE_THREAD" "SOURCES" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
   string(REPLACE "/" "." prefix ${folder})
   set(target test_${name})
@@ -134,6 +136,9 @@ function(velmora_test folder)
   if(folder IN_LIST VELMORA_THREADED_SUITES)
     list(APPEND properties LABELS threads)
     set_property(GLOBAL APPEND PROPERTY VELMORA_THREADED_TARGETS ${target})
+    set_property(TARGET ${target} PROPERTY VELMORA_ONE_THREAD "${VT_ONE_THREAD}")
+  elseif(VT_ONE_THREAD)
+    message(FATAL_ERROR "velmora_test(${folder}): ONE_THREAD is for the suites that start threads")
   endif()
   if(VELMORA_TEST_EACH_CASE)
     gtest_discover_tests(${target}

@@ -7,7 +7,8 @@
 #                              target's seed corpus; the build's other options come from the
 #                              environment as for scripts/build.sh
 #   sanitizers.sh tsan         ThreadSanitizer: the suites that start threads, those of
-#                              VELMORA_THREADED_SUITES in cmake/velmora.cmake, then the cases
+#                              VELMORA_THREADED_SUITES in cmake/velmora.cmake (but the cases
+#                              each names as running on one thread), then the cases
 #                              of a share's series read on other threads while it changes,
 #                              repeated (build-tsan/)
 #   sanitizers.sh fuzz [SECS]  every fuzz target of build-asan/ from its corpus for SECS
@@ -69,19 +70,21 @@ timed() {
 }
 
 # run_suites <list file> <what>: every program of the list (threaded_suites.txt, written by
-# CMake: a program and its number of shards a line), each shard
-# from its program's folder, as many at a time as there are test jobs, each one's status kept in a
-# file of its own (scripts/parallel.sh).
+# CMake: a program, its number of shards and the filter of its cases left out, "-" for none, a
+# line), each shard from its program's folder, as many at a time as there are test jobs, each
+# one's status kept in a file of its own (scripts/parallel.sh).
 run_suites() {
-  local list="$1" what="$2" program shards index name
+  local list="$1" what="$2" program shards left_out index name
   parallel_init "$(dirname "$list")/suite-logs" "$test_jobs"
-  while read -r program shards; do
+  while read -r program shards left_out; do
     [ -n "$program" ] || continue
     [ -n "$shards" ] || shards=1
+    local options=()
+    [ -z "$left_out" ] || [ "$left_out" = - ] || options=(--gtest_filter="-$left_out")
     for (( index = 0; index < shards; index++ )); do
       name="${program##*/}"
       [ "$shards" -eq 1 ] || name="$name-$((index + 1))-of-$shards"
-      parallel_run "$name" run_shard "$what" "$name" "$program" "$shards" "$index"
+      parallel_run "$name" run_shard "$what" "$name" "$program" "$shards" "$index" "${options[@]}"
     done
   done <"$list"
   parallel_finish
