@@ -27,7 +27,7 @@ struct source_line {
     std::string text;  // without a trailing // comment
 };
 
-std::vector<source_line> ui_source_lines()
+std::vector<source_line> read_ui_source_lines()
 {
     const fs::path root = fs::path(VELMORA_SOURCE_DIR) / "src" / "ui";
     std::vector<source_line> lines;
@@ -45,6 +45,13 @@ std::vector<source_line> ui_source_lines()
             lines.push_back({fs::relative(entry.path(), root).generic_string(), number, text});
         }
     }
+    return lines;
+}
+
+// The lines of src/ui, read once for every rule.
+const std::vector<source_line>& ui_source_lines()
+{
+    static const std::vector<source_line> lines = read_ui_source_lines();
     return lines;
 }
 
@@ -110,7 +117,7 @@ std::string listed(const std::vector<std::string>& faults)
 
 TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
 {
-    const std::vector<source_line> lines = ui_source_lines();
+    const std::vector<source_line>& lines = ui_source_lines();
     ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
     static const std::regex static_box(
         R"(Q(MessageBox::(information|warning|critical|question|about)|InputDialog::get\w+|)"
@@ -156,35 +163,37 @@ TEST(ModalDialogRule, FindsEveryFormOfAnExecCall)
     EXPECT_TRUE(calls_in({"loop.exec();", "loop", "  .exec();", "executor.run();"}).empty());
 }
 
+// Each line of src/ui, but those of the file allowed to, where the expression is found.
+std::vector<std::string> lines_with(const std::regex& expression, const std::string& allowed_file = {})
+{
+    std::vector<std::string> found;
+    for (const source_line& line : ui_source_lines())
+        if (line.file != allowed_file && std::regex_search(line.text, expression))
+            found.push_back(where(line));
+    return found;
+}
+
 TEST(ProgramTextRule, ProgramTextMeetsQtOnlyThroughTheCodec)
 {
-    const std::vector<source_line> lines = ui_source_lines();
-    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    ASSERT_GT(ui_source_lines().size(), 1000u) << "the sources under src/ui were not found";
     // A literal or a const char* constant through fromLatin1 is ASCII; a std::string's bytes
     // are the program's text.
     static const std::regex by_another_codec(
         R"(QString::fromStdString\s*\(|\.toStdString\s*\(|QString::fromUtf8\s*\(|)"
         R"(\.toLatin1\s*\(|QString::fromLatin1\s*\([^;]*\.(c_str|data)\s*\(\))");
-    std::vector<std::string> faults;
-    for (const source_line& line : lines)
-        if (std::regex_search(line.text, by_another_codec))
-            faults.push_back(where(line));
+    const std::vector<std::string> faults = lines_with(by_another_codec);
     EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
 TEST(GridPopupRule, EveryGridsPopupOpensThroughTheOneHelper)
 {
-    const std::vector<source_line> lines = ui_source_lines();
-    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    ASSERT_GT(ui_source_lines().size(), 1000u) << "the sources under src/ui were not found";
     // A grid's own context-menu request, a pop-up opened over a grid's viewport, or a grid
     // handed a pop-up policy of its own: connect_grid_popup does each.
     static const std::regex by_hand(
         R"(\w*Grid\w*\s*,\s*&QWidget::customContextMenuRequested|)"
         R"(popup\s*\(\s*\w*Grid\w*->viewport\(\)|\w*Grid\w*->setContextMenuPolicy)");
-    std::vector<std::string> faults;
-    for (const source_line& line : lines)
-        if (line.file != "common/grid_popup.cpp" && std::regex_search(line.text, by_hand))
-            faults.push_back(where(line));
+    const std::vector<std::string> faults = lines_with(by_hand, "common/grid_popup.cpp");
     EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
