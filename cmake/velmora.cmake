@@ -110,8 +110,8 @@ endfunction()
 # the build's optimisation (and without the suites' precompiled header, made at theirs), for a
 # suite that spends its time in library templates it instantiates itself: at link its own
 # unoptimised copies would replace the library's. ONE_THREAD names, as a GoogleTest filter, the
-# cases of a threaded suite that run on one thread only: the ThreadSanitizer run, which finds
-# nothing where no second thread runs, leaves them out.
+# cases of a threaded suite that start no thread of their own (long data-driven loops): the
+# ThreadSanitizer run, which watches what threads share, leaves them out.
 function(velmora_test folder)
   cmake_parse_arguments(VT "UI;OPTIMIZED" "ONE_THREAD" "SOURCES" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
