@@ -147,6 +147,18 @@ protected:
         return stop_between_passes(reader) && read;
     }
 
+    // Each web news source's last yield by the page's address. Every pass sorts the list by
+    // how due each source is, so a source's place in it says nothing of when it was added.
+    static std::map<std::string, capture_yield> yields_by_page(data_reader& reader)
+    {
+        std::map<std::string, capture_yield> yields;
+        std::lock_guard lock(reader.sources_lock());
+        for (const auto& source : reader.sources())
+            yields[dynamic_cast<const web_news_source&>(*source).get_base_url()] =
+                source->get_update_report().yield;
+        return yields;
+    }
+
     // The articles of the share's news file of the day, as stored.
     std::vector<news_article> stored_news(const std::string& key, platform::TDateTime day)
     {
@@ -930,12 +942,7 @@ TEST_F(CaptureRoad, StoriesInOtherScriptsAndNamedReferencesAreStoredWholeAndCoun
     auto reader = preset_news_reader(dispatch, {"/news/world", "/news/named"});
     now = today + clock_of(10, 0);
     ASSERT_TRUE(read_every_source(*reader));
-    std::vector<capture_yield> yields;
-    {
-        std::lock_guard lock(reader->sources_lock());
-        for (const auto& source : reader->sources())
-            yields.push_back(source->get_update_report().yield);
-    }
+    std::map<std::string, capture_yield> yields = yields_by_page(*reader);
     reader->end_capture();
 
     const struct {
@@ -968,10 +975,12 @@ TEST_F(CaptureRoad, StoriesInOtherScriptsAndNamedReferencesAreStoredWholeAndCoun
         }
     // The grid says as many stories as each page held, each of them new.
     ASSERT_EQ(yields.size(), 2u);
-    EXPECT_EQ(yields[0].count(), 5);
-    EXPECT_EQ(yields[0].fresh(), 5);
-    EXPECT_EQ(yields[1].count(), 3);
-    EXPECT_EQ(yields[1].fresh(), 3);
+    for (const auto& [route, stories_on_page] : {std::pair{"/news/world", 5}, {"/news/named", 3}}) {
+        SCOPED_TRACE(route);
+        const capture_yield& yield = yields[server.url(route)];
+        EXPECT_EQ(yield.count(), stories_on_page);
+        EXPECT_EQ(yield.fresh(), stories_on_page);
+    }
 }
 
 // A page of stories, each holding one everyday symbol (currency, units, fractions, marks,
@@ -1040,13 +1049,7 @@ TEST_F(CaptureRoad, StoriesHoldingSymbolsAreStoredWholeInEveryEncodingAndCounted
     auto reader = preset_news_reader(dispatch, {pages[0].route, pages[1].route, pages[2].route});
     now = today + clock_of(10, 0);
     ASSERT_TRUE(read_every_source(*reader));
-    std::map<std::string, capture_yield> yields;  // by the page's address
-    {
-        std::lock_guard lock(reader->sources_lock());
-        for (const auto& source : reader->sources())
-            yields[dynamic_cast<const web_news_source&>(*source).get_base_url()] =
-                source->get_update_report().yield;
-    }
+    std::map<std::string, capture_yield> yields = yields_by_page(*reader);
     reader->end_capture();
 
     const std::vector<std::string> bodies = stored_bodies("ULVR.LSE", today);
