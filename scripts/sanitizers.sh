@@ -70,9 +70,9 @@ timed() {
 }
 
 # run_suites <list file> <what>: every program of the list (threaded_suites.txt, written by
-# CMake: a program, its number of shards and the filter of its cases left out, "-" for none, a
-# line), each shard from its program's folder, as many at a time as there are test jobs, each
-# one's status kept in a file of its own (scripts/parallel.sh).
+# CMake: a program, its number of shards and the filter of its cases left out, if any, a line),
+# each shard from its program's folder, as many at a time as there are test jobs, each one's
+# status kept in a file of its own (scripts/parallel.sh).
 run_suites() {
   local list="$1" what="$2" program shards left_out index name
   parallel_init "$(dirname "$list")/suite-logs" "$test_jobs"
@@ -80,7 +80,7 @@ run_suites() {
     [ -n "$program" ] || continue
     [ -n "$shards" ] || shards=1
     local options=()
-    [ -z "$left_out" ] || [ "$left_out" = - ] || options=(--gtest_filter="-$left_out")
+    [ -z "$left_out" ] || options=(--gtest_filter="-$left_out")
     for (( index = 0; index < shards; index++ )); do
       name="${program##*/}"
       [ "$shards" -eq 1 ] || name="$name-$((index + 1))-of-$shards"
