@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/source_identity.h"
 #include "capture/source_kind.h"
 #include "equity/price_origin.h"
 #include "equity/tick_outcome.h"
@@ -82,8 +83,14 @@ public:
 
     // Which of the kinds the source is; handed to the extraction with every text.
     virtual source_kind kind() const = 0;
-    // Handed to the extraction with every text.
+    // Handed to the extraction with every text: the layout of its pages, which many sources
+    // may share.
     virtual std::string get_identifier() const = 0;
+    // The place the source reads (its address, file or page), which tells it from the other
+    // sources of its kind; its identifier for a kind that names no place.
+    virtual std::string get_place() const { return get_identifier(); }
+    // The source as the user set it up, handed to the extraction with every text.
+    source_identity identity() const { return {kind(), get_place()}; }
     // Writes the kind's tagged configuration block.
     virtual void write_config(std::ostream& out) const = 0;
     // Fetches the source's text when it may be updated now; see scheduled_source.

@@ -101,6 +101,7 @@ bool DataThread::select_and_update()
 {
     text_.clear();
     identifier_.clear();
+    source_ = {};
     market_subgroups_.clear();
     kind_ = source_kind::unknown;
     post_processing_.clear();
@@ -144,6 +145,7 @@ bool DataThread::select_and_update()
             if (still_listed) {
                 text_ = head->get_text();
                 identifier_ = head->get_identifier();
+                source_ = head->identity();
                 market_subgroups_ = head->get_market_subgroups();
                 post_processing_ = head->get_post_processing();
                 origin_ = head->prices_origin();
@@ -163,7 +165,7 @@ void DataThread::pass_update()
 {
     try {
         const capture_yield yield = reader_.pass_update_to_main(
-            {text_, identifier_, kind_, market_subgroups_, post_processing_, origin_});
+            {text_, identifier_, kind_, market_subgroups_, post_processing_, origin_, source_});
         if (yield.what != capture_yield::unit::unknown)
             reader_.note_update_yield(updated_, yield);
     } catch (const platform::EConvertError&) {

@@ -93,6 +93,7 @@ private:
     price_origin origin_ = price_origin::real;
     std::string text_;
     std::string identifier_;
+    source_identity source_;
     source_kind kind_ = source_kind::unknown;
     std::string market_subgroups_;
 };

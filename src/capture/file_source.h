@@ -18,6 +18,7 @@ public:
     void update() override;
 
     std::string get_filename() const { return filename; }
+    std::string get_place() const override { return filename; }
     void set_filename(const std::string& v) { filename = v; }
 
 protected:

@@ -19,6 +19,14 @@ struct captured_text {
     std::string post_processing;
     // Whose prices the text holds (data_source::prices_origin).
     price_origin origin = price_origin::real;
+    // The source that read it (data_source::identity); none for a text handed over outside
+    // capture, which counts as a source of its own identifier.
+    source_identity source{};
+
+    source_identity from() const
+    {
+        return source.place.empty() ? source_identity{kind, identifier} : source;
+    }
 };
 
 // Where the receiver of a captured text pauses between the items it works through (shares,

@@ -58,6 +58,11 @@ void teletext_source::write_config(std::ostream& out) const
     write_block(out, {{"channel", channel}, {"page", int_to_string(page)}});
 }
 
+std::string teletext_source::get_place() const
+{
+    return channel + " " + int_to_string(page);
+}
+
 price_origin teletext_source::prices_origin() const
 {
     return channel == demo_channel ? price_origin::simulated : price_origin::real;

@@ -36,6 +36,7 @@ public:
 
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }
+    std::string get_place() const override;
     // The folder the exported page files are read from (no trailing "/").
     std::string get_export_folder() const { return export_folder; }
 

@@ -25,6 +25,7 @@ public:
     void attach_http(capture_http* client) { http = client; }
 
     std::string get_base_url() const { return base_url; }
+    std::string get_place() const override { return base_url + pre_arg + arg + post_arg; }
     // Kept without the blanks around it.
     void set_base_url(const std::string& v) { base_url = trimmed_address(v); }
 

@@ -63,6 +63,7 @@ public:
     // for batches, the symbols stand named in their place between Pre Arg and Post Arg
     // ("...?s=[20 to 50 of the 101 YAHOO_INDEX symbols of FTSE_100]&f=x").
     std::string address_text() const;
+    std::string get_place() const override { return address_text(); }
     std::string get_base_url() const { return base_url; }
     std::string get_arg() const { return arg; }
     bool is_polite() const { return polite; }

@@ -393,6 +393,23 @@ equity::filed_time equity::filed_at(const price_record& tick)
                : filed_time::other_price;
 }
 
+std::optional<double> equity::filed_price_time(double from, double to, double price)
+{
+    if (!(from <= to) || !std::isfinite(from) || !std::isfinite(to))
+        return std::nullopt;
+    const double written_price = day_file_number(price);
+    const double first = day_file_time(from);
+    const double last = day_file_time(to);
+    for (double day = std::floor(first); day <= std::floor(last); ++day) {
+        const std::vector<vector2D>& filed = filed_ticks_of(day);
+        const auto begin = std::lower_bound(filed.begin(), filed.end(), vector2D(first, -HUGE_VAL));
+        for (auto at = begin; at != filed.end() && at->x <= last; ++at)
+            if (at->y == written_price)
+                return at->x;
+    }
+    return std::nullopt;
+}
+
 void equity::note_filed(const price_record& tick)
 {
     const vector2D written = as_written(tick);

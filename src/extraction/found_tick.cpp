@@ -9,12 +9,12 @@
 #include "platform/datetime.h"
 #include "runtime/logs.h"
 
-page_tick_order::admission page_tick_order::admit(const std::string& source,
+page_tick_order::admission page_tick_order::admit(const source_identity& source,
                                                   const std::string& share_key,
                                                   const price_record& page_tick,
                                                   double read_at) const
 {
-    admission result{page_tick, false, false};
+    admission result{page_tick};
     const double time = page_tick.time;
     // A time that is no number, or further ahead than a clock may run, is the share's to refuse.
     if (!std::isfinite(time) || beyond_clock_lead(time, read_at))
@@ -26,6 +26,7 @@ page_tick_order::admission page_tick_order::admit(const std::string& source,
         if (at != last_.end())
             last = at->second;
     }
+    result.source_known = last.has_value();
     if (last)
         result.source_last = last->stored_time;
     if (last && time == last->page_time) {
@@ -35,11 +36,15 @@ page_tick_order::admission page_tick_order::admit(const std::string& source,
     }
     result.after_reading = time > read_at;
     result.tick.time = std::min(time, read_at);
-    result.out_of_order = last && result.tick.time < last->stored_time;
+    if (last && result.tick.time < last->stored_time) {
+        // The page's clock went back (it ran fast before): its price is new all the same.
+        result.went_back = true;
+        result.tick.time = std::min(last->stored_time + ONE_SECOND, read_at);
+    }
     return result;
 }
 
-void page_tick_order::note_taken(const std::string& source, const std::string& share_key,
+void page_tick_order::note_taken(const source_identity& source, const std::string& share_key,
                                  double page_time, double stored_time)
 {
     std::lock_guard guard(mutex_);
@@ -69,6 +74,21 @@ const char* route_label(page_route route)
     return "";
 }
 
+// Where a tick of a page whose clock runs fast stands when its source gave it before the
+// start: the order of this run does not know it, the day files do. It was stored at a
+// reading, at most the clock tolerance before its page time and not after this reading: there
+// its price is that very tick. `admitted` otherwise, and for a time not ahead of the reading,
+// which the day file holds at that time when it holds it.
+double time_given_before(equity& share, const price_record& page_tick, double admitted,
+                         double read_at)
+{
+    const double time = page_tick.time;
+    if (!(time > read_at) || beyond_clock_lead(time, read_at))
+        return admitted;
+    return share.filed_price_time(time - clock_lead_tolerance, read_at, page_tick.price)
+        .value_or(admitted);
+}
+
 } // namespace
 
 share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
@@ -84,16 +104,17 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
                      price_log_number(result.record.price) + " ");
         return {};
     }
-    const page_tick_order::admission admitted =
+    page_tick_order::admission admitted =
         reading.order.admit(reading.source, share.get_key(), result.record, reading.read_at);
-    if (admitted.out_of_order) {
-        log_activity("Price Update : not stored : earlier than the last price its source gave, "
-                     "the page's clock went back : " + share.log_identity() +
+    if (!admitted.source_known)
+        admitted.tick.time = time_given_before(share, result.record, admitted.tick.time,
+                                               reading.read_at);
+    if (admitted.went_back)
+        log_activity("Price Update : the page's clock went back : stored at " +
+                     platform::FormatDateTime("hh:nn:ss", admitted.tick.time) +
+                     ", after the last price its source gave : " + share.log_identity() +
                      tick_values(result.record));
-        log_activity(label + " : dropped : " + share.log_identity());
-        return {tick_outcome::stale};
-    }
-    if (admitted.after_reading)
+    else if (admitted.after_reading)
         log_activity("Price Update : the page's clock runs ahead of this computer's : stored at "
                      "the moment it was read, " +
                      platform::FormatDateTime("hh:nn:ss", admitted.tick.time) + " : " +

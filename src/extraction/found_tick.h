@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "capture/source_identity.h"
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/tick_outcome.h"
@@ -42,24 +43,30 @@ struct share_tick {
 //   dates/clock_day.h) is stored at the reading; one further ahead is left to the share,
 //   which refuses it;
 // - one source's ticks of a share stay in time order: a tick whose time lies before the last
-//   one the source gave the share (its clock ran fast, then slow) is not stored, and the
-//   share's day file never goes back in time for it. The same time read again (a page not
-//   changed since) stands where it was stored.
+//   one the source gave the share (its clock ran fast, then slow) is a new price all the same,
+//   stored at the first second after that last one (never after the reading), and the share's
+//   day file never goes back in time for it. The same time read again (a page not changed
+//   since) stands where it was stored.
 // A tick whose second holds another price (another source's, or the source's own read at the
 // same second) is moved by the share within these two bounds (equity::tick_bounds).
-// A source is its identifier. Safe to use from several threads.
+// A source is a row of Data Capture (source_identity), never the layout identifier that
+// several rows may share: another source's ticks bound nothing here, and a late one is put in
+// place by the share. Safe to use from several threads.
 class page_tick_order {
 public:
     struct admission {
-        price_record tick;       // as it may be offered to the share
-        bool out_of_order = false;  // before the source's last tick of the share: not offered
+        price_record tick;          // as it may be offered to the share
         bool after_reading = false; // its page time lay after the reading
+        bool went_back = false;     // its page time lay before the source's last tick
+        // The order knows the source's last tick of the share (not so before the source's
+        // first tick of the share since the start).
+        bool source_known = false;
         double source_last = 0.0;   // where the source's last tick of the share went (0: none)
     };
-    admission admit(const std::string& source, const std::string& share_key,
+    admission admit(const source_identity& source, const std::string& share_key,
                     const price_record& page_tick, double read_at) const;
     // The share took the tick (recorded now or before): the source's last of the share.
-    void note_taken(const std::string& source, const std::string& share_key,
+    void note_taken(const source_identity& source, const std::string& share_key,
                     double page_time, double stored_time);
     void forget();
 
@@ -69,21 +76,25 @@ private:
         double stored_time = 0.0;
     };
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, last_tick> last_;
+    std::map<std::pair<source_identity, std::string>, last_tick> last_;
 };
 
-// Which source's page gave the tick, when it was read, and the order its ticks are held to.
+// Which source's page gave the tick, the layout it was read by, when it was read, and the
+// order its ticks are held to.
 struct page_reading {
     page_tick_order& order;
-    std::string source;
+    std::string layout;  // the source's identifier: how the page is read
+    source_identity source;
     double read_at = 0.0;
 };
 
 // A result that does not count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
-// "<route> : dropped : <symbol> <market>"; so does one that would go back before its source's
-// last tick of the share (counted as stale: older than the prices held).
+// "<route> : dropped : <symbol> <market>". The first tick a source gives a share after a start
+// is checked against the day files, which hold what the source gave before the start: a line
+// of a page whose clock runs fast was stored at a reading within the clock tolerance before
+// its page time, not at it, and is a repeat where its price stands there.
 // `origin` says who gave the page: the share keeps it with the tick.
 share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
                              price_origin origin, const page_reading& reading);

@@ -103,7 +103,7 @@ capture_yield price_extraction::plain_route(const std::vector<std::string>& keys
 {
     const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, origin, [&](equity& share) {
-        return record_found_tick(share, locator_.find_price(share, text, reading.source, tables),
+        return record_found_tick(share, locator_.find_price(share, text, reading.layout, tables),
                                  page_route::plain, origin, reading);
     });
 }
@@ -130,12 +130,16 @@ std::vector<std::string> price_extraction::group_keys(const std::string& subgrou
 capture_yield price_extraction::update_prices(const std::string& text, const std::string& source,
                                               const std::string& subgroups,
                                               const std::string& already_run,
-                                              handover_pause& pauses, price_origin origin)
+                                              handover_pause& pauses, price_origin origin,
+                                              const source_identity& from)
 {
     if (text.empty())
         return capture_yield::of_prices({});
     // The moment the page was read: none of its ticks is stored after it.
-    const page_reading reading{tick_order_, source, platform::Now()};
+    const page_reading reading{tick_order_, source,
+                               from.place.empty() ? source_identity{source_kind::unknown, source}
+                                                  : from,
+                               platform::Now()};
     host_.refresh_price_hints();
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
@@ -161,7 +165,8 @@ capture_yield price_extraction::update_group_prices(const std::string& text,
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
     return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text,
-                       {tick_order_, source, platform::Now()}, pauses);
+                       {tick_order_, source, {source_kind::unknown, source}, platform::Now()},
+                       pauses);
 }
 
 capture_yield price_extraction::update_group_prices_with_hint(const std::string& text,
@@ -172,7 +177,9 @@ capture_yield price_extraction::update_group_prices_with_hint(const std::string&
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
     return hint_route(group_member_keys(host_.reference_tables(), {subgroup}), text, hint,
-                      {tick_order_, hint.identifier, platform::Now()}, pauses);
+                      {tick_order_, hint.identifier, {source_kind::unknown, hint.identifier},
+                       platform::Now()},
+                      pauses);
 }
 
 capture_yield price_extraction::table_route(const std::string& text, const price_hint& hint,

@@ -18,7 +18,7 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
         log_activity("Update Price : Begin");
         const capture_yield yield = prices_.update_prices(
             captured.text, captured.identifier, captured.market_subgroups,
-            captured.post_processing, pauses, captured.origin);
+            captured.post_processing, pauses, captured.origin, captured.from());
         log_activity("update Price : End");
         return yield;
     }

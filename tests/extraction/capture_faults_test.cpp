@@ -85,7 +85,8 @@ TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
         page_tick_order order;
-        const page_reading reading{order, "quotes", platform::Now()};
+        const page_reading reading{order, "quotes", {source_kind::web_price, "quotes"},
+                                   platform::Now()};
         EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain, price_origin::real, reading).outcome).recorded,
                   r.recorded);
         EXPECT_EQ(activity().back(), r.line);

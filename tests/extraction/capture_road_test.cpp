@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "archive/archive_folder.h"
 #include "capture/data_reader.h"
+#include "capture/file_price_source.h"
 #include "capture/price_hint.h"
 #include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
@@ -1182,6 +1184,169 @@ TEST_F(CaptureRoad, ACopyWithoutAStampBesideItsStampedStoryIsNoNewStory)
             stored.begin(), stored.end(), [&](const news_article& i) { return i.body == body; });
         EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
         EXPECT_EQ(item.link1, server.url("/news/tesco-stores"));
+    }
+}
+
+// A day file's rows of the share: time and price.
+std::vector<std::pair<double, double>> day_rows(const std::string& file)
+{
+    std::vector<std::pair<double, double>> rows;
+    std::istringstream lines(file);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        double time = 0, price = 0, volume = 0;
+        if (fields >> time >> price >> volume)
+            rows.emplace_back(time, price);
+    }
+    return rows;
+}
+
+// Two sources of Data Capture that read their pages by one layout: the same page's prices
+// five minutes apart, the later one read first. Each source keeps its own ticks in time order,
+// never the other's: the earlier page's prices are put in place beside the later ones, and
+// nothing blames a clock. Before, both counted as one source (their identifier) and the
+// second page's prices were dropped, "earlier than the last price its source gave".
+enum class layout_form { price_files, quote_pages, teletext_pages };
+
+class SourcesOfOneLayout : public CaptureRoad,
+                           public ::testing::WithParamInterface<layout_form> {
+protected:
+    // A source of the form whose page shows BP and ABC at `clock`; `name` tells the sources
+    // apart (a file, a path on the server, a channel).
+    std::unique_ptr<data_source> source(data_reader& reader, const std::string& name,
+                                        const std::string& clock, const std::string& bp,
+                                        const std::string& abc)
+    {
+        const std::string hours = " <update_rate> 600 </update_rate> <start> 24 </start>"
+                                  " <stop> 2376 </stop>";
+        const std::string teletext = " P220 CEEFAX\n Prices at " + clock + " \n\n BPTT   " + bp +
+                                     "  +2.75\n ABCT   " + abc + "  +0.50\n";
+        std::filesystem::create_directories(reader.temp_folder());
+        switch (GetParam()) {
+        case layout_form::price_files: {
+            const std::string file = reader.temp_folder() + "/" + name + ".txt";
+            test_support::write_bytes(file, teletext);
+            return std::make_unique<file_price_source>(
+                "<filename> " + file + " </filename> <identifier> Teletext </identifier>"
+                " <market_subgroups> FTSE_100 </market_subgroups>" + hours);
+        }
+        case layout_form::quote_pages:
+            server.set_page("/" + name, "BP.L   " + bp + "   " + clock + "   1200300\nABC.L  " +
+                                            abc + "   " + clock + "   5000\n");
+            return std::make_unique<web_price_source>(
+                source_block("/" + name, "FTSE_100") + " <identifier> QUOTES </identifier>",
+                &reader.http());
+        case layout_form::teletext_pages:
+            test_support::write_bytes(reader.temp_folder() + "/" + name + "_220.txt", teletext);
+            return std::make_unique<teletext_source>(
+                "<channel> " + name + " </channel> <page> 220 </page> <identifier> Teletext"
+                " </identifier> <market_subgroups> FTSE_100 </market_subgroups>"
+                " <localtime> 0 </localtime>" + hours,
+                reader.temp_folder());
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(SourcesOfOneLayout, EachSourceKeepsItsOwnPricesInTimeOrder)
+{
+    follow_moving_clock();
+    auto reader = std::make_unique<data_reader>(context());
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&dispatch);
+    reader->add_source(source(*reader, "BBCA", "16:40", "512.25", "101.50"));
+    const data_source* later = reader->sources().back().get();
+    const platform::TDateTime first = today + clock_of(16, 45);
+    EXPECT_EQ(status_read_at(*reader, later, nullptr, first), "OK: 2 prices, 2 new");
+    // The second source's page shows BP as the first's did, ABC five minutes before it.
+    reader->add_source(source(*reader, "BBCB", "16:35", "511.00", "101.50"));
+    const data_source* earlier = reader->sources().back().get();
+    EXPECT_EQ(status_read_at(*reader, earlier, later, first + 700.0 / 86400),
+              "OK: 2 prices, 2 new");
+    reader->end_capture();
+
+    const std::vector<std::pair<double, double>> bp = day_rows(test_support::read_bytes(
+        share_of(host, "BP.LSE").get_archive_folder() + intraday_file_name("BP", today)));
+    const std::vector<std::pair<double, double>> bp_expected = {
+        {today + clock_of(16, 40), 512.25}, {today + clock_of(16, 35), 511.0}};
+    ASSERT_EQ(bp.size(), bp_expected.size());
+    for (std::size_t i = 0; i < bp.size(); ++i) {
+        EXPECT_NEAR(bp[i].first, bp_expected[i].first, 1e-7) << "row " << i;
+        EXPECT_DOUBLE_EQ(bp[i].second, bp_expected[i].second) << "row " << i;
+    }
+    const std::vector<std::pair<double, double>> abc = day_rows(test_support::read_bytes(
+        share_of(host, "ABC.LSE").get_archive_folder() + intraday_file_name("ABC", today)));
+    EXPECT_EQ(abc.size(), 2u);
+    EXPECT_EQ(starting_with(activity(), "Price Update : the page's clock"),
+              std::vector<std::string>{});
+    EXPECT_EQ(starting_with(activity(), "Price Update : not stored"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, SourcesOfOneLayout,
+                         ::testing::Values(layout_form::price_files, layout_form::quote_pages,
+                                           layout_form::teletext_pages));
+
+// A page whose clock runs a few minutes fast: its line is stored at the moment it was read.
+// After a restart (the shares read from their files anew, nothing else kept) the page still
+// shows that line, ahead of the new reading too: it is the price stored before, not a second
+// row of it at the new reading.
+TEST_F(CaptureRoad, AFastPagesLineReadAgainAfterARestartIsStoredOnce)
+{
+    follow_moving_clock();
+    const double second = 1.0 / 86400;
+    const struct {
+        const char* what;
+        bool teletext;
+        const char* clock;        // the page's
+        double first, restarted;  // the readings, from the day's start
+        double day;               // from the first day of the table, a Wednesday
+    } moments[] = {
+        {"quote page past midnight", false, "12:05 AM", 6 * second, clock_of(0, 2) + 29 * second, 0},
+        {"quote page at noon", false, "12:04", clock_of(12, 0) + 40 * second,
+         clock_of(12, 3) + 10 * second, 1},
+        {"teletext page at noon", true, "12:04", clock_of(12, 0) + 40 * second,
+         clock_of(12, 3) + 10 * second, 2},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        const platform::TDateTime day = today + moment.day;
+        const std::string hours = " <update_rate> 600 </update_rate> <start> 0 </start>"
+                                  " <stop> 2400 </stop> <market_subgroups> FTSE_100 "
+                                  "</market_subgroups>";
+        server.set_page("/fast", "BP.L   431.20   " + std::string(moment.clock) + "   1200300\n");
+        for (const double at : {moment.first, moment.restarted}) {
+            moving_clock = now = day + at - second;  // the source is due at the reading
+            fill_map(host);  // a start of the program: nothing kept but the files
+            source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+            auto reader = std::make_unique<data_reader>(context());
+            reader->set_pass_pause(0ms);
+            reader->set_update_handler(&dispatch);
+            if (moment.teletext) {
+                std::filesystem::create_directories(reader->temp_folder());
+                test_support::write_bytes(reader->temp_folder() + "/BBC1_220.txt",
+                                          " P220 BBC1\n Prices at " + std::string(moment.clock) +
+                                              " \n\n BP AMOCO   431.20  +2.75\n");
+                reader->add_source(std::make_unique<teletext_source>(
+                    "<channel> BBC1 </channel> <page> 220 </page> <identifier> CEEFAX "
+                    "</identifier> <localtime> 0 </localtime>" + hours,
+                    reader->temp_folder()));
+            } else {
+                reader->add_source(std::make_unique<web_price_source>(
+                    "<base_url> " + server.url("/fast") + " </base_url> <arg> NONE </arg>"
+                    " <stocks_group> FTSE_100 </stocks_group>" + hours,
+                    &reader->http()));
+            }
+            EXPECT_EQ(status_read_at(*reader, reader->sources().front().get(), nullptr, day + at),
+                      at == moment.first ? "OK: 1 price, 1 new" : "OK: 1 price, 0 new");
+            reader->end_capture();
+        }
+        const std::vector<std::pair<double, double>> rows = day_rows(test_support::read_bytes(
+            share_of(host, "BP.LSE").get_archive_folder() + intraday_file_name("BP", day)));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NEAR(rows[0].first, day + moment.first, 1e-7);
+        EXPECT_DOUBLE_EQ(rows[0].second, 431.2);
     }
 }
 

@@ -95,7 +95,9 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
         if (c.fast) {
             std::lock_guard hold(bp);
             page_tick_order order;
-            const page_reading reading{order, "quotes.example.com", platform::Now()};
+            const page_reading reading{order, "quotes.example.com",
+                                       {source_kind::web_price, "quotes.example.com"},
+                                       platform::Now()};
             EXPECT_EQ(record_found_tick(bp, web, page_route::plain, price_origin::real, reading).outcome, tick_outcome::ahead);
         }
 

@@ -39,7 +39,8 @@ protected:
         std::lock_guard hold(*share);
         page_tick_order order;
         record_found_tick(*share, result, route, price_origin::real,
-                          {order, "test page", platform::Now()});
+                          {order, "test page", {source_kind::web_price, "test page"},
+                           platform::Now()});
     }
     std::string today_file() const
     {
@@ -116,8 +117,9 @@ TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
 // that stores a tick at the time its page gives (a quote page, a hinted page, the quote
 // service's table, a price file, a teletext page, the demo's page) passes the one door, which
 // stores no tick after the moment its page was read and keeps the source's ticks in time
-// order. Before, the day file held the fast clock's times, up to four minutes after each
-// reading, and then went back in time with the slow one.
+// order, losing none of the new prices the slow clock gives. Before, the day file held the
+// fast clock's times, up to four minutes after each reading, and then went back in time with
+// the slow one; then the slow clock's new prices were dropped.
 enum class tick_road { quote_page, hinted_page, quote_table, price_file, teletext, demo };
 
 class ServerClock : public extraction_fixture, public ::testing::WithParamInterface<tick_road> {
@@ -202,10 +204,12 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     const tick_tally again = read(10, 1, 30, page(10, 5, 513.5));
     EXPECT_EQ(again.recorded(), 1);
     EXPECT_EQ(again[tick_outcome::fresh], 0);
-    // Then slow: a time before the source's last tick is not stored; one after it is.
-    const tick_tally slow = read(10, 2, 0, page(9, 59, 514.75));
-    EXPECT_EQ(slow[tick_outcome::stale], 1);
-    EXPECT_EQ(slow.faults(), 0);
+    // Then slow: times before the source's last tick give new prices all the same, each
+    // stored at the first second after the source's last tick; read again unchanged, a page
+    // gives the tick it stored. A time after the source's last tick is stored at its own.
+    EXPECT_EQ(read(10, 2, 0, page(9, 58, 514.75))[tick_outcome::fresh], 1);
+    EXPECT_EQ(read(10, 2, 20, page(9, 58, 514.75))[tick_outcome::repeat], 1);
+    EXPECT_EQ(read(10, 2, 40, page(9, 59, 514.8))[tick_outcome::fresh], 1);
     EXPECT_EQ(read(10, 3, 0, page(10, 2, 515.0)).recorded(), 1);
     // More than five minutes fast is still refused.
     EXPECT_EQ(read(10, 4, 0, page(10, 10, 516.0))[tick_outcome::ahead], 1);
@@ -224,6 +228,8 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
 
     const std::vector<std::pair<double, double>> expected = {
         {today + clock_of(10, 0), 512.25}, {today + clock_of(10, 1), 513.5},
+        {today + clock_of(10, 1) + 1 / 86400.0, 514.75},
+        {today + clock_of(10, 1) + 2 / 86400.0, 514.8},
         {today + clock_of(10, 2), 515.0},  {today + clock_of(10, 5) + 30 / 86400.0, 517.0},
         {today + clock_of(10, 5) + 29 / 86400.0, 517.5}};
     const auto stored = rows();
