@@ -393,10 +393,11 @@ equity::filed_time equity::filed_at(const price_record& tick)
                : filed_time::other_price;
 }
 
-std::optional<double> equity::filed_price_time(double from, double to, double price)
+std::vector<double> equity::filed_price_times(double from, double to, double price)
 {
+    std::vector<double> times;
     if (!(from <= to) || !std::isfinite(from) || !std::isfinite(to))
-        return std::nullopt;
+        return times;
     const double written_price = day_file_number(price);
     const double first = day_file_time(from);
     const double last = day_file_time(to);
@@ -405,9 +406,9 @@ std::optional<double> equity::filed_price_time(double from, double to, double pr
         const auto begin = std::lower_bound(filed.begin(), filed.end(), vector2D(first, -HUGE_VAL));
         for (auto at = begin; at != filed.end() && at->x <= last; ++at)
             if (at->y == written_price)
-                return at->x;
+                times.push_back(at->x);
     }
-    return std::nullopt;
+    return times;
 }
 
 void equity::note_filed(const price_record& tick)

@@ -152,9 +152,9 @@ public:
     tick_outcome offer_price(platform::TDateTime time, double price, double volume,
                              std::optional<price_origin> origin = std::nullopt,
                              tick_bounds* bounds = nullptr);
-    // The earliest time from `from` to `to` at which the day files hold (or are about to
-    // hold) a tick of `price`, as they write it; none when they hold none there.
-    std::optional<double> filed_price_time(double from, double to, double price);
+    // The times from `from` to `to` at which the day files hold (or are about to hold) a tick
+    // of `price`, as they write them, in order.
+    std::vector<double> filed_price_times(double from, double to, double price);
     void update_extra() override {}
 
     // --- Day files (caller holds the lock; their reading: equity/share_files.h) -------------

@@ -77,16 +77,25 @@ const char* route_label(page_route route)
 // Where a tick of a page whose clock runs fast stands when its source gave it before the
 // start: the order of this run does not know it, the day files do. It was stored at a
 // reading, at most the clock tolerance before its page time and not after this reading: there
-// its price is that very tick. `admitted` otherwise, and for a time not ahead of the reading,
-// which the day file holds at that time when it holds it.
+// its price is that very tick. A page's own times are whole seconds, a reading's hardly ever
+// are, so another source's tick of the same price there (a page stating its time) is not
+// taken for it. `admitted` otherwise, and for a time not ahead of the reading, which the day
+// file holds at that time when it holds it.
 double time_given_before(equity& share, const price_record& page_tick, double admitted,
                          double read_at)
 {
     const double time = page_tick.time;
     if (!(time > read_at) || beyond_clock_lead(time, read_at))
         return admitted;
-    return share.filed_price_time(time - clock_lead_tolerance, read_at, page_tick.price)
-        .value_or(admitted);
+    const auto whole_second = [](double when) {
+        const double seconds = when * 86400.0;
+        return std::abs(seconds - std::round(seconds)) < 0.005;
+    };
+    for (const double stored :
+         share.filed_price_times(time - clock_lead_tolerance, read_at, page_tick.price))
+        if (!whole_second(stored))
+            return stored;
+    return admitted;
 }
 
 } // namespace

@@ -1303,11 +1303,12 @@ TEST_F(CaptureRoad, AFastPagesLineReadAgainAfterARestartIsStoredOnce)
         double first, restarted;  // the readings, from the day's start
         double day;               // from the first day of the table, a Wednesday
     } moments[] = {
-        {"quote page past midnight", false, "12:05 AM", 6 * second, clock_of(0, 2) + 29 * second, 0},
-        {"quote page at noon", false, "12:04", clock_of(12, 0) + 40 * second,
-         clock_of(12, 3) + 10 * second, 1},
-        {"teletext page at noon", true, "12:04", clock_of(12, 0) + 40 * second,
-         clock_of(12, 3) + 10 * second, 2},
+        {"quote page past midnight", false, "12:05 AM", 6.25 * second,
+         clock_of(0, 2) + 29.5 * second, 0},
+        {"quote page at noon", false, "12:04", clock_of(12, 0) + 40.75 * second,
+         clock_of(12, 3) + 10.25 * second, 1},
+        {"teletext page at noon", true, "12:04", clock_of(12, 0) + 40.4 * second,
+         clock_of(12, 3) + 10.6 * second, 2},
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.what);

@@ -243,6 +243,37 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     EXPECT_NEAR(bp.get_last_price_point().x, today + clock_of(10, 5) + 30 / 86400.0, 1e-7);
 }
 
+// A fast page's first line, ahead of its reading, stands where the day file holds its price
+// at a reading before (a restart); another source's tick of that price, at the time its page
+// states, is no such line: the fast page's price is new, stored at its reading.
+TEST_P(ServerClock, AFastPagesFirstPriceBesideAnotherSourcesSamePriceIsNew)
+{
+    price_hint hinted;
+    hinted.identifier = "HINTED QUOTES";
+    hinted.symbol_price_pattern = "YAHOO_INDEX";
+    hinted.timestamp_pattern = "TIME_STAMP";
+    hinted.assoc_sp_t = "FIRST_AFTER";
+    hinted.localtime = "0";
+    price_hint table;
+    table.identifier = "YAHOO QUOTES";
+    table.preprocessing = "PREPROCESS_YAHOO_UK";
+    hints = {hinted, table};
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    const captured_text other{"Quotes\nBP.L   514.00   10:01   1200300\n",
+                              "http://other.example.com/q", source_kind::web_price, "FTSE_100",
+                              {}, page(10, 1, 0).origin};
+    now = today + clock_of(10, 1) + 30 / 86400.0;
+    EXPECT_EQ(dispatch.handle_captured_text(other, waiting_pause()).ticks[tick_outcome::fresh], 1);
+    const double read_at = today + clock_of(10, 1) + 45.5 / 86400.0;
+    now = read_at;
+    EXPECT_EQ(dispatch.handle_captured_text(page(10, 4, 514.0), waiting_pause())
+                  .ticks[tick_outcome::fresh],
+              1);
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NEAR(stored[1].first, read_at, 1e-7);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ServerClock,
                          ::testing::Values(tick_road::quote_page, tick_road::hinted_page,
                                            tick_road::quote_table, tick_road::price_file,
