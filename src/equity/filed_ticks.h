@@ -27,7 +27,8 @@ struct filed_day {
 // second not after the moment its page was read and after the last tick its source gave the
 // share, the first after its time within its minute, else the nearest before it; crowded when
 // there is none. A tick offered without bounds moves only forward, as far as a tick may be
-// ahead.
+// ahead. A source is one the user set up (its address or file), never the layout identifier
+// several of them may share: another source's late tick is put in place, not bounded here.
 struct tick_bounds {
     double after = 0.0;   // the source's last tick of the share (0: none)
     double latest = 0.0;  // the moment the tick's page was read
