@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1187,21 +1186,6 @@ TEST_F(CaptureRoad, ACopyWithoutAStampBesideItsStampedStoryIsNoNewStory)
     }
 }
 
-// A day file's rows of the share: time and price.
-std::vector<std::pair<double, double>> day_rows(const std::string& file)
-{
-    std::vector<std::pair<double, double>> rows;
-    std::istringstream lines(file);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        double time = 0, price = 0, volume = 0;
-        if (fields >> time >> price >> volume)
-            rows.emplace_back(time, price);
-    }
-    return rows;
-}
-
 // Two sources of Data Capture that read their pages by one layout: the same page's prices
 // five minutes apart, the later one read first. Each source keeps its own ticks in time order,
 // never the other's: the earlier page's prices are put in place beside the later ones, and
@@ -1267,7 +1251,7 @@ TEST_P(SourcesOfOneLayout, EachSourceKeepsItsOwnPricesInTimeOrder)
               "OK: 2 prices, 2 new");
     reader->end_capture();
 
-    const std::vector<std::pair<double, double>> bp = day_rows(test_support::read_bytes(
+    const std::vector<std::pair<double, double>> bp = day_file_rows(test_support::read_bytes(
         share_of(host, "BP.LSE").get_archive_folder() + intraday_file_name("BP", today)));
     const std::vector<std::pair<double, double>> bp_expected = {
         {today + clock_of(16, 40), 512.25}, {today + clock_of(16, 35), 511.0}};
@@ -1276,7 +1260,7 @@ TEST_P(SourcesOfOneLayout, EachSourceKeepsItsOwnPricesInTimeOrder)
         EXPECT_NEAR(bp[i].first, bp_expected[i].first, 1e-7) << "row " << i;
         EXPECT_DOUBLE_EQ(bp[i].second, bp_expected[i].second) << "row " << i;
     }
-    const std::vector<std::pair<double, double>> abc = day_rows(test_support::read_bytes(
+    const std::vector<std::pair<double, double>> abc = day_file_rows(test_support::read_bytes(
         share_of(host, "ABC.LSE").get_archive_folder() + intraday_file_name("ABC", today)));
     EXPECT_EQ(abc.size(), 2u);
     EXPECT_EQ(starting_with(activity(), "Price Update : the page's clock"),
@@ -1343,7 +1327,7 @@ TEST_F(CaptureRoad, AFastPagesLineReadAgainAfterARestartIsStoredOnce)
                       at == moment.first ? "OK: 1 price, 1 new" : "OK: 1 price, 0 new");
             reader->end_capture();
         }
-        const std::vector<std::pair<double, double>> rows = day_rows(test_support::read_bytes(
+        const std::vector<std::pair<double, double>> rows = day_file_rows(test_support::read_bytes(
             share_of(host, "BP.LSE").get_archive_folder() + intraday_file_name("BP", day)));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_NEAR(rows[0].first, day + moment.first, 1e-7);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "capture/data_reader.h"
@@ -10,6 +11,20 @@
 #include "support/event_wait.h"
 
 namespace extraction_test {
+
+std::vector<std::pair<double, double>> day_file_rows(const std::string& file)
+{
+    std::vector<std::pair<double, double>> rows;
+    std::istringstream lines(file);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        double time = 0, price = 0, volume = 0;
+        if (fields >> time >> price >> volume)
+            rows.emplace_back(time, price);
+    }
+    return rows;
+}
 
 bool stop_between_passes(data_reader& reader)
 {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ namespace extraction_test {
 // wait: Stop holds the window thread so that a thread at its status call cannot go on to its
 // next choice meanwhile, where this wait runs the events between its looks.
 bool stop_between_passes(data_reader& reader);
+
+// The rows of a day file's text: time and price.
+std::vector<std::pair<double, double>> day_file_rows(const std::string& file);
 
 inline platform::TDateTime day_of(int year, int month, int day)
 {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -128,6 +127,16 @@ protected:
     {
         extraction_fixture::SetUp();
         fill_map(host);
+        price_hint hinted;
+        hinted.identifier = "HINTED QUOTES";
+        hinted.symbol_price_pattern = "YAHOO_INDEX";
+        hinted.timestamp_pattern = "TIME_STAMP";
+        hinted.assoc_sp_t = "FIRST_AFTER";
+        hinted.localtime = "0";
+        price_hint table;
+        table.identifier = "YAHOO QUOTES";
+        table.preprocessing = "PREPROCESS_YAHOO_UK";
+        hints = {hinted, table};
         host.hints = &hints;
     }
 
@@ -164,16 +173,7 @@ protected:
     // The rows of BP's day file: time and price.
     std::vector<std::pair<double, double>> rows() const
     {
-        std::vector<std::pair<double, double>> found;
-        std::istringstream lines(install.read_file("data_archive/LSE/FTSE_100/BP/BP_13-03-2024.intra"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            double time = 0, price = 0, volume = 0;
-            if (fields >> time >> price >> volume)
-                found.emplace_back(time, price);
-        }
-        return found;
+        return day_file_rows(install.read_file("data_archive/LSE/FTSE_100/BP/BP_13-03-2024.intra"));
     }
 
     test_host host{info};
@@ -182,16 +182,6 @@ protected:
 
 TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
 {
-    price_hint hinted;
-    hinted.identifier = "HINTED QUOTES";
-    hinted.symbol_price_pattern = "YAHOO_INDEX";
-    hinted.timestamp_pattern = "TIME_STAMP";
-    hinted.assoc_sp_t = "FIRST_AFTER";
-    hinted.localtime = "0";
-    price_hint table;
-    table.identifier = "YAHOO QUOTES";
-    table.preprocessing = "PREPROCESS_YAHOO_UK";
-    hints = {hinted, table};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     const auto read = [&](int hour, int minute, int second, const captured_text& text) {
         now = today + (hour * 3600 + minute * 60 + second) / 86400.0;
@@ -248,16 +238,6 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
 // states, is no such line: the fast page's price is new, stored at its reading.
 TEST_P(ServerClock, AFastPagesFirstPriceBesideAnotherSourcesSamePriceIsNew)
 {
-    price_hint hinted;
-    hinted.identifier = "HINTED QUOTES";
-    hinted.symbol_price_pattern = "YAHOO_INDEX";
-    hinted.timestamp_pattern = "TIME_STAMP";
-    hinted.assoc_sp_t = "FIRST_AFTER";
-    hinted.localtime = "0";
-    price_hint table;
-    table.identifier = "YAHOO QUOTES";
-    table.preprocessing = "PREPROCESS_YAHOO_UK";
-    hints = {hinted, table};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     const captured_text other{"Quotes\nBP.L   514.00   10:01   1200300\n",
                               "http://other.example.com/q", source_kind::web_price, "FTSE_100",
