@@ -74,27 +74,33 @@ const char* route_label(page_route route)
     return "";
 }
 
-// Where a tick of a page whose clock runs fast stands when its source gave it before the
-// start: the order of this run does not know it, the day files do. It was stored at a
-// reading, at most the clock tolerance before its page time and not after this reading: there
-// its price is that very tick. A page's own times are whole seconds, a reading's hardly ever
-// are, so another source's tick of the same price there (a page stating its time) is not
-// taken for it. `admitted` otherwise, and for a time not ahead of the reading, which the day
-// file holds at that time when it holds it.
+// Where a source's tick stands that the source gave before the start: the order of this run
+// does not know it, the day files do. A tick of a page whose clock ran fast was stored at a
+// reading, at most the clock tolerance before its page time; one of a page whose clock went
+// back, at a second after the source's last tick, after its page time. Either lies before
+// this reading, and there its price is that very tick. A page's own times are whole seconds, a
+// reading's hardly ever are (nor those a second after it), so another source's tick of the
+// same price there (a page stating its time) is not taken for it. `admitted` otherwise, and
+// when the day file holds the price at the tick's own time.
 double time_given_before(equity& share, const price_record& page_tick, double admitted,
                          double read_at)
 {
     const double time = page_tick.time;
-    if (!(time > read_at) || beyond_clock_lead(time, read_at))
+    if (!std::isfinite(time) || beyond_clock_lead(time, read_at))
         return admitted;
     const auto whole_second = [](double when) {
         const double seconds = when * 86400.0;
         return std::abs(seconds - std::round(seconds)) < 0.005;
     };
-    for (const double stored :
-         share.filed_price_times(time - clock_lead_tolerance, read_at, page_tick.price))
+    // Looked for up to an hour after its page time: a clock further behind is not followed.
+    const double from = time > read_at ? time - clock_lead_tolerance : time;
+    const double to = std::min(read_at, time + fast_clock_limit);
+    for (const double stored : share.filed_price_times(from, to, page_tick.price)) {
+        if (std::abs(stored - admitted) < 0.005 / 86400.0)
+            return admitted;
         if (!whole_second(stored))
             return stored;
+    }
     return admitted;
 }
 

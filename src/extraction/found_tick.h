@@ -93,8 +93,8 @@ struct page_reading {
 // blank), with the numbers the search returned. A tick the share drops as stale gives
 // "<route> : dropped : <symbol> <market>". The first tick a source gives a share after a start
 // is checked against the day files, which hold what the source gave before the start: a line
-// of a page whose clock runs fast was stored at a reading within the clock tolerance before
-// its page time, not at it, and is a repeat where its price stands there.
+// of a page whose clock ran fast or went back was stored near its page time, not at it (at a
+// reading, or after the source's last tick), and is a repeat where its price stands there.
 // `origin` says who gave the page: the share keeps it with the tick.
 share_tick record_found_tick(equity& share, const price_search_result& result, page_route route,
                              price_origin origin, const page_reading& reading);

@@ -254,6 +254,39 @@ TEST_P(ServerClock, AFastPagesFirstPriceBesideAnotherSourcesSamePriceIsNew)
     EXPECT_NEAR(stored[1].first, read_at, 1e-7);
 }
 
+// What a source gave before a restart is known after it, the shares reading their day files
+// anew and the sources' order forgotten: a line of a page whose clock ran fast (stored at its
+// reading) and one of the page after its clock went back (stored after the source's last
+// tick), both still on the page, are the ticks stored before, not second rows.
+TEST_P(ServerClock, LinesStoredAwayFromTheirPageTimesAreKnownAfterARestart)
+{
+    const double second = 1 / 86400.0;
+    const auto read = [&](source_dispatch& dispatch, double at, const captured_text& text) {
+        now = today + at;
+        return dispatch.handle_captured_text(text, waiting_pause()).ticks;
+    };
+    {
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        EXPECT_EQ(read(dispatch, clock_of(10, 0) + 0.5 * second, page(10, 4, 512.25))
+                      [tick_outcome::fresh], 1);
+        EXPECT_EQ(read(dispatch, clock_of(10, 1) + 0.25 * second, page(9, 58, 514.75))
+                      [tick_outcome::fresh], 1);
+    }
+    fill_map(host);
+    source_dispatch restarted(host, {0ms, 0ms, 0ms});
+    EXPECT_EQ(read(restarted, clock_of(10, 2) + 0.75 * second, page(9, 58, 514.75))
+                  [tick_outcome::repeat], 1);
+    fill_map(host);
+    source_dispatch again(host, {0ms, 0ms, 0ms});
+    EXPECT_EQ(read(again, clock_of(10, 3) + 0.5 * second, page(10, 4, 512.25))
+                  [tick_outcome::repeat], 1);
+
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NEAR(stored[0].first, today + clock_of(10, 0) + 0.5 * second, 1e-7);
+    EXPECT_NEAR(stored[1].first, today + clock_of(10, 0) + 1.5 * second, 1e-7);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ServerClock,
                          ::testing::Values(tick_road::quote_page, tick_road::hinted_page,
                                            tick_road::quote_table, tick_road::price_file,
