@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "text/conversions.h"
 #include "text/date_pieces.h"
@@ -285,4 +286,81 @@ date_reading read_guessed_date(const std::string& text)
 double guess_date_in_text(const std::string& text)
 {
     return read_guessed_date(text).value;
+}
+
+date_reading read_written_date(const std::string& text)
+{
+    const date_reading fixed = read_date_in_text(text);
+    if (fixed.recognised)
+        return fixed;
+    // Only a date without its year is searched for: three loose numbers read in every order
+    // could name any day of the window.
+    if (token_count_up_to(trimmed_view(text, candidate_trim_set), 3) == 2) {
+        try {
+            const date_search_result search = collect_date_candidates(text, 1980, next_year());
+            if (search.found)
+                return {search.date, true};
+        } catch (...) {
+            // An unreadable text is no date.
+        }
+    }
+    return {};
+}
+
+namespace {
+
+bool line_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+// A word that may be part of a date: a month's name ("Dec", "December,"), or numbers joined
+// by "/" ("31/12", "31/12/2025"); the day's or year's number beside a month's name counts too.
+bool date_word(std::string_view word)
+{
+    const bool has_slash = word.find('/') != std::string_view::npos;
+    const bool all_date_marks = std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '/' || c == ',';
+    });
+    return (has_slash && all_date_marks) || month_from_word(std::string(word)) != 0;
+}
+
+} // namespace
+
+date_reading written_date_before(std::string_view text, std::size_t clock_begin)
+{
+    constexpr std::size_t most_words = 3;
+    std::size_t end = std::min(clock_begin, text.size());
+    while (end > 0 && line_blank(text[end - 1]))
+        --end;
+    // The words before the clock on its line, the nearest first, as [begin, end).
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    for (std::size_t at = end; at > 0 && words.size() < most_words;) {
+        std::size_t begin = at;
+        while (begin > 0 && !line_blank(text[begin - 1]) && text[begin - 1] != '\n' &&
+               text[begin - 1] != '\r')
+            --begin;
+        if (begin == at)
+            break;
+        words.emplace_back(begin, at);
+        at = begin;
+        while (at > 0 && line_blank(text[at - 1]))
+            --at;
+    }
+    // The longest date wins: "31 Dec 2025" over "Dec 2025", so a year is never left behind.
+    bool dated = false;
+    std::vector<bool> dated_from(words.size());
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        dated = dated || date_word(text.substr(words[n].first, words[n].second - words[n].first));
+        dated_from[n] = dated;
+    }
+    for (std::size_t n = words.size(); n-- > 0;) {
+        if (!dated_from[n])
+            continue;
+        const date_reading date =
+            read_written_date(std::string(text.substr(words[n].first, end - words[n].first)));
+        if (date.recognised)
+            return date;
+    }
+    return {};
 }

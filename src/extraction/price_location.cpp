@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dates/clock_day.h"
+#include "dates/date_candidates.h"
 #include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
@@ -163,7 +164,11 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     price_search_result result;
     result.found = true;
-    result.record.time = clock.moment(platform::Now(), host_zone);
+    // A date the page writes right before the clock ("30 Dec 16:35") is the price's day.
+    const date_reading day = written_date_before(page, clock.begin);
+    const double now = platform::Now();
+    result.record.time =
+        day.recognised ? clock.moment_on(day.value, now, host_zone) : clock.moment(now, host_zone);
     result.record.price = price;
     result.record.volume = volume;
     return result;
