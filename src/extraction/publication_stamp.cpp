@@ -340,3 +340,32 @@ void put_time_stamps_on_the_clock(std::string& page)
     for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
         page.replace(at->begin, at->end - at->begin, at->text);
 }
+
+void put_named_days_on_the_calendar(std::string& page)
+{
+    // Each element's text runs from one tag to the next; rewritten from the last, so that the
+    // places of those before stay as they were.
+    struct rewrite {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::string text;
+    };
+    std::vector<rewrite> rewrites;
+    const double today = std::floor(platform::Now());
+    html_tag tag;
+    html_tag previous;
+    bool after_opening = false;
+    for (std::size_t from = 0; next_html_tag(page, from, tag); previous = tag, from = tag.end) {
+        const bool leaf = after_opening && tag.closing && tag.name == previous.name;
+        after_opening = !tag.closing;
+        if (!leaf)
+            continue;
+        const int days_back =
+            named_day_alone(std::string_view(page).substr(previous.end, tag.start - previous.end));
+        if (days_back >= 0)
+            rewrites.push_back({previous.end, tag.start,
+                                platform::FormatDateTime("dd mmm yyyy", today - days_back)});
+    }
+    for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
+        page.replace(at->begin, at->end - at->begin, at->text);
+}
