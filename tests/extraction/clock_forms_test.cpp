@@ -790,10 +790,17 @@ TEST_P(DatedPriceForms, AreFiledOnTheDateThePageWrites)
                  ", read on " + moment().what);
     const double expected = expected_time();
     const double stored = stored_price_time();
-    if (expected < 0)
+    if (expected < 0) {
         EXPECT_EQ(stored, -1.0) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
-    else
-        EXPECT_NEAR(stored, expected, 1e-7) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
+        return;
+    }
+    EXPECT_NEAR(stored, expected, 1e-7) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
+    // A page's volume follows its clock; the year of its date is none.
+    if (path() == dated_path::quote_page || path() == dated_path::price_file) {
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        EXPECT_EQ(bp.get_last_volume(), 1200300);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
