@@ -29,6 +29,9 @@ namespace extraction_test {
 // next choice meanwhile, where this wait runs the events between its looks.
 bool stop_between_passes(data_reader& reader);
 
+// The articles of the share's news file of the day, as stored.
+std::vector<news_article> stored_news(equity& share, platform::TDateTime day);
+
 inline platform::TDateTime day_of(int year, int month, int day)
 {
     return platform::EncodeDate(year, month, day);

@@ -541,7 +541,7 @@ TEST_F(NewsDating, ADayNamedWithoutAClockDatesTheStoryAtThatDaysStart)
                 const double expected = day + form.time;
                 int found = 0;
                 for (const double file_day : std::set<double>{std::floor(read) - 1, std::floor(read), day})
-                    for (const news_article& item : stored_on(file_day))
+                    for (const news_article& item : stored_news(bp, file_day))
                         if (item.body == headline) {
                             ++found;
                             EXPECT_EQ(file_day, day) << "in the file of "
