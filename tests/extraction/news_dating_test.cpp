@@ -473,19 +473,6 @@ TEST_F(NewsDating, ADayNamedWithoutAClockDatesTheStoryAtThatDaysStart)
     news_extraction news(host, {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0)});
     equity& bp = share_of(host, "BP.LSE");
-    // The stories of BP's news file of the day.
-    const auto stored_on = [&](double day) {
-        const std::string file =
-            test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", day));
-        std::vector<news_article> items;
-        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            items.emplace_back();
-            items.back().read_tagged_text(
-                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        }
-        return items;
-    };
     const struct {
         const char* written;
         int days_back;  // from the day of reading; -1: the date below
