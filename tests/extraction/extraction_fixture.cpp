@@ -3,7 +3,10 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "archive/archive_folder.h"
 #include "capture/data_reader.h"
