@@ -484,6 +484,8 @@ TEST_F(NewsDating, ADayNamedWithoutAClockDatesTheStoryAtThatDaysStart)
         {"<span class=\"time\">30 December</span>", -1, 0.0},
         {"<span class=\"time\">30 Dec 2025</span>", -1, 0.0},
         {"<span class=\"time\">yesterday 9.12pm</span>", 1, clock_of(21, 12)},
+        // With a clock the day is the date's, its hour no year.
+        {"<span class=\"time\">30 Dec 16:35</span>", -1, clock_of(16, 35)},
     };
     const struct {
         const char* what;
