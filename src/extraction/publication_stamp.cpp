@@ -360,11 +360,25 @@ void put_named_days_on_the_calendar(std::string& page)
         after_opening = !tag.closing;
         if (!leaf)
             continue;
-        const int days_back =
-            named_day_alone(std::string_view(page).substr(previous.end, tag.start - previous.end));
-        if (days_back >= 0)
+        const std::string_view text = std::string_view(page).substr(previous.end, tag.start - previous.end);
+        const int days_back = named_day_alone(text);
+        if (days_back >= 0) {
             rewrites.push_back({previous.end, tag.start,
                                 platform::FormatDateTime("dd mmm yyyy", today - days_back)});
+            continue;
+        }
+        // "30/12 16:35": the date in numbers before the clock, which the page's date finders
+        // leave to prose (where "3/4" is a share of something), read as a price's is.
+        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        const clock_reading clock = find_clock(text, 0);
+        if (start == std::string_view::npos || !clock.found || clock.begin <= start ||
+            text.substr(start, clock.begin - start).find('/') == std::string_view::npos)
+            continue;
+        std::size_t date_begin = clock.begin;
+        const date_reading date = written_date_before(text, clock.begin, &date_begin);
+        if (date.recognised && date_begin == start)
+            rewrites.push_back({previous.end + start, previous.end + clock.begin,
+                                platform::FormatDateTime("dd mmm yyyy", date.value) + " "});
     }
     for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
         page.replace(at->begin, at->end - at->begin, at->text);

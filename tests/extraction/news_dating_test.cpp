@@ -486,6 +486,8 @@ TEST_F(NewsDating, ADayNamedWithoutAClockDatesTheStoryAtThatDaysStart)
         {"<span class=\"time\">yesterday 9.12pm</span>", 1, clock_of(21, 12)},
         // With a clock the day is the date's, its hour no year.
         {"<span class=\"time\">30 Dec 16:35</span>", -1, clock_of(16, 35)},
+        {"<span class=\"time\">30/12 16:35</span>", -1, clock_of(16, 35)},
+        {"<span class=\"time\">30/12/2025 16:35</span>", -1, clock_of(16, 35)},
     };
     const struct {
         const char* what;
