@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "text/conversions.h"
 #include "text/date_pieces.h"
@@ -285,4 +286,124 @@ date_reading read_guessed_date(const std::string& text)
 double guess_date_in_text(const std::string& text)
 {
     return read_guessed_date(text).value;
+}
+
+date_reading read_written_date(const std::string& text)
+{
+    const date_reading fixed = read_date_in_text(text);
+    if (fixed.recognised)
+        return fixed;
+    // Only a date without its year, or one whose month and year are written out ("December
+    // 31st, 2024"), is searched for: three loose numbers read in every order could name any
+    // day of the window.
+    const std::string_view trimmed = trimmed_view(text, candidate_trim_set);
+    const std::size_t tokens = token_count_up_to(trimmed, 4);
+    bool plain = tokens == 2;
+    if (tokens == 3) {
+        bool month = false;
+        bool full_year = false;
+        for (const std::string& token : split_string(trimmed, token_separators)) {
+            month = month || month_from_word(token) != 0;
+            full_year = full_year || (token.size() == 4 && year_from_token(token) >= 1000);
+        }
+        plain = month && full_year;
+    }
+    if (plain) {
+        try {
+            const date_search_result search = collect_date_candidates(text, 1980, next_year());
+            if (search.found)
+                return {search.date, true};
+        } catch (...) {
+            // An unreadable text is no date.
+        }
+    }
+    return {};
+}
+
+namespace {
+
+bool line_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+bool all_digits(std::string_view word)
+{
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Numbers joined by "/": "31/12", "31/12/2025".
+bool slashed_date(std::string_view word)
+{
+    if (word.find('/') == std::string_view::npos)
+        return false;
+    for (std::string_view part : split_string(word, "/"))
+        if (!all_digits(part) || part.size() > 4)
+            return false;
+    return true;
+}
+
+bool is_month_word(std::string_view word)
+{
+    return month_from_word(std::string(word)) != 0;
+}
+
+// A word a date is written in: a month's name, numbers joined by "/", or a day's or a year's
+// number ("31", "31st", "2025"). A price ("431.20"), a change ("+1.5") or a volume is none.
+bool date_part(std::string_view word)
+{
+    std::string_view digits = word;
+    for (const std::string_view suffix : {"st", "nd", "rd", "th"})
+        if (digits.size() > suffix.size() && digits.ends_with(suffix)) {
+            digits.remove_suffix(suffix.size());
+            break;
+        }
+    return is_month_word(word) || slashed_date(word) || (all_digits(digits) && digits.size() <= 4);
+}
+
+} // namespace
+
+date_reading written_date_before(std::string_view text, std::size_t clock_begin,
+                                 std::size_t* date_begin)
+{
+    constexpr std::size_t most_words = 3;
+    std::size_t end = std::min(clock_begin, text.size());
+    while (end > 0 && line_blank(text[end - 1]))
+        --end;
+    // The words before the clock on its line, the nearest first, as [begin, end), as long as
+    // each is a word a date is written in.
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    for (std::size_t at = end; at > 0 && words.size() < most_words;) {
+        std::size_t begin = at;
+        while (begin > 0 && !line_blank(text[begin - 1]) && text[begin - 1] != '\n' &&
+               text[begin - 1] != '\r')
+            --begin;
+        if (begin == at || !date_part(text.substr(begin, at - begin)))
+            break;
+        words.emplace_back(begin, at);
+        at = begin;
+        while (at > 0 && line_blank(text[at - 1]))
+            --at;
+    }
+    // The longest date wins: "31 Dec 2025" over "Dec 2025", so a year is never left behind.
+    // A date names its month: by its name, or in numbers joined by "/".
+    for (std::size_t n = words.size(); n-- > 0;) {
+        bool names_month = false;
+        for (std::size_t k = 0; k <= n; ++k) {
+            const std::string_view word =
+                text.substr(words[k].first, words[k].second - words[k].first);
+            names_month = names_month || is_month_word(word) || slashed_date(word);
+        }
+        if (!names_month)
+            continue;
+        const date_reading date =
+            read_written_date(std::string(text.substr(words[n].first, end - words[n].first)));
+        if (date.recognised) {
+            if (date_begin != nullptr)
+                *date_begin = words[n].first;
+            return date;
+        }
+    }
+    return {};
 }

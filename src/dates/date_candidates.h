@@ -2,7 +2,9 @@
 // Dates read from loose day, month and year tokens ("21 March 2008", "March 21st",
 // "12/03/08"): every reading of the tokens is tried and the valid date nearest to now wins.
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dates/date_reading.h"
@@ -46,3 +48,21 @@ date_search_result collect_date_candidates(const std::string& text, int first_ye
 // read; read_guessed_date says whether anything was recognised.
 double guess_date_in_text(const std::string& text);
 date_reading read_guessed_date(const std::string& text);
+
+// A date as a page writes it beside a price: one of the fixed forms with its year ("31 Dec
+// 2025", "31/12/2025", "12/31/25"), or a day and month without one ("31 Dec", "Dec 31",
+// "31/12"), which takes the year that puts it nearest the reading, as collect_date_candidates
+// reads it (which also reads a month's name and a full year around a day, "December 31st,
+// 2024"). Not recognised for any other text: a price is never filed on 1 January 2000, nor
+// under a year read from anything but the date.
+date_reading read_written_date(const std::string& text);
+
+// The date written right before a clock time that begins at `clock_begin` ("31 Dec 16:30",
+// "Dec 31, 2025 4:30 PM", "31/12 16:30"): the last one, two or three words before it on its
+// line, with only blanks and a comma between, read by read_written_date. Only words a date is
+// written in are read (a month's name, numbers joined by "/", a day's or a year's number), and
+// the date names its month, so a price, a change or a volume before the clock is never taken
+// for one. Not recognised when no date stands there; `date_begin`, when given, is set to where
+// the date begins.
+date_reading written_date_before(std::string_view text, std::size_t clock_begin,
+                                 std::size_t* date_begin = nullptr);

@@ -592,6 +592,14 @@ double clock_moment(double time_of_day, const page_zone& zone, const relative_ti
     return zone.placed(time_of_day + shift, now);
 }
 
+double clock_moment_on(double day, double time_of_day, const page_zone& zone,
+                       const relative_time& relative, double now, double shift)
+{
+    if (relative.stated())
+        return clock_moment(time_of_day, zone, relative, now, shift);
+    return zone.on_day(day, time_of_day + shift);
+}
+
 double clock_reading::time_of_day() const
 {
     return seconds / seconds_per_day;
@@ -602,9 +610,20 @@ double clock_reading::moment(double now, const page_zone& otherwise, double shif
     return clock_moment(time_of_day(), zone.named ? zone : otherwise, relative, now, shift);
 }
 
+double clock_reading::moment_on(double day, double now, const page_zone& otherwise,
+                                double shift) const
+{
+    return clock_moment_on(day, time_of_day(), zone.named ? zone : otherwise, relative, now, shift);
+}
+
 double clock_text_reading::moment(double now, double shift) const
 {
     return clock_moment(time.value, zone, relative, now, shift);
+}
+
+double clock_text_reading::moment_on(double day, double now, double shift) const
+{
+    return clock_moment_on(day, time.value, zone, relative, now, shift);
 }
 
 clock_reading read_clock_at(std::string_view text, std::size_t at)
@@ -627,6 +646,21 @@ clock_reading find_clock(std::string_view text, std::size_t from, std::size_t be
             return reading;
     }
     return {};
+}
+
+int named_day_alone(std::string_view text)
+{
+    constexpr std::string_view around = " \t\r\n";
+    while (!text.empty() && around.find(text.front()) != std::string_view::npos)
+        text.remove_prefix(1);
+    while (!text.empty() && (around.find(text.back()) != std::string_view::npos ||
+                             text.back() == '.' || text.back() == ','))
+        text.remove_suffix(1);
+    if (same_word(text, "today"))
+        return 0;
+    if (same_word(text, "yesterday"))
+        return 1;
+    return -1;
 }
 
 clock_text_reading read_clock_text(const std::string& text)

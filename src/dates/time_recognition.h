@@ -68,6 +68,12 @@ struct relative_time {
 double clock_moment(double time_of_day, const page_zone& zone, const relative_time& relative,
                     double now, double shift = 0.0);
 
+// The same on the date a page writes beside the clock (`day`, a whole day of the zone's
+// calendar) in place of the rule for clock times without a date; a time that says its own day
+// is still that moment.
+double clock_moment_on(double day, double time_of_day, const page_zone& zone,
+                       const relative_time& relative, double now, double shift = 0.0);
+
 // A clock time read where it stands in a longer text: "h:mm" or "hh:mm" (not inside a longer
 // number), optional ":ss", then up to three white-space characters and an am/pm word, and a
 // zone word after it or after the clock, again with up to three white-space characters
@@ -88,6 +94,9 @@ struct clock_reading {
     double time_of_day() const;
     // clock_moment of the reading, with `otherwise` for its zone when it names none.
     double moment(double now, const page_zone& otherwise = {}, double shift = 0.0) const;
+    // clock_moment_on of the reading.
+    double moment_on(double day, double now, const page_zone& otherwise = {},
+                     double shift = 0.0) const;
 };
 
 // The clock time starting at `at`; not found when none starts there or its hour or minute is
@@ -98,6 +107,11 @@ clock_reading read_clock_at(std::string_view text, std::size_t at);
 clock_reading find_clock(std::string_view text, std::size_t from,
                          std::size_t before = std::string_view::npos);
 
+// A text that, blanks, tabs, line feeds and a closing full stop or comma aside, is a day's
+// name alone, with no clock ("yesterday", "Today"): how many days before the reading it names
+// (0 for today, 1 for yesterday); -1 for any other text.
+int named_day_alone(std::string_view text);
+
 // A text that, blanks, tabs and line feeds at its ends aside, is one clock time as
 // read_clock_at reads it: its time as written (not recognised for any other text) and the zone
 // it names. 12 am is 00 and 12 pm is 12.
@@ -107,6 +121,8 @@ struct clock_text_reading {
     relative_time relative;
     // clock_moment of the reading (time.value, its zone and day).
     double moment(double now, double shift = 0.0) const;
+    // clock_moment_on of the reading.
+    double moment_on(double day, double now, double shift = 0.0) const;
 };
 clock_text_reading read_clock_text(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "dates/clock_day.h"
 #include "dates/date_time_combinations.h"
@@ -26,6 +27,9 @@ std::vector<text_match>::const_iterator first_after(const std::vector<text_match
     return std::upper_bound(items.begin(), items.end(), position,
                             [](int p, const text_match& item) { return p < item.offset; });
 }
+
+// The time of day a date given without one stands at.
+constexpr const char* date_without_time = "00:00";
 
 // Fills the date-time from the article's texts, keeping the default when reading fails, and
 // repairs a value that is negative or in the future. A date the page did not give ("") is the
@@ -64,6 +68,11 @@ enum class dates_ahead {
 void settle_date_time(double& value, std::string& date_text, std::string& time_text, double now,
                       const char* check_number, dates_ahead ahead, bool& fast)
 {
+    // A date the page gives without a clock time is that day, at its start, as a dateline's
+    // date alone is: the reading's clock would put a past day's story at a time it never had.
+    // With neither, the story bears the moment it was read.
+    if (time_text.empty())
+        time_text = date_text.empty() ? platform::FormatDateTime("hh:mm", now) : date_without_time;
     const clock_text_reading clock = read_clock_text(time_text);
     // A time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment, and
     // its texts say it.
@@ -199,9 +208,8 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text)
 namespace {
 
 // A fresh article for the chunk, every field at its default.
-// Its dates are left empty: the page's, or its clock times', settle them.
-article article_for(const std::string& identifier, const text_match& chunk,
-                    const std::string& clock, double now)
+// Its dates and times are left empty: the page's, or the reading's, settle them.
+article article_for(const std::string& identifier, const text_match& chunk, double now)
 {
     article item;
     item.origin_url = identifier;
@@ -211,7 +219,6 @@ article article_for(const std::string& identifier, const text_match& chunk,
     // Made at the moment whose clock stands in for a time the page does not give, so that
     // the stored copy tells which of its times are the page's (dated_by_its_page).
     item.time_created = now;
-    item.time_1 = item.time_2 = clock;
     item.dt_1 = item.dt_2 = now;
     return item;
 }
@@ -247,27 +254,60 @@ bool in_words_of(const text_match& item, const text_match& chunk)
            item.offset < chunk.offset + static_cast<int>(chunk.text.size());
 }
 
-// The items of a list that stand outside the chunk's own words, in order.
-std::vector<text_match> beside_words(const std::vector<text_match>* items, const text_match& chunk)
+// The chunks that stand in one entry: the words the entry writes.
+using entry_words = std::vector<const text_match*>;
+
+bool in_entry_words(const text_match& item, const entry_words& words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&](const text_match* chunk) { return in_words_of(item, *chunk); });
+}
+
+// The items of a list that stand outside the entry's words, in order.
+std::vector<text_match> beside_words(const std::vector<text_match>* items, const entry_words& words)
 {
     std::vector<text_match> beside;
     if (items != nullptr)
         for (const text_match& item : *items)
-            if (!in_words_of(item, chunk))
+            if (!in_entry_words(item, words))
                 beside.push_back(item);
     return beside;
 }
 
-// The first item of the list in the chunk's own words; null when none is.
-const text_match* first_in_words(const std::vector<text_match>* items, const text_match& chunk)
+// The first item of the list in the entry's words; null when none is.
+const text_match* first_in_words(const std::vector<text_match>* items, const entry_words& words)
 {
     if (items == nullptr)
         return nullptr;
     for (const text_match& item : *items)
-        if (in_words_of(item, chunk))
+        if (in_entry_words(item, words))
             return &item;
     return nullptr;
 }
+
+// What dates an article: its date and time texts, the moments read from them, and whether
+// the page's clock ran fast.
+struct article_dating {
+    std::string date_1, date_2, time_1, time_2;
+    double dt_1 = 0.0, dt_2 = 0.0;
+    bool page_clock_fast = false;
+
+    explicit article_dating(const article& item)
+        : date_1(item.date_1), date_2(item.date_2), time_1(item.time_1), time_2(item.time_2),
+          dt_1(item.dt_1), dt_2(item.dt_2), page_clock_fast(item.page_clock_fast)
+    {
+    }
+    void put_on(article& item) const
+    {
+        item.date_1 = date_1;
+        item.date_2 = date_2;
+        item.time_1 = time_1;
+        item.time_2 = time_2;
+        item.dt_1 = dt_1;
+        item.dt_2 = dt_2;
+        item.page_clock_fast = page_clock_fast;
+    }
+};
 
 // Both texts from the chunk's own list item; false (texts unchanged) when it has no such item.
 bool take_own(const std::vector<text_match>* items, const std::pair<int, int>* own, std::string& first,
@@ -326,12 +366,11 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         return nullptr;
 
     const double now = platform::Now();
-    const std::string clock = platform::FormatDateTime("hh:mm", now);
 
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
     for (const text_match& chunk : *chunks) {
-        article item = article_for(identifier, chunk, clock, now);
+        article item = article_for(identifier, chunk, now);
         associate_nearby(links, chunk.offset, item.link1, item.link2);
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
@@ -357,13 +396,20 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         return nullptr;
 
     const double now = platform::Now();
-    const std::string clock = platform::FormatDateTime("hh:mm", now);
     const publication_stamp& published = dating.published;
+
+    // The chunks of each entry, and the dating its first chunk settled: one entry's records
+    // (its headline, its paragraph) take one date, whichever of them names a date in its words.
+    std::map<const std::pair<int, int>*, entry_words> entries;
+    for (const text_match& chunk : *chunks)
+        if (const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset))
+            entries[own].push_back(&chunk);
+    std::map<const std::pair<int, int>*, article_dating> entry_datings;
 
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
     for (const text_match& chunk : *chunks) {
-        article item = article_for(identifier, chunk, clock, now);
+        article item = article_for(identifier, chunk, now);
         const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset);
 
         // A chunk in an entry takes nothing that stands in another entry: that entry's link,
@@ -378,57 +424,69 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
             else
                 nearby(links, item.link1, item.link2);
         }
+        if (const auto settled = entry_datings.find(own); settled != entry_datings.end()) {
+            settled->second.put_on(item);
+            articles->push_back(std::move(item));
+            continue;
+        }
         // A date named in an entry's own words ("results due 18 December") is an event the
         // story tells of, not the entry's date: the entry takes it only when the page gives
         // it nothing else, no date and no time beside its words, in its item or around it.
         // (On a page of stories without entries, dates and times go by position.)
+        const entry_words no_words;
+        const entry_words& words = own != nullptr ? entries[own] : no_words;
         const std::vector<text_match> entry_dates =
-            own != nullptr ? beside_words(dates, chunk) : std::vector<text_match>{};
+            own != nullptr ? beside_words(dates, words) : std::vector<text_match>{};
         const std::vector<text_match>* own_dates = own != nullptr ? &entry_dates : dates;
         const bool own_date = take_own(own_dates, own, item.date_1, item.date_2);
         const bool own_time = take_own(times, own, item.time_1, item.time_2);
 
+        const bool stamped = published.found && !own_date && !own_time;
         if (!published.found) {
             if (!own_date)
                 nearby(own_dates, item.date_1, item.date_2);
             if (!own_time)
                 nearby(times, item.time_1, item.time_2);
             if (own != nullptr && item.date_1.empty() && item.date_2.empty()) {
-                const std::vector<text_match> entry_times = beside_words(times, chunk);
+                const std::vector<text_match> entry_times = beside_words(times, words);
                 std::string time_1, time_2;
                 if (!take_own(&entry_times, own, time_1, time_2))
                     nearby(&entry_times, time_1, time_2);
-                if (const text_match* named = first_in_words(dates, chunk);
+                if (const text_match* named = first_in_words(dates, words);
                     named != nullptr && time_1.empty() && time_2.empty())
                     item.date_1 = item.date_2 = named->text;
             }
-        } else {
-            if (!own_date)
-                item.date_1 = item.date_2 = published.date_text;
-            if (!own_time)
-                item.time_1 = item.time_2 =
-                    published.has_time ? published.time_text : std::string("00:00");
-            if (!own_date && !own_time) {
-                // The page's own moment, as it wrote it: never moved to another year.
-                item.dt_1 = published.when;
-                item.page_clock_fast =
-                    date_no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
-                no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
-                item.dt_2 = item.dt_1;
-                item.date_2 = item.date_1;
-                item.time_2 = item.time_1;
-                articles->push_back(std::move(item));
-                continue;
-            }
+        } else if (stamped) {
+            // The page's own moment, as it wrote it: never moved to another year.
+            item.date_1 = item.date_2 = published.date_text;
+            item.time_1 = item.time_2 =
+                published.has_time ? published.time_text : std::string(date_without_time);
+            item.dt_1 = published.when;
+            item.page_clock_fast =
+                date_no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
+            no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
+            item.dt_2 = item.dt_1;
+            item.date_2 = item.date_1;
+            item.time_2 = item.time_1;
+        } else if (!own_date) {
+            // The entry's own time on the page's date.
+            item.date_1 = item.date_2 = published.date_text;
         }
-        // A date ahead, its year written or not ("results due 18 December", "AGM on 3
-        // February" read in November), is an event the story looks forward to: dated when read.
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", dates_ahead::kept,
-                         item.page_clock_fast);
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", dates_ahead::kept,
-                         item.page_clock_fast);
-        no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
-        no_later_than_reading(item.dt_2, item.date_2, item.time_2, now);
+        // An entry's own date without a time stands at the day's start (settle_date_time),
+        // not at the page's time.
+        if (!stamped) {
+            // A date ahead, its year written or not ("results due 18 December", "AGM on 3
+            // February" read in November), is an event the story looks forward to: dated when
+            // read.
+            settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", dates_ahead::kept,
+                             item.page_clock_fast);
+            settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", dates_ahead::kept,
+                             item.page_clock_fast);
+            no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
+            no_later_than_reading(item.dt_2, item.date_2, item.time_2, now);
+        }
+        if (own != nullptr)
+            entry_datings.emplace(own, article_dating(item));
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");

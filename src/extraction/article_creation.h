@@ -3,7 +3,8 @@
 // the chunk: the nearest one after it and the nearest one at or before it, each only within
 // the association window. A chunk before every item of a list takes the first item for both;
 // a chunk after every item takes nothing from that list. Date-times are read from the date
-// and time texts; one that is negative or in the future gets the current year, except, with
+// and time texts (a date without a time of day stands at its start, "00:00", as a dateline's
+// date alone does); one that is negative or in the future gets the current year, except, with
 // keep_written_years, a future one whose date text writes its year ("10 February 2026" on a
 // page is meant as written; the news road then reads it as an event the story looks forward
 // to, below). A chunk without a date takes the day its time (the page's, else the time of the
@@ -64,7 +65,11 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 // - a date named in a chunk's own words ("results due 18 December", "AGM on 3 February") is
 //   an event the story tells of, not its date: the chunk takes it only when the page gives
 //   nothing else (no date outside its words, no time outside them, no stamp). An entry's own
-//   time ("<time>09:40</time>") so stands, on the day the rule for clock times puts it;
+//   time ("<time>09:40</time>") so stands, on the day the rule for clock times puts it. The
+//   words are those of every chunk of the entry, and the entry is dated once: its headline and
+//   its paragraph take one date, whichever of them names a date;
+// - an entry's own date without a time of day ("30 December", "yesterday" alone) dates it at
+//   the start of that day, "00:00", neither at the reading's clock nor at the page's stamp;
 // - a time that says its own day ("2 hours ago", "yesterday 9.12am") is that moment,
 //   reckoned from the reading, whatever date stands beside it;
 // - whatever dates it, no chunk is dated after the moment the page was read: a date still

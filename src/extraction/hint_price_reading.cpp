@@ -7,7 +7,7 @@
 #include <boost/regex.hpp>
 
 #include "dates/clock_day.h"
-#include "dates/date_time_combinations.h"
+#include "dates/date_candidates.h"
 #include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "extraction/page_pieces.h"
@@ -62,6 +62,60 @@ bool is_clock_pattern(const std::string& setting)
 {
     const std::string text = stamp_expression_text(setting);
     return text == text_patterns::TIME_STAMP || text == text_patterns::FORMAT_12H;
+}
+
+// The date stamps of the text, as find_all_matches finds them, but that none begins inside a
+// number: "20 Dec 31" of "431.20 Dec 31, 2025" takes a price's decimals for the day and the
+// day for the year. The search goes on from the next character, where the date the page
+// writes is found ("Dec 31, 2025").
+std::vector<text_match> find_date_stamps(std::string_view text, const compiled_regex& dates)
+{
+    const auto in_number = [&](std::size_t at) {
+        const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+        return at > 0 && (digit(at - 1) ||
+                          (at > 1 && (text[at - 1] == '.' || text[at - 1] == ',') && digit(at - 2)));
+    };
+    std::vector<text_match> stamps;
+    std::size_t from = 0;
+    text_match match;
+    for (unsigned searches = 0; searches < 4 * max_stamp_candidates &&
+                                stamps.size() < max_stamp_candidates && from <= text.size();
+         ++searches) {
+        match = text_match{};
+        if (!find_match_from(text, from, dates, match))
+            break;
+        const auto at = static_cast<std::size_t>(match.offset);
+        if (in_number(at)) {
+            from = at + 1;
+            continue;
+        }
+        from = std::max(at + match.text.size(), at + 1);
+        stamps.push_back(std::move(match));
+    }
+    return stamps;
+}
+
+// A clock's digits are never a year: a date stamp that runs into a clock time ("31 Dec 16" of
+// "31 Dec 16:30", read as 2016) ends where the clock begins, and one that begins with a clock
+// is none. The clocks are the time stamps found and every clock time the text writes.
+void cut_dates_at_clocks(std::string_view text, const std::vector<text_match>& times,
+                         std::vector<text_match>& dates)
+{
+    for (text_match& date : dates) {
+        const auto begin = static_cast<std::size_t>(date.offset);
+        std::size_t cut = begin + date.text.size();
+        for (const text_match& time : times)
+            if (time.offset >= date.offset && static_cast<std::size_t>(time.offset) < cut)
+                cut = static_cast<std::size_t>(time.offset);
+        if (const clock_reading clock = find_clock(text, begin, cut); clock.found)
+            cut = clock.begin;
+        if (cut - begin == date.text.size())
+            continue;
+        date.text.resize(cut - begin);
+        while (!date.text.empty() && (date.text.back() == ' ' || date.text.back() == '\t'))
+            date.text.pop_back();
+    }
+    std::erase_if(dates, [](const text_match& m) { return m.text.empty(); });
 }
 
 } // namespace
@@ -171,7 +225,7 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
             if (!stamp_expression(hint.datestamp_pattern, dates))
                 prepared.usable = false;
             else
-                prepared.dates = find_all_matches(prepared.text, dates, max_stamp_candidates);
+                prepared.dates = find_date_stamps(prepared.text, dates);
         }
         if (!hint.timestamp_pattern.empty()) {
             if (!stamp_expression(hint.timestamp_pattern, times))
@@ -196,6 +250,7 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
             clock_of_match(prepared.text, stamp);
         if (is_clock_pattern(hint.timestamp_pattern))
             add_clock_times(prepared.text, prepared.times);
+        cut_dates_at_clocks(prepared.text, prepared.times, prepared.dates);
         return prepared;
     });
 }
@@ -237,15 +292,18 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     // A zone the page names beside its clock says more than the hint's hours.
     const clock_text_reading clock = read_clock_text(time.text);
     const double shift = clock.zone.named ? 0.0 : hours / 24.0;
-    if (prepared->dates.empty() || clock.relative.stated()) {
-        // A clock time alone, shifted to our zone first: the day is the reader's, or the one
-        // the time says itself ("2 hours ago", "yesterday 9.12am").
-        result.record.time = clock.moment(platform::Now(), shift);
-    } else {
-        const text_match& date =
-            associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d);
-        result.record.time = find_date_time_in_text(date.text, time.text) + shift;
-    }
+    const double now = platform::Now();
+    // The day is the date stamp the hint ties to the price, else a date written right before
+    // the clock ("31 Dec 16:30"); a date without its year takes the year nearest the reading.
+    // Without a date it can read, the clock time is put on its day by the rule for clock times
+    // without a date, shifted to our zone first, or says its own ("2 hours ago").
+    const date_reading day =
+        prepared->dates.empty()
+            ? written_date_before(prepared->text, static_cast<std::size_t>(time.offset))
+            : read_written_date(
+                  associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d).text);
+    result.record.time =
+        day.recognised ? clock.moment_on(day.value, now, shift) : clock.moment(now, shift);
     result.record.price = price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {

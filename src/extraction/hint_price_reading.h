@@ -10,9 +10,14 @@
 //    the price: the number after the gap, never digits of the identifier;
 // 3. the date and time stamps of the text are found by the hint's patterns and the stamp
 //    belonging to the price is chosen by the hint's association modes; no time stamp means
-//    no price;
-// 4. the hint's localtime hours are added; without a date stamp, the clock time is then put
-//    on its day by the one rule for clock times without a date (dates/clock_day.h);
+//    no price. A date stamp never begins inside a number (a price's decimals are no day),
+//    and a clock's digits are never a year: a date stamp ends where a clock time begins in
+//    it ("31 Dec 16" of "31 Dec 16:30" is "31 Dec");
+// 4. the hint's localtime hours are added. The day is the date stamp's (read_written_date: a
+//    date without its year takes the year nearest the reading), or without date stamps the
+//    date written right before the clock time (written_date_before); without a date it can
+//    read, the clock time is put on its day by the one rule for clock times without a date
+//    (dates/clock_day.h);
 // 5. with a volume pattern, the volume stamp the hint's volume association mode ties to the
 //    price gives the volume (its first number); -1 when the pattern finds none. A hint
 //    without a volume pattern asks for no volume: the result carries 0, which the price road

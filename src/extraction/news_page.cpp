@@ -72,6 +72,8 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
         published = publication_stamp_in_markup(plain);
     // An entry's stamp ("2025-11-04T07:02:00Z") is read as the moment it names.
     put_time_stamps_on_the_clock(plain);
+    // So is an entry's day named without a clock ("yesterday").
+    put_named_days_on_the_calendar(plain);
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);

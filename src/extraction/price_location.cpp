@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dates/clock_day.h"
+#include "dates/date_candidates.h"
 #include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
@@ -141,13 +142,6 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     }
 
     const auto page_scans = scan(page, !teletext);
-    double volume = -1.0;
-    if (!teletext) {
-        // The volume follows the price: it starts at the white space that closes the price.
-        const int after_price = symbol.offset + static_cast<int>(symbol.text.size()) - 1;
-        if (const text_match* run = first_at_or_after(page_scans->volumes, after_price))
-            volume = string_to_double(trimmed_view(run->text, white_space));
-    }
 
     const auto& clocks = page_scans->clocks;
     if (clocks.empty())
@@ -163,7 +157,27 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     price_search_result result;
     result.found = true;
-    result.record.time = clock.moment(platform::Now(), host_zone);
+    // A date the page writes right before the clock ("30 Dec 16:35") is the price's day.
+    std::size_t date_begin = clock.begin;
+    const date_reading day = written_date_before(page, clock.begin, &date_begin);
+
+    double volume = -1.0;
+    if (!teletext) {
+        // The volume follows the price: it starts at the white space that closes the price.
+        // A date's year ("31 Dec 2025 16:30") is no volume.
+        const int after_price = symbol.offset + static_cast<int>(symbol.text.size()) - 1;
+        for (const text_match* run = first_at_or_after(page_scans->volumes, after_price);
+             run != nullptr; run = first_at_or_after(page_scans->volumes, run->offset + 1)) {
+            const auto at = static_cast<std::size_t>(run->offset) + 1;
+            if (day.recognised && at >= date_begin && at < clock.begin)
+                continue;
+            volume = string_to_double(trimmed_view(run->text, white_space));
+            break;
+        }
+    }
+    const double now = platform::Now();
+    result.record.time =
+        day.recognised ? clock.moment_on(day.value, now, host_zone) : clock.moment(now, host_zone);
     result.record.price = price;
     result.record.volume = volume;
     return result;

@@ -16,7 +16,9 @@
 // the first clock time at or after the identifier, else the page's first. A share without the
 // identifier its page kind needs finds nothing: an empty identifier would take the page's
 // first number. The clock time is moved by the zone word written with it, else by the shift,
-// and then put on its day by the one rule for clock times without a date (dates/clock_day.h).
+// on the date written right before it ("30 Dec 16:35", "31/12 16:30", "31 Dec 2025 16:30": a
+// date without its year takes the year nearest the reading), or without one put on its day by
+// the one rule for clock times without a date (dates/clock_day.h).
 #include <string>
 #include <string_view>
 #include <vector>

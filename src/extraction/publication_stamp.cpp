@@ -340,3 +340,46 @@ void put_time_stamps_on_the_clock(std::string& page)
     for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
         page.replace(at->begin, at->end - at->begin, at->text);
 }
+
+void put_named_days_on_the_calendar(std::string& page)
+{
+    // Each element's text runs from one tag to the next; rewritten from the last, so that the
+    // places of those before stay as they were.
+    struct rewrite {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::string text;
+    };
+    std::vector<rewrite> rewrites;
+    const double today = std::floor(platform::Now());
+    html_tag tag;
+    html_tag previous;
+    bool after_opening = false;
+    for (std::size_t from = 0; next_html_tag(page, from, tag); previous = tag, from = tag.end) {
+        const bool leaf = after_opening && tag.closing && tag.name == previous.name;
+        after_opening = !tag.closing;
+        if (!leaf)
+            continue;
+        const std::string_view text = std::string_view(page).substr(previous.end, tag.start - previous.end);
+        const int days_back = named_day_alone(text);
+        if (days_back >= 0) {
+            rewrites.push_back({previous.end, tag.start,
+                                platform::FormatDateTime("dd mmm yyyy", today - days_back)});
+            continue;
+        }
+        // "30/12 16:35": the date in numbers before the clock, which the page's date finders
+        // leave to prose (where "3/4" is a share of something), read as a price's is.
+        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        const clock_reading clock = find_clock(text, 0);
+        if (start == std::string_view::npos || !clock.found || clock.begin <= start ||
+            text.substr(start, clock.begin - start).find('/') == std::string_view::npos)
+            continue;
+        std::size_t date_begin = clock.begin;
+        const date_reading date = written_date_before(text, clock.begin, &date_begin);
+        if (date.recognised && date_begin == start)
+            rewrites.push_back({previous.end + start, previous.end + clock.begin,
+                                platform::FormatDateTime("dd mmm yyyy", date.value) + " "});
+    }
+    for (auto at = rewrites.rbegin(); at != rewrites.rend(); ++at)
+        page.replace(at->begin, at->end - at->begin, at->text);
+}

@@ -45,3 +45,12 @@ publication_stamp publication_stamp_in_dateline(std::string_view text);
 // computer keeping New York's clock, not 07:02 read as local. Other <time> elements are left
 // as they are. Run on the markup, before it is made text.
 void put_time_stamps_on_the_clock(std::string& page);
+
+// An element whose whole text is a day's name with no clock ("<span class="time">yesterday
+// </span>", "<time>Today</time>": an index entry's only time) gets that day's date as its
+// text, "dd mmm yyyy", of the day the page is read: the entry is dated on that day, at the
+// time a date without one stands at, not when it was read. The word in a sentence ("BP said
+// yesterday") is left as it is. So does an element whose text is a date in numbers and a
+// clock ("30/12 16:35", "30/12/2025 16:35"), its date read as a price's is (a date without its
+// year in the year nearest the reading). Run on the markup, before it is made text.
+void put_named_days_on_the_calendar(std::string& page);

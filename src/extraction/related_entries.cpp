@@ -45,8 +45,8 @@ bool holds(const element& outer, std::size_t at)
 }
 
 // The text of an element that gives an entry's time: short, and holding a clock time
-// ("09:10", "4:30 PM ET", "13 March 2024 16:30", "Updated 09:10"), not an address whose
-// host or port reads as one.
+// ("09:10", "4:30 PM ET", "13 March 2024 16:30", "Updated 09:10") or naming its day alone
+// ("yesterday"), not an address whose host or port reads as one.
 bool names_a_clock(std::string_view text)
 {
     constexpr std::size_t longest = 48;
@@ -56,7 +56,7 @@ bool names_a_clock(std::string_view text)
     while (!text.empty() && blanks.find(text.back()) != std::string_view::npos)
         text.remove_suffix(1);
     return !text.empty() && text.size() <= longest && text.find("://") == std::string_view::npos &&
-           find_clock(text, 0).found;
+           (find_clock(text, 0).found || named_day_alone(text) >= 0);
 }
 
 } // namespace

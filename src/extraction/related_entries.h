@@ -15,7 +15,7 @@ void mark_related_entries(std::string& page);
 // An index page may write its headlines as other elements than list items (an <article> or a
 // <div> for each, its time before or after its link): each element that holds exactly one
 // link and one time (a <time> element, or an element whose short text alone names a clock
-// time: a "<span>09:10</span>", a table cell), and that no larger such element holds, is an entry
+// time or a day: a "<span>09:10</span>", a "<span>yesterday</span>", a table cell), and that no larger such element holds, is an entry
 // (a table row among them), marked as a list item so that it takes its own link and time
 // rather than those of the entries around it; on a page with two or more of them, outside
 // list items. An element written as such an

@@ -208,3 +208,45 @@ TEST_F(date_candidates, guess_falls_back_to_the_fixed_forms)
 }
 
 } // namespace
+
+namespace {
+
+// The date a page writes right before a clock, and the words before a clock that are none: a
+// price, a change, a volume or a symbol is never read as a day or a year.
+TEST(date_candidates_clock, the_date_written_before_a_clock)
+{
+    fixed_clock clock(2025, 12, 31, 23, 57);
+    const struct {
+        const char* line;  // a clock "16:30" follows
+        double date;       // 0: none
+        const char* begins_at;
+    } lines[] = {
+        {"BP.L 431.20 31 Dec ", day_of(2025, 12, 31), "31 Dec"},
+        {"BP.L 431.20 2 Jan ", day_of(2026, 1, 2), "2 Jan"},
+        {"BP.L 431.20 31/12 ", day_of(2025, 12, 31), "31/12"},
+        {"BP.L 431.20 Dec 31, ", day_of(2025, 12, 31), "Dec 31"},
+        {"BP.L 431.20 31 Dec 2016 ", day_of(2016, 12, 31), "31 Dec 2016"},
+        {"BP.L 431.20 December 31st, 2024 ", day_of(2024, 12, 31), "December 31st"},
+        {"BP.L 431.20 31/12/2024 ", day_of(2024, 12, 31), "31/12/2024"},
+        {"Prices at 30 Dec ", day_of(2025, 12, 30), "30 Dec"},
+        {"BP.L 431.20 ", 0.0, ""},
+        {"BP.L 431.20 1200300 ", 0.0, ""},
+        {"BP.L 431.20 +1.5 Mar ", 0.0, ""},
+        {"BP.L 431.20 31 ", 0.0, ""},
+        {"Last trade ", 0.0, ""},
+        {"31 Dec\n", 0.0, ""},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        const std::string text = std::string(l.line) + "16:30";
+        std::size_t begin = 0;
+        const date_reading date = written_date_before(text, text.size() - 5, &begin);
+        EXPECT_EQ(date.recognised, l.date != 0.0);
+        if (!date.recognised)
+            continue;
+        EXPECT_EQ(date.value, l.date);
+        EXPECT_EQ(text.substr(begin).rfind(l.begins_at, 0), 0u);
+    }
+}
+
+} // namespace

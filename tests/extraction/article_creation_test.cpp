@@ -128,7 +128,8 @@ TEST_F(ArticleCreation, RepairIsLoggedPerDateTime)
     EXPECT_EQ(starting_with(errors(), "create article:: consistency check 1 :: failed").size(),
               1u);
     EXPECT_TRUE(starting_with(errors(), "create article:: consistency check 2").empty());
-    EXPECT_NEAR((*articles)[0].dt_2, day_of(2023, 1, 3) + clock_of(12, 0), 1e-9);
+    // A date without a time of day stands at the day's start, not at the reading's clock.
+    EXPECT_NEAR((*articles)[0].dt_2, day_of(2023, 1, 3), 1e-9);
 }
 
 } // namespace

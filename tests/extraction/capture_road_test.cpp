@@ -163,18 +163,7 @@ protected:
     // The articles of the share's news file of the day, as stored.
     std::vector<news_article> stored_news(const std::string& key, platform::TDateTime day)
     {
-        equity& share = share_of(host, key);
-        std::lock_guard hold(share);
-        const std::string file = test_support::read_bytes(
-            share.get_archive_folder() + news_file_name(share.get_symbol(), day));
-        std::vector<news_article> items;
-        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            items.emplace_back();
-            items.back().read_tagged_text(
-                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        }
-        return items;
+        return extraction_test::stored_news(share_of(host, key), day);
     }
     std::vector<std::string> stored_bodies(const std::string& key, platform::TDateTime day)
     {
@@ -394,20 +383,7 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
         EXPECT_TRUE(read);
         return statuses;
     };
-    auto news_of = [&](const std::string& key) {
-        equity& share = share_of(host, key);
-        std::lock_guard hold(share);
-        const std::string file = test_support::read_bytes(share.get_archive_folder() +
-                                                          news_file_name(share.get_symbol(), today));
-        std::vector<news_article> items;
-        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            items.emplace_back();
-            items.back().read_tagged_text(
-                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        }
-        return items;
-    };
+    auto news_of = [&](const std::string& key) { return stored_news(key, today); };
 
     std::map<std::string, std::size_t> first_counts;
     for (int pass = 0; pass < 3; ++pass) {

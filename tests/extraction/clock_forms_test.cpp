@@ -640,4 +640,180 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<3>(info.param));
     });
 
+// A date written beside a price's clock, with and without its year, on every price path, read
+// before and after midnight on new year's eve and after the new year: the price is filed on the
+// date the page writes, a date without its year in the year nearest the reading, and a clock's
+// hour is never read as the year ("31 Dec 16:30" was filed on 31 December 2016). A date still
+// ahead once read is no price of the present, and is not stored.
+enum class dated_path { quote_page, hinted_quote_page, hinted_page_without_dates, teletext_page, price_file };
+
+std::string dated_path_name(dated_path path)
+{
+    switch (path) {
+    case dated_path::quote_page: return "quote_page";
+    case dated_path::hinted_quote_page: return "hinted_quote_page";
+    case dated_path::hinted_page_without_dates: return "hinted_page_without_dates";
+    case dated_path::teletext_page: return "teletext_page";
+    case dated_path::price_file: return "price_file";
+    }
+    return "";
+}
+
+struct dated_form {
+    const char* text;
+    int month, day, hour, minute;
+    int year;  // the year written, 0 for none
+};
+
+const dated_form dated_forms[] = {
+    {"31 Dec 16:30", 12, 31, 16, 30, 0},
+    {"30 Dec 16:35", 12, 30, 16, 35, 0},
+    {"2 Jan 09:00", 1, 2, 9, 0, 0},
+    {"31/12 16:30", 12, 31, 16, 30, 0},
+    {"Dec 31 4:30 PM", 12, 31, 16, 30, 0},
+    {"31 Dec 2025 16:30", 12, 31, 16, 30, 2025},
+    {"31/12/2025 16:30", 12, 31, 16, 30, 2025},
+    {"Dec 31, 2025 4:30 PM", 12, 31, 16, 30, 2025},
+};
+
+struct dated_moment {
+    const char* what;
+    int year, month, day, hour, minute;
+};
+
+const dated_moment dated_moments[] = {
+    {"new year's eve, 23:57", 2025, 12, 31, 23, 57},
+    {"new year's day, 00:09", 2026, 1, 1, 0, 9},
+    {"2 January, 10:00", 2026, 1, 2, 10, 0},
+};
+
+class DatedPriceForms
+    : public extraction_fixture,
+      public ::testing::WithParamInterface<std::tuple<dated_path, std::size_t, std::size_t>> {
+protected:
+    void SetUp() override
+    {
+        extraction_fixture::SetUp();
+        fill_map(host);
+        host.hints = &hints;
+        const dated_moment& m = moment();
+        read_at = platform::EncodeDate(m.year, m.month, m.day) + clock_of(m.hour, m.minute);
+        // The source is made before its update is due, and read once the clock reaches it.
+        read_clock = read_at - 700.0 / 86400;
+        platform::set_clock([] { return read_clock.load(); });
+    }
+    dated_path path() const { return std::get<0>(GetParam()); }
+    const dated_form& form() const { return dated_forms[std::get<1>(GetParam())]; }
+    const dated_moment& moment() const { return dated_moments[std::get<2>(GetParam())]; }
+
+    // The written date in its year, or the year nearest the reading; -1 when that lies after
+    // the reading (not stored).
+    double expected_time() const
+    {
+        const dated_form& f = form();
+        double nearest = 0.0;
+        int years[] = {moment().year - 1, moment().year, moment().year + 1};
+        for (const int year : f.year != 0 ? std::vector<int>{f.year} : std::vector<int>(years, years + 3)) {
+            const double when = platform::EncodeDate(year, f.month, f.day) + clock_of(f.hour, f.minute);
+            if (nearest == 0.0 || std::fabs(when - read_at) < std::fabs(nearest - read_at))
+                nearest = when;
+        }
+        return nearest > read_at ? -1.0 : nearest;
+    }
+
+    double stored_price_time()
+    {
+        const std::string line = "BP.L   431.20   " + std::string(form().text) + "   1200300\n";
+        const std::string hours = " <update_rate> 600 </update_rate> <start> 0 </start> <stop> 2399.99 </stop>";
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        const auto web_source = [&](const std::string& page) {
+            server.set_page("/quotes", page);
+            return std::make_unique<web_price_source>(
+                "<base_url> " + server.url("/quotes") + " </base_url> <arg> NONE </arg>"
+                " <stocks_group> FTSE_100 </stocks_group>" + hours, &reader.http());
+        };
+        price_hint hint;
+        hint.identifier = "HINTED QUOTES";
+        hint.symbol_price_pattern = "YAHOO_INDEX";
+        hint.timestamp_pattern = "TIME_STAMP";
+        hint.assoc_sp_t = "FIRST_AFTER";
+        hint.assoc_sp_d = "FIRST_AFTER";
+        hint.localtime = "0";
+        switch (path()) {
+        case dated_path::quote_page:
+            reader.add_source(web_source("Quotes\n" + line));
+            break;
+        case dated_path::hinted_quote_page:
+            hint.datestamp_pattern = "DATE_STAMP";
+            hints.push_back(hint);
+            reader.add_source(web_source("HINTED QUOTES\n" + line));
+            break;
+        case dated_path::hinted_page_without_dates:
+            hints.push_back(hint);
+            reader.add_source(web_source("HINTED QUOTES\n" + line));
+            break;
+        case dated_path::teletext_page:
+            std::filesystem::create_directories(reader.temp_folder());
+            test_support::write_bytes(reader.temp_folder() + "/BBC2_220.txt",
+                                      " P220 BBC2\n Prices at " + std::string(form().text) +
+                                          " \n\n BP AMOCO   431.20  +2.75\n");
+            reader.add_source(std::make_unique<teletext_source>(
+                "<channel> BBC2 </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+                " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>" + hours,
+                reader.temp_folder()));
+            break;
+        case dated_path::price_file:
+            install.write_file("feed/prices.txt", line);
+            reader.add_source(std::make_unique<file_price_source>(
+                "<filename> " + install.path("feed/prices.txt") +
+                " </filename> <identifier> PRICEFILE </identifier>"
+                " <market_subgroups> FTSE_100 </market_subgroups>" + hours));
+            break;
+        }
+        return captured_price_time(reader, share_of(host, "BP.LSE"), read_clock, read_at);
+    }
+
+    static inline std::atomic<double> read_clock;
+    double read_at = 0.0;
+    test_support::computer_zone computer{"UTC"};
+    test_support::http_server server;
+    test_host host{info};
+    std::vector<price_hint> hints;
+};
+
+TEST_P(DatedPriceForms, AreFiledOnTheDateThePageWrites)
+{
+    SCOPED_TRACE(std::string("\"") + form().text + "\" through " + dated_path_name(path()) +
+                 ", read on " + moment().what);
+    const double expected = expected_time();
+    const double stored = stored_price_time();
+    if (expected < 0) {
+        EXPECT_EQ(stored, -1.0) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
+        return;
+    }
+    EXPECT_NEAR(stored, expected, 1e-7) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
+    // A page's volume follows its clock; the year of its date is none.
+    if (path() == dated_path::quote_page || path() == dated_path::price_file) {
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        EXPECT_EQ(bp.get_last_volume(), 1200300);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathAndMoment, DatedPriceForms,
+    ::testing::Combine(::testing::Values(dated_path::quote_page, dated_path::hinted_quote_page,
+                                         dated_path::hinted_page_without_dates,
+                                         dated_path::teletext_page, dated_path::price_file),
+                       ::testing::Range<std::size_t>(0, std::size(dated_forms)),
+                       ::testing::Range<std::size_t>(0, std::size(dated_moments))),
+    [](const ::testing::TestParamInfo<std::tuple<dated_path, std::size_t, std::size_t>>& info) {
+        return dated_path_name(std::get<0>(info.param)) + "_form" +
+               std::to_string(std::get<1>(info.param)) + "_moment" +
+               std::to_string(std::get<2>(info.param));
+    });
+
 } // namespace

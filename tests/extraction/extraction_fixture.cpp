@@ -3,12 +3,18 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "archive/archive_folder.h"
 #include "capture/data_reader.h"
 #include "equity/equity.h"
 #include "support/event_wait.h"
+#include "support/temp_install.h"
+#include "text/tagged_text.h"
 
 namespace extraction_test {
 
@@ -30,6 +36,21 @@ bool stop_between_passes(data_reader& reader)
 {
     return test_support::run_events_until(
         [&] { return reader.try_stop_capture(std::chrono::milliseconds(0)); });
+}
+
+std::vector<news_article> stored_news(equity& share, platform::TDateTime day)
+{
+    std::lock_guard hold(share);
+    const std::string file = test_support::read_bytes(share.get_archive_folder() +
+                                                      news_file_name(share.get_symbol(), day));
+    std::vector<news_article> items;
+    for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
+         at = find_tagged_element(file, "news_article", at.close_pos)) {
+        items.emplace_back();
+        items.back().read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+    }
+    return items;
 }
 
 std::unique_ptr<equity> extraction_fixture::make_share(const std::string& symbol,

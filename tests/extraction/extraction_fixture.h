@@ -33,6 +33,9 @@ bool stop_between_passes(data_reader& reader);
 // The rows of a day file's text: time and price.
 std::vector<std::pair<double, double>> day_file_rows(const std::string& file);
 
+// The articles of the share's news file of the day, as stored.
+std::vector<news_article> stored_news(equity& share, platform::TDateTime day);
+
 inline platform::TDateTime day_of(int year, int month, int day)
 {
     return platform::EncodeDate(year, month, day);

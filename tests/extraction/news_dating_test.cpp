@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "extraction/publication_stamp.h"
 #include "extraction/news_update.h"
 #include "extraction_fixture.h"
+#include "news/news_article.h"
 #include "news_site_pages.h"
+#include "text/tagged_text.h"
 #include "support/temp_install.h"
 
 namespace {
@@ -440,7 +444,7 @@ TEST_F(NewsDating, AnEntrysOwnTimeStandsAndADateInItsWordsIsAnEvent)
         {"Barclays investor day on 3 February 2026", "<span class=\"time\">yesterday 11.42pm</span>",
          today - 1 + clock_of(23, 42)},
         {"GSK AGM on 3 February", "", now},
-        {"Diageo pays its dividend on 30 October", "", day_of(2025, 10, 30) + clock_of(21, 30)},
+        {"Diageo pays its dividend on 30 October", "", day_of(2025, 10, 30)},
     };
     std::string list = "<ul>\n";
     int n = 0;
@@ -455,6 +459,153 @@ TEST_F(NewsDating, AnEntrysOwnTimeStandsAndADateInItsWordsIsAnEvent)
         EXPECT_NEAR(item.dt_1, r.when, 1e-9);
         EXPECT_NEAR(item.dt_2, r.when, 1e-9);
         EXPECT_LE(item.dt_1, now);
+    }
+}
+
+// Index entries whose day is named without a clock ("yesterday" alone, "30 December"), as list
+// items and as articles, read on new year's eve in the afternoon, just before midnight and just
+// after it: each story is dated on that day, at its start, in that day's file. "yesterday" used
+// to date the story when read, today; "30 December" at the reading's clock time.
+TEST_F(NewsDating, ADayNamedWithoutAClockDatesTheStoryAtThatDaysStart)
+{
+    test_host host{info};
+    fill_map(host);
+    news_extraction news(host, {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0)});
+    equity& bp = share_of(host, "BP.LSE");
+    const struct {
+        const char* written;
+        int days_back;  // from the day of reading; -1: the date below
+        double time;    // of day
+    } forms[] = {
+        {"<span class=\"time\">yesterday</span>", 1, 0.0},
+        {"<time>Yesterday</time>", 1, 0.0},
+        {"<span class=\"time\">Today</span>", 0, 0.0},
+        {"<span class=\"time\">30 December</span>", -1, 0.0},
+        {"<span class=\"time\">30 Dec 2025</span>", -1, 0.0},
+        {"<span class=\"time\">yesterday 9.12pm</span>", 1, clock_of(21, 12)},
+        // With a clock the day is the date's, its hour no year.
+        {"<span class=\"time\">30 Dec 16:35</span>", -1, clock_of(16, 35)},
+        {"<span class=\"time\">30/12 16:35</span>", -1, clock_of(16, 35)},
+        {"<span class=\"time\">30/12/2025 16:35</span>", -1, clock_of(16, 35)},
+    };
+    const struct {
+        const char* what;
+        const char* open;
+        const char* close;
+        const char* entry;  // %L link, %H headline, %T time
+    } layouts[] = {
+        {"list items", "<ul>\n", "</ul>\n", "<li><a href=\"%L\">%H</a> %T</li>\n"},
+        {"articles", "<section>\n", "</section>\n",
+         "<article class=\"story\"><h2><a href=\"%L\">%H</a></h2>\n%T</article>\n"},
+    };
+    const auto fill = [](std::string text, const std::string& link, const std::string& headline,
+                         const std::string& time) {
+        for (const auto& [mark, value] : {std::pair{"%L", &link}, {"%H", &headline}, {"%T", &time}})
+            text.replace(text.find(mark), 2, *value);
+        return text;
+    };
+    const double moments[] = {day_of(2025, 12, 31) + clock_of(13, 59),
+                              day_of(2025, 12, 31) + clock_of(23, 57),
+                              day_of(2026, 1, 1) + clock_of(0, 9)};
+    int story = 0;
+    for (const double read : moments)
+        for (const auto& layout : layouts)
+            for (const auto& form : forms) {
+                now = read;
+                // Each case a story of its own, so that none is a repeat of another.
+                const std::string headline =
+                    "BP Plc sells its stake in field number " + std::to_string(++story);
+                SCOPED_TRACE(headline + ", " + layout.what + ", " + form.written + ", read " +
+                             platform::FormatDateTime("dd/mm/yyyy hh:nn", read));
+                const std::string page = page_of(
+                    std::string(layout.open) +
+                    fill(layout.entry, "/business/abc", "Abc Holdings Plc lifts its outlook",
+                         "<time>08:47</time>") +
+                    fill(layout.entry, "/business/bp/" + std::to_string(story), headline, form.written) +
+                    fill(layout.entry, "/business/xbp", "Xbp Group warns on demand in Asia",
+                         "<time>07:15</time>") +
+                    layout.close);
+                news.update_news(site, page, "FTSE_100", site);
+                const double day = form.days_back < 0 ? day_of(2025, 12, 30)
+                                                      : std::floor(read) - form.days_back;
+                const double expected = day + form.time;
+                int found = 0;
+                for (const double file_day : std::set<double>{std::floor(read) - 1, std::floor(read), day})
+                    for (const news_article& item : stored_news(bp, file_day))
+                        if (item.body == headline) {
+                            ++found;
+                            EXPECT_EQ(file_day, day) << "in the file of "
+                                                     << platform::FormatDateTime("dd/mm/yyyy", file_day);
+                            // As stored, to 12 digits.
+                            EXPECT_NEAR(item.dt_1, expected, 1e-6)
+                                << platform::FormatDateTime("dd/mm/yyyy hh:nn", item.dt_1);
+                            EXPECT_NEAR(item.dt_2, expected, 1e-6);
+                        }
+                EXPECT_EQ(found, 1);
+            }
+}
+
+// One index entry's records (its headline and its paragraph) take one date, whichever of them
+// names a date in its words: the entry's own time stands for both, and without one both take the
+// named date, or the reading when it lies ahead. The record without the date used to keep
+// 09:40 while the other was dated when read ("18 December 09:40 lies after the reading").
+TEST_F(NewsDating, AnEntrysRecordsTakeOneDate)
+{
+    const struct {
+        const char* headline;
+        const char* time;  // the entry's own, "" for none
+        const char* paragraph;
+        double when;
+    } entries[] = {
+        {"BP Plc results due 18 December", "<time>09:40</time>",
+         "BP Plc will report its full-year figures to shareholders in London.", today + clock_of(9, 40)},
+        {"Unilever names a new chair for its board", "<time>10:15</time>",
+         "Unilever will hold its capital markets day on 18 December in London.", today + clock_of(10, 15)},
+        {"GSK holds its AGM on 3 February", "",
+         "GSK will put its new pay policy to a vote of shareholders.", now},
+        {"Diageo paid its dividend on 30 October", "",
+         "Diageo said the payment went to more than a million holders.", day_of(2025, 10, 30)},
+        {"Tesco opens ten stores in the north", "",
+         "Tesco opened the stores on 2 November in Leeds and York.", day_of(2025, 11, 2)},
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string&, const std::string&, const std::string&,
+                                  const std::string&)> write;
+    } layouts[] = {
+        {"list items", [](const std::string& link, const std::string& headline,
+                          const std::string& time, const std::string& paragraph) {
+             return "<li><a href=\"" + link + "\">" + headline + "</a> " + time + "<p>" + paragraph +
+                    "</p></li>\n";
+         }},
+        {"articles", [](const std::string& link, const std::string& headline,
+                        const std::string& time, const std::string& paragraph) {
+             return "<article class=\"story\"><h2><a href=\"" + link + "\">" + headline +
+                    "</a></h2>" + time + "<p>" + paragraph + "</p></article>\n";
+         }},
+    };
+    for (const auto& layout : layouts) {
+        std::string body = "<section><ul>\n";
+        int n = 0;
+        for (const auto& e : entries)
+            body += layout.write("/business/" + std::to_string(++n), e.headline, e.time, e.paragraph);
+        body += "</ul></section>";
+        const auto articles = articles_of(page_of(body));
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(layout.what) + ": " + e.headline);
+            const article headline = with_body(articles, e.headline);
+            const article paragraph =
+                with_body(articles, std::string(e.paragraph).substr(0, std::strlen(e.paragraph) - 1));
+            for (const article* item : {&headline, &paragraph}) {
+                SCOPED_TRACE(item->body);
+                EXPECT_NEAR(item->dt_1, e.when, 1e-9)
+                    << platform::FormatDateTime("dd/mm/yyyy hh:nn", item->dt_1);
+                EXPECT_NEAR(item->dt_2, e.when, 1e-9);
+            }
+            EXPECT_EQ(headline.time_1, paragraph.time_1);
+            EXPECT_EQ(headline.date_1, paragraph.date_1);
+        }
     }
 }
 
