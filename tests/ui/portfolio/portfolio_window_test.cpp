@@ -642,8 +642,14 @@ TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
     EXPECT_EQ(dialogs->file_requests[1].folder, install.path("portfolio/exports"));
 
     load("bob");
+    // The dialog starts where the Task Processor says an analyser it could not file is kept.
+    std::filesystem::create_directories(install.path("analysers_not_filed"));
     dialogs->file_answers = {file};
     window->ImportAnalyzerMI->trigger();
+    ASSERT_EQ(dialogs->file_requests.size(), 3u);
+    EXPECT_TRUE(std::filesystem::equivalent(dialogs->file_requests[2].folder,
+                                            install.path("analysers_not_filed")))
+        << dialogs->file_requests[2].folder;
     ASSERT_EQ(bob.get_analyzers().size(), 1u);
     EXPECT_EQ(bob.get_analyzers()[0]->get_unique_id(), "ST45355.5");
     EXPECT_EQ(bob.get_analyzers()[0]->get_target(), "BARC.LSE");
