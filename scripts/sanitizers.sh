@@ -87,7 +87,10 @@ run_suites() {
       parallel_run "$name" run_shard "$what" "$name" "$program" "$shards" "$index" "${options[@]}"
     done
   done <"$list"
-  parallel_finish
+  local status=0
+  parallel_finish || status=$?
+  "$here/scripts/skipped-cases.sh" "$parallel_dir/skipped"
+  return $status
 }
 
 # run_shard <what> <name> <program> <shards> <index> [options...]: one shard of a suite's
@@ -100,7 +103,9 @@ run_shard() {
   start=$(date +%s)
   (
     cd "$(dirname "$program")"
-    GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" timeout 900 "$program" --gtest_brief=1 "$@"
+    GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
+      VELMORA_SKIPPED_FILE="$parallel_dir/skipped/$name.txt" \
+      timeout 900 "$program" --gtest_brief=1 "$@"
   ) >"$log" 2>&1 || status=$?
   if [ $status -eq 0 ]; then
     echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"

@@ -27,7 +27,11 @@ status=0
 # Every process the tests start carries this run's mark; whatever still runs after them
 # fails the run (and is ended).
 mark="$(date +%s%N)-$$"
+# The cases that skip (each shard writes its own, tests/support/skip_report.h) are listed
+# after CTest's summary, which counts their shards as passed.
+rm -rf "$build/Testing/skipped"
 VELMORA_TEST_RUN="$mark" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" || status=$?
+"$here/scripts/skipped-cases.sh" "$build/Testing/skipped"
 "$here/scripts/leftover-processes.sh" "$mark" || status=1
 echo "test time: $(( $(date +%s) - built )) s"
 exit $status

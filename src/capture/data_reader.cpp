@@ -41,6 +41,8 @@ data_reader::data_reader(const program_context& context, stall_watchdog::clock_f
 {
     sources_.reserve(200);
     http_.read_proxy_list();
+    status_notice_ = std::make_unique<platform::coalesced_notice>(
+        status_interval, [this] { show_capture_status(); });
     thread_ = std::make_unique<DataThread>(*this);
 }
 
@@ -312,6 +314,11 @@ void data_reader::note_update_yield(const data_source* source, const capture_yie
             listed->set_update_yield(yield);
             return;
         }
+}
+
+void data_reader::post_capture_status()
+{
+    status_notice_->notify();
 }
 
 void data_reader::show_capture_status()

@@ -30,6 +30,7 @@
 #include "capture/source_presets.h"
 #include "capture/source_update_handler.h"
 #include "capture/stall_watchdog.h"
+#include "platform/coalesced_notice.h"
 #include "platform/locks.h"
 
 class program_context;
@@ -195,8 +196,11 @@ public:
 
     // The receiver of captured texts (the main window's dispatch); null drops them.
     void set_update_handler(source_update_handler* handler);
-    // Run on the window thread after every pass (the window's status refresh).
+    // Run on the window thread after passes (the window's status refresh): at most one call
+    // waits at a time and the calls come no closer than status_interval, so a window busy
+    // for a while finds one call, which reads the latest status.
     void set_status_handler(std::function<void()> handler);
+    static constexpr std::chrono::milliseconds status_interval{100};
     // On the capture thread: hands the text to the receiver, with the pause at which the
     // receiver lets Stop in between items; then keeps the text as the buffer text, counts its
     // characters and keeps the kind. Answers what the receiver says the text yielded; without
@@ -204,8 +208,11 @@ public:
     capture_yield pass_update_to_main(const captured_text& captured) override;
     // On the capture thread: notes the yield on the source, when it is still listed.
     void note_update_yield(const data_source* source, const capture_yield& yield) override;
-    // On the window thread, through the thread's synchronised call.
-    void show_capture_status() override;
+    // On the capture thread after each pass: the status handler is called on the window
+    // thread (show_capture_status), and the thread goes on at once.
+    void post_capture_status() override;
+    // On the window thread: runs the status handler.
+    void show_capture_status();
     capture_status status() const;
 
     // ---- the capture thread ----
@@ -297,6 +304,8 @@ private:
 
     mutable std::mutex status_mutex_;
     capture_status status_;
+    // Made before the thread and destroyed after it has ended.
+    std::unique_ptr<platform::coalesced_notice> status_notice_;
 
     std::mutex update_mutex_;
     std::chrono::milliseconds pass_pause_{DataThread::default_pause};

@@ -88,7 +88,7 @@ DataThread::pass_end DataThread::run_pass()
     }
 
     pause();
-    show_status();
+    post_status();
     if (terminated()) {
         set_return_value(4);
         return pass_end::leave;
@@ -177,10 +177,10 @@ void DataThread::pass_update()
     }
 }
 
-void DataThread::show_status()
+void DataThread::post_status()
 {
     try {
-        synchronize([this] { reader_.show_capture_status(); });
+        reader_.post_capture_status();
     } catch (const std::exception& e) {
         log_error(std::string("datathread status : ") + e.what());
     } catch (...) {

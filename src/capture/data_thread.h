@@ -4,17 +4,18 @@
 // market subgroups, sorts the list so the most overdue source leads the next pass, hands a
 // non-empty text to the main window's dispatch with the update-in-progress flag raised
 // (lowered only while the receiver pauses between items at the pause handed over with the
-// text), and runs the window's status refresh on the window thread, waiting for it.
+// text), and posts the window's status refresh to the window thread. It never waits for the
+// window thread: a window busy for seconds (an export on it) holds up no share's reads.
 //
 // The "IsReading" event is set from the start of a pass's selection until the sources lock
 // is released at its end, so the window's Stop can tell a thread that is choosing or
-// updating a source (Stop then gives up) from one that is past that point. While the window
-// thread runs Stop, a thread past its selection waits at its status call and cannot begin
-// another; a thread that the gate closes on while it waits for the sources lock lets the lock
+// updating a source (Stop then gives up) from one that is past that point. A thread past its
+// selection when Stop closes the gate finishes its pass and waits at the gate at the top of
+// the next; a thread that the gate closes on while it waits for the sources lock lets the lock
 // go again without choosing anything.
 //
 // The return value tells where the loop ended: 1 terminated at the top of a pass, 2 after
-// the selection, 3 after the hand-over, 4 after the status call, 5 directly after a source's
+// the selection, 3 after the hand-over, 4 after the status was posted, 5 directly after a source's
 // update (the pass ends at once, leaving the event set); 0 when terminated before a pass.
 //
 // An exception from a source's update or from the hand-over is logged and the thread goes on
@@ -45,8 +46,8 @@ public:
     virtual void clear_updating_flag() = 0;
     virtual capture_yield pass_update_to_main(const captured_text& captured) = 0;
     virtual void note_update_yield(const data_source* source, const capture_yield& yield) = 0;
-    // On the window thread (the thread waits for it).
-    virtual void show_capture_status() = 0;
+    // Any thread, without waiting: the window shows the latest status at its next turn.
+    virtual void post_capture_status() = 0;
 
 protected:
     ~capture_loop_host() = default;
@@ -80,7 +81,7 @@ private:
     // False when the thread was told to terminate during the update (return value 5).
     bool select_and_update();
     void pass_update();
-    void show_status();
+    void post_status();
 
     capture_loop_host& reader_;
     std::atomic<std::chrono::milliseconds> pause_{default_pause};

@@ -184,6 +184,9 @@ public:
     // what the portfolio's file now holds, and last, when a write failed, what was not
     // imported and why, the file being left as it was.
     analyzer_import_result import_analyzers(const std::string& path);
+    // Where the file dialog of Import Analyzer starts: the folder the Task Processor names as
+    // the place of an analyser that could not be filed, while it is there, else temp/.
+    std::string import_folder() const;
     // The report file of the selected analyser; "" without a selection.
     std::string report_path() const;
     void create_account();

@@ -16,6 +16,7 @@
 
 #include "analysis/analyzer.h"
 #include "analysis/stochastic_analyzer.h"
+#include "analysis/task.h"
 #include "platform/bitmap.h"
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
@@ -385,6 +386,13 @@ bool portfolio_view::export_analyzer(const std::string& path)
 std::string portfolio_view::export_folder(const std::string& user_folder) const
 {
     return platform::export_start_folder(last_export_folder_, user_folder);
+}
+
+std::string portfolio_view::import_folder() const
+{
+    const std::string kept = unfiled_results_folder(install_dir_);
+    std::error_code ec;
+    return std::filesystem::is_directory(kept, ec) ? kept : temp_folder_;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "capture/data_reader.h"
@@ -41,7 +42,8 @@ inline std::string block_of(const data_source& source)
     return out.str();
 }
 
-// Runs the window thread's synchronised calls until the condition holds; false on time-out.
+// Runs the window thread's events and synchronised calls until the condition holds; false on
+// time-out.
 inline bool pump_until(const std::function<bool()>& condition,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
@@ -49,6 +51,7 @@ inline bool pump_until(const std::function<bool()>& condition,
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
+        QCoreApplication::processEvents();
         platform::process_synchronised_calls();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "capture_fixture.h"
 #include "platform/errors.h"
 #include "platform/locks.h"
+#include "support/event_wait.h"
 #include "support/http_server.h"
 
 namespace capture_test {
@@ -30,7 +32,7 @@ struct hand_over {
 // The main window's dispatch as the tests see it: records every text, and can throw.
 class recording_handler : public source_update_handler {
 public:
-    capture_yield handle_captured_text(const captured_text& captured, handover_pause&) override
+    capture_yield handle_captured_text(const captured_text& captured, handover_pause& pauses) override
     {
         std::function<void(int)> thrower;
         int index = 0;
@@ -43,6 +45,8 @@ public:
         }
         if (thrower)
             thrower(index);
+        if (at_call)
+            at_call(index, pauses);
         return {};
     }
 
@@ -65,6 +69,8 @@ public:
     }
 
     std::function<void(int call)> throw_on_call;
+    // Run on the capture thread inside the hand-over of the call-th text.
+    std::function<void(int call, handover_pause&)> at_call;
 
 private:
     mutable std::mutex mutex_;
@@ -81,26 +87,14 @@ protected:
         reader->set_update_handler(&handler);
         reader->set_status_handler([this] {
             EXPECT_TRUE(platform::is_main_thread());
-            {
-                std::lock_guard lock(status_mutex);
-                handed_over_at_status.push_back(handler.count());
-            }
-            if (at_status)
-                at_status();
+            ++status_calls;
         });
     }
 
-    std::size_t status_calls()
-    {
-        std::lock_guard lock(status_mutex);
-        return handed_over_at_status.size();
-    }
+    long passes() { return reader->capture_thread().passes(); }
 
     recording_handler handler;
-    // Run on the window thread inside each status call, while the thread waits for it.
-    std::function<void()> at_status;
-    std::mutex status_mutex;
-    std::vector<std::size_t> handed_over_at_status;
+    std::atomic<int> status_calls{0};
 };
 
 TEST_F(CaptureThread, EqualSourcesAreUpdatedInTheOrderACB)
@@ -112,8 +106,8 @@ TEST_F(CaptureThread, EqualSourcesAreUpdatedInTheOrderACB)
     reader->start_capture();
     ASSERT_TRUE(pump_until([&] { return handler.count() >= 3; }));
     // Nothing else is due: later passes hand over nothing.
-    const std::size_t calls = status_calls();
-    ASSERT_TRUE(pump_until([&] { return status_calls() > calls + 20; }));
+    const long calls = passes();
+    ASSERT_TRUE(pump_until([&] { return passes() > calls + 20; }));
     EXPECT_EQ(handler.identifiers(), (std::vector<std::string>{"A", "C", "B"}));
     const hand_over first = handler.received().front();
     EXPECT_EQ(first.text, "A text");
@@ -135,17 +129,46 @@ TEST_F(CaptureThread, EqualSourcesAreUpdatedInTheOrderACB)
     EXPECT_FALSE(reader->reading_event().is_set());
 }
 
+// The window thread runs nothing for a while (a long command on it): the passes go on and
+// due sources are read meanwhile, and once the window thread is free the status comes once,
+// however many passes it missed.
+TEST_F(CaptureThread, PassesGoOnWhileTheWindowThreadIsBusyAndTheStatusComesOnceWhenItIsFree)
+{
+    test_source* source = add_test_source("A");
+    source->set_update_rate(60);
+    advance_seconds(600);
+    reader->start_capture();
+    const auto without_the_window_thread = [](const std::function<bool()>& done) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (!done() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    ASSERT_TRUE(without_the_window_thread([&] { return handler.count() >= 1; }));
+    advance_seconds(61);
+    ASSERT_TRUE(without_the_window_thread([&] { return handler.count() >= 2 && passes() > 50; }));
+    reader->end_capture();
+    EXPECT_EQ(status_calls, 0);
+    ASSERT_TRUE(pump_until([&] { return status_calls > 0; }));
+    test_support::run_events_for(300ms);
+    EXPECT_EQ(status_calls, 1);
+    EXPECT_EQ(reader->status().buffer_text, "A text");
+}
+
 TEST_F(CaptureThread, FirstPassLooksOnlyAtTheStoredHead)
 {
     test_source* waiting = add_test_source("W");
     waiting->set_fields({.start = 0.9});  // outside its window now
-    add_test_source("D");
+    std::atomic<long> read_at_pass{0};
+    add_test_source("D", [&] {
+        read_at_pass = passes();
+        return std::string("D text");
+    });
     advance_seconds(600);
     reader->start_capture();
-    ASSERT_TRUE(pump_until([&] { return status_calls() >= 3; }));
-    std::lock_guard lock(status_mutex);
-    EXPECT_EQ(handed_over_at_status[0], 0u);  // the head was not due
-    EXPECT_EQ(handed_over_at_status[1], 1u);  // the sort brought D to the head
+    ASSERT_TRUE(pump_until([&] { return passes() >= 3 && handler.count() >= 1; }));
+    // The first pass found the head not due; its sort brought D to the head for the second.
+    EXPECT_EQ(read_at_pass, 2);
     EXPECT_EQ(handler.identifiers(), std::vector<std::string>{"D"});
 }
 
@@ -166,7 +189,7 @@ TEST_F(CaptureThread, FailuresAreLoggedAndCaptureGoesOn)
     advance_seconds(600);
     reader->start_capture();
     ASSERT_TRUE(pump_until([&] { return handler.count() >= 3; }));
-    ASSERT_TRUE(pump_until([&] { return status_calls() >= 6; }));
+    ASSERT_TRUE(pump_until([&] { return passes() >= 6; }));
     EXPECT_EQ(handler.count(), 3u);  // X gave no text and is not due again
     EXPECT_TRUE(error_logged("datathread update : source update failed : Unknown Origin : broken page"));
     EXPECT_TRUE(error_logged("datathread update : convert error"));
@@ -211,28 +234,30 @@ TEST_F(CaptureThread, NeverStartedEndsWithZero)
 
 TEST_F(CaptureThread, StopClosesTheGateOnlyPastTheSelection)
 {
-    // Stop is pressed while the thread waits at its third status call, past its selection.
-    bool tried = false;
-    bool stopped = false;
-    at_status = [&] {
-        if (!tried && status_calls() == 3) {
-            tried = true;
-            stopped = reader->try_stop_capture(20ms);
-        }
+    // Stop is pressed while the thread, past its selection, pauses in the hand-over of a text
+    // with its update-in-progress flag down.
+    std::atomic<bool> pausing{false};
+    handler.at_call = [&](int call, handover_pause& pauses) {
+        if (call != 1)
+            return;
+        pausing = true;
+        pauses.pause(1500ms);
     };
+    add_test_source("A");
+    advance_seconds(600);
     reader->start_capture();
-    ASSERT_TRUE(pump_until([&] { return tried; }));
-    at_status = nullptr;
-    EXPECT_TRUE(stopped);
+    ASSERT_TRUE(pump_until([&] { return pausing && !reader->is_updating(); }));
+    EXPECT_TRUE(reader->try_stop_capture(20ms));
     EXPECT_TRUE(activity_logged("Stop Btn : locked datathread"));
     EXPECT_TRUE(activity_logged("Stop Btn : updating off"));
-    const std::size_t stopped_at = status_calls();
-    pump_until([] { return false; }, 100ms);
-    EXPECT_LE(status_calls(), stopped_at + 1);
+    // The pass ends and the thread rests at its gate without beginning another.
+    const long stopped_at = passes();
+    ASSERT_TRUE(pump_until([&] { return reader->capture_halted(); }));
+    EXPECT_EQ(passes(), stopped_at);
     EXPECT_TRUE(reader->capture_thread().suspended());
 
     reader->start_capture();
-    ASSERT_TRUE(pump_until([&] { return status_calls() > stopped_at + 5; }));
+    ASSERT_TRUE(pump_until([&] { return passes() > stopped_at + 5; }));
     EXPECT_EQ(reader->capture_thread().wait_for(0ms), false);
 }
 
@@ -319,8 +344,8 @@ TEST_F(CaptureThread, EveryKindIsCapturedAndHandedOver)
     advance_seconds(600);
     reader->start_capture();
     ASSERT_TRUE(pump_until([&] { return handler.count() >= 5; }));
-    const std::size_t calls = status_calls();
-    ASSERT_TRUE(pump_until([&] { return status_calls() > calls + 10; }));
+    const long calls = passes();
+    ASSERT_TRUE(pump_until([&] { return passes() > calls + 10; }));
     reader->end_capture();
 
     std::map<std::string, hand_over> by_kind;
@@ -352,7 +377,7 @@ TEST_F(CaptureThread, WithoutAReceiverTextsAreDropped)
     add_test_source("A");
     advance_seconds(600);
     reader->start_capture();
-    ASSERT_TRUE(pump_until([&] { return status_calls() >= 3; }));
+    ASSERT_TRUE(pump_until([&] { return passes() >= 3; }));
     EXPECT_EQ(reader->status().received_bytes, 0);
     EXPECT_EQ(reader->status().buffer_text, "");
 }

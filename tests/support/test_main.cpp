@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/private_home.h"
+#include "support/skip_report.h"
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     const test_support::private_home home;
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    test_support::report_skipped_cases();
     return RUN_ALL_TESTS();
 }

@@ -36,6 +36,7 @@
 #include "ui/capture/create_web_price_source.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/qt_dialogs.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_broker_account.h"
@@ -339,7 +340,7 @@ void save_message_picture(const QString& name, const std::string& text, bool err
     if (window_picture_folder().isEmpty())
         return;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-                    QStringLiteral("VelmoraFree"), platform::cp1252_to_qstring(text));
+                    QStringLiteral("VelmoraFree"), platform::message_box_text(text));
     box.setObjectName(name);
     box.setWindowModality(Qt::NonModal);
     box.show();

@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,7 +25,7 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
-#include "ui/common/status_line_label.h"
+#include "ui/common/wrapped_text.h"
 #include "ui/archive/data_utility_menu_items.h"
 
 namespace utility_items = data_utility_item;
@@ -134,12 +134,15 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     columns->addWidget(operations, 1);
     rows->addLayout(columns, 1);
 
-    Progress = new job_progress(central, context_.jobs());
+    // Both lines are read to learn what an operation did and which files it could not
+    // write: whole on as many lines as the window's width asks, a long path broken inside.
+    Progress = new job_progress(central, context_.jobs(), 0, job_status_form::wrapped);
     rows->addWidget(Progress);
+    StatusText = new wrapped_label(QString::fromLatin1(utility_status_line), central);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->addWidget(StatusText);
     setCentralWidget(central);
-
-    StatusText = new status_line_label(QString::fromLatin1(utility_status_line), this);
-    statusBar()->addWidget(StatusText, 1);
 
     connect(FilterBtn, &QPushButton::clicked, this, &TDataUtility::FilterBtnClick);
     connect(UpdateBtn, &QPushButton::clicked, this, &TDataUtility::UpdateBtnClick);
@@ -200,7 +203,7 @@ void TDataUtility::run_operation(utility_operation operation)
             !group.empty())
             group_ = group;
         if (!days) {
-            StatusText->setText(QStringLiteral("The Number of Days must be a whole number"));
+            show_status(QStringLiteral("The Number of Days must be a whole number"));
             Q_EMIT OperationEnded();
             return;
         }
@@ -210,7 +213,7 @@ void TDataUtility::run_operation(utility_operation operation)
         request.group = group_;
         request.days = days_;
         if (const std::string refusal = utility_request_refusal(request); !refusal.empty()) {
-            StatusText->setText(platform::cp1252_to_qstring(refusal));
+            show_status(platform::cp1252_to_qstring(refusal));
             Q_EMIT OperationEnded();
             return;
         }
@@ -238,7 +241,7 @@ void TDataUtility::operation_ended()
         last_summary_ = done->summary();
         if (done->state() == job_state::cancelled)
             last_summary_ = "Cancelled: " + last_summary_;
-        StatusText->setText(platform::cp1252_to_qstring(last_summary_));
+        show_status(platform::cp1252_to_qstring(last_summary_));
         // The status line is too short for the reason; what could not be done is not left to
         // be read from its cut end. The message names the files, the first ten in full.
         if (const unwritten_files failures = done->failures(); !failures.empty()) {
@@ -256,14 +259,51 @@ void TDataUtility::operation_ended()
         }
     }
     jobs.remove(id);
+    fit_height_to_lines();
     setWindowTitle(caption_);
     EnableButtons();
     Q_EMIT OperationEnded();
 }
 
+void TDataUtility::show_status(const QString& text)
+{
+    StatusText->setText(text);
+    fit_height_to_lines();
+}
+
+void TDataUtility::fit_height_to_lines()
+{
+    // The boxes give up their spare room to the lines first; whatever a text of the window
+    // still lacks at its width, the window adds, a few rounds at most (a taller window shares
+    // its room among the rows anew), and never beyond its screen. The texts have their places
+    // only once the window is shown.
+    if (!isVisible())
+        return;
+    const int frame_height = frameGeometry().height() - height();
+    const int tallest = screen() != nullptr
+                            ? screen()->availableGeometry().height() - frame_height
+                            : QWIDGETSIZE_MAX;
+    for (int round = 0; round < 4 && height() < tallest; ++round) {
+        layout()->activate();
+        int missing = 0;
+        for (const QLabel* label : findChildren<QLabel*>())
+            if (label->isVisibleTo(this) && label->hasHeightForWidth())
+                missing = std::max(missing, label->heightForWidth(label->width()) - label->height());
+        if (missing <= 0)
+            return;
+        resize(width(), std::min(height() + missing, tallest));
+    }
+}
+
 void TDataUtility::ExitMIClick()
 {
     close();
+}
+
+void TDataUtility::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    fit_height_to_lines();
 }
 
 void TDataUtility::closeEvent(QCloseEvent* event)

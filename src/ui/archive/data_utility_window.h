@@ -56,10 +56,15 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void run_operation(utility_operation operation);
     void operation_ended();
+    // The window's status line says `text`, and the window grows as tall as its lines then
+    // need (within its screen), keeping its width.
+    void show_status(const QString& text);
+    void fit_height_to_lines();
 
     const program_context& context_;
     // The inputs of the last operation stay between clicks.

@@ -8,6 +8,8 @@
 
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
+#include "ui/common/status_line_label.h"
+#include "ui/common/wrapped_text.h"
 
 QString job_status_line(const job_info& info)
 {
@@ -27,7 +29,7 @@ QString job_status_line(const job_info& info)
     return own;
 }
 
-job_progress::job_progress(QWidget* parent, job_owner& jobs, int job_id)
+job_progress::job_progress(QWidget* parent, job_owner& jobs, int job_id, job_status_form form)
     : QWidget(parent), jobs_(jobs)
 {
     setObjectName(QStringLiteral("JobProgress"));
@@ -42,7 +44,10 @@ job_progress::job_progress(QWidget* parent, job_owner& jobs, int job_id)
     bar_row->addWidget(ProgressBar, 1);
     bar_row->addWidget(CancelButton);
     rows->addLayout(bar_row);
-    StatusLine = new status_line_label(QString(), this);
+    if (form == job_status_form::wrapped)
+        StatusLine = new wrapped_label(QString(), this);
+    else
+        StatusLine = new status_line_label(QString(), this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     rows->addWidget(StatusLine);
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });

@@ -39,6 +39,37 @@ QString start_folder(const std::string& folder)
 
 } // namespace
 
+QString message_box_text(const std::string& cp1252)
+{
+    const QString text = cp1252_to_qstring(cp1252);
+    constexpr qsizetype longest_whole_word = 30;
+    constexpr QChar zero_width_space(0x200B);
+    QString out;
+    out.reserve(text.size());
+    qsizetype word_start = 0;
+    const auto end_word = [&](qsizetype end) {
+        const qsizetype length = end - word_start;
+        if (length <= longest_whole_word) {
+            out += QStringView(text).mid(word_start, length);
+            return;
+        }
+        for (qsizetype i = word_start; i < end; ++i) {
+            out += text[i];
+            if (i + 1 < end && !text[i].isHighSurrogate())
+                out += zero_width_space;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isSpace()) {
+            end_word(i);
+            out += text[i];
+            word_start = i + 1;
+        }
+    }
+    end_word(text.size());
+    return out;
+}
+
 std::string user_documents_folder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -72,7 +103,7 @@ void qt_dialogs::show_message(message_kind kind, const std::string& caption, con
     run_on_main_thread([&] {
         run_modal_box([&] {
             const QString title = cp1252_to_qstring(caption);
-            const QString body = cp1252_to_qstring(text);
+            const QString body = message_box_text(text);
             switch (kind) {
             case message_kind::warning:
                 QMessageBox::warning(dialog_parent(), title, body);
@@ -92,7 +123,8 @@ void qt_dialogs::show_message(message_kind kind, const std::string& caption, con
 bool qt_dialogs::ask_yes_no(const std::string& caption, const std::string& text)
 {
     return on_window_thread<bool>([&] {
-        return QMessageBox::question(dialog_parent(), cp1252_to_qstring(caption), cp1252_to_qstring(text),
+        return QMessageBox::question(dialog_parent(), cp1252_to_qstring(caption),
+                                     message_box_text(text),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     });
 }

@@ -18,6 +18,12 @@ public:
                           const std::string& filter) override;
 };
 
+// A message's text as a message box shows it. A box wraps its text at word boundaries only and
+// widens itself to its longest word, so a long host name, web address or file path would push
+// it past the screen's edge and be cut there: such a word gets a break opportunity (a
+// zero-width space) after each character, and wraps at the box's width like the rest.
+QString message_box_text(const std::string& text);
+
 // Where the user keeps files: the documents folder when there is one, else the home folder.
 // File dialogs given no folder start there.
 std::string user_documents_folder();

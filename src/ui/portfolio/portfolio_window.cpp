@@ -455,7 +455,7 @@ void TPortfolioForm::ImportAnalyzerMIClick()
     if (!core_->current_portfolio()->refuse_change("Import Analyzer").empty())
         return;
     const std::string path = platform::current_dialogs().open_file(
-        "Import Analyzer", temp_folder_, "Analyzer files (*.anl)");
+        "Import Analyzer", core_->import_folder(), "Analyzer files (*.anl)");
     if (path.empty())
         return;
     core_->import_analyzers(path);

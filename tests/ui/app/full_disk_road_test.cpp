@@ -41,6 +41,7 @@
 #include "platform/datetime.h"
 #include "road_support.h"
 #include "support/event_wait.h"
+#include "support/skip_report.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/capture/data_reader_window.h"
@@ -186,10 +187,9 @@ TEST(FullDiskRoad, CaptureOnAFullDiskSaysSoAndStoresEachTickOnce)
     ASSERT_TRUE(inside.started) << "unshare(1) could not be started";
     ASSERT_TRUE(inside.finished);
     std::error_code ec;
-    if (inside.output.find("unshare: ") == 0 ||
-        inside.output.find("[  SKIPPED ] 1 test") != std::string::npos) {
+    if (const std::string why = test_support::skip_reason_in(inside.output); !why.empty()) {
         fs::remove_all(root, ec);
-        GTEST_SKIP() << "no tmpfs here: the output above says why";
+        GTEST_SKIP() << "no small disk could be made here: " << why;
     }
     EXPECT_TRUE(inside.passed);
     if (!HasFailure())

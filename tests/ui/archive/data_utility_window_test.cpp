@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -24,6 +25,7 @@
 #include "support/event_wait.h"
 #include "support/temp_install.h"
 #include "support/unwritable_folder.h"
+#include "support/whole_cell_text.h"
 #include "text/text_tables.h"
 #include "ui/common/job_progress.h"
 #include "ui/archive/archive_window_parts.h"
@@ -216,6 +218,22 @@ TEST_F(DataUtilityWindow, FilesThatCouldNotBeWrittenAreShownWithTheirReasons)
     EXPECT_EQ(window->StatusText->text().toStdString(), summary);
     // Nothing was written: the progress says it failed, not "Finished".
     EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Failed : " + summary);
+    // At the window's opening width both lines show it whole, the path broken where it must
+    // be, and so do the texts above them: the window grows taller for the lines.
+    const int opening_width = window->width();
+    window->show();
+    const auto every_text_whole = [&] {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                if (const auto whole = test_support::label_text_whole(*label); !whole)
+                    return whole;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(run_events_until([&] { return bool(every_text_whole()); })) << every_text_whole().message();
+    EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Failed : " + summary);
+    EXPECT_EQ(window->width(), opening_width);
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        window->grab().save(QString::fromLocal8Bit(dir) + "/DataUtility_Failed.png");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     EXPECT_EQ(messages()[0], summary);

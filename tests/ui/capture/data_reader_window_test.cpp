@@ -711,6 +711,36 @@ TEST_F(DataCapture, EveryPassShowsTheBufferItsKindColourAndTheReceivedBytes)
     EXPECT_EQ(w.BufferEdit->palette().color(QPalette::Base), QColor(215, 255, 235));
 }
 
+// A command that holds the window thread for seconds (Export Prices to File of a long chart)
+// holds up no read: while the window thread runs nothing, capture reads its source when it is
+// due again, and the window shows what came in once its thread is free.
+TEST_F(DataCapture, CaptureReadsOnTimeWhileTheWindowThreadIsBusyAndTheStatusComesAfter)
+{
+    TDataReader& w = make_window();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    add_file_source("prices.txt", 60);
+    advance_seconds(600);
+    w.StartBtn->click();
+    const auto while_the_window_thread_is_busy = [](const std::function<bool()>& done) {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (!done() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(1ms);
+        return done();
+    };
+    ASSERT_TRUE(while_the_window_thread_is_busy([&] { return handler.count >= 1; }));
+    advance_seconds(61);
+    ASSERT_TRUE(while_the_window_thread_is_busy([&] { return handler.count >= 2; }));
+    const std::int64_t bytes = w.capture().status().received_bytes;
+    EXPECT_GT(bytes, 0);
+    EXPECT_EQ(w.StatusText->text(), "Bytes Received :");  // nothing of the window ran
+    ASSERT_TRUE(pump_until([&] {
+        return w.StatusText->text().toStdString() == bytes_received_text(bytes);
+    }));
+    EXPECT_EQ(w.BufferEdit->toPlainText().toStdString(), w.capture().status().buffer_text);
+    ASSERT_TRUE(stop_capture());
+}
+
 // The Current Buffer can be read, scrolled and copied from while capture runs: the passes that
 // bring no new text leave the user's selection and scroll position alone, and a new text
 // keeps them too.

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
+#include "ui/common/qt_dialogs.h"
 
 namespace capture_window_test {
 namespace {
@@ -254,6 +258,54 @@ TEST_F(SourceDialogs, ALocaltimeBeyondADayIsRefused)
         }
         std::filesystem::remove(install.path("price_hint.info"));
     }
+}
+
+// The question about an address without a symbol, in the program's own message box: a host
+// name wider than the screen breaks inside the name, every line of the question within the box
+// and the box on the screen.
+TEST_F(SourceDialogs, TheQuestionOfAnAddressWithoutASymbolShowsALongHostWholeOnTheScreen)
+{
+    std::unique_ptr<platform::dialogs> recorder =
+        platform::install_dialogs(std::make_unique<platform::qt_dialogs>());
+    web_price_source source;
+    bool result = false;
+    TCreateWebPriceSource dialog(nullptr, context(), source, result);
+    dialog.show();
+    const std::string address = "http://quotes-" + std::string(160, 'q') + ".example/q";
+    QTest::keyClicks(dialog.BaseUrlEdit, QString::fromStdString(address));
+    bool asked = false;
+    const auto look_at = [&](QMessageBox* box) {
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        QString shown = label->text();
+        shown.remove(QChar(0x200B));
+        EXPECT_TRUE(shown.startsWith(QString::fromStdString("The address " + address +
+                                                            " carries no quote symbol")))
+            << shown.toStdString();
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
+            << box->frameGeometry().width() << " px wide";
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+            box->grab().save(QString::fromLocal8Bit(dir) + "/WebPriceSource_NoSymbolQuestion.png");
+    };
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            ADD_FAILURE() << "no question was asked";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        asked = true;
+        look_at(box);
+        box->button(QMessageBox::No)->click();
+    });
+    dialog.CreateBtn->click();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(result);
+    platform::install_dialogs(std::move(recorder));
 }
 
 TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)

@@ -47,6 +47,7 @@
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_menu_items.h"
 #include "ui/common/job_progress.h"
+#include "ui/common/status_line_label.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/app/termination_request.h"
 
@@ -1119,9 +1120,11 @@ TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
         if (seen.empty() || seen.back() != std::pair(load->progress, load->status))
             seen.emplace_back(load->progress, load->status);
         // At the window's designed size the line shows its text whole.
-        if (const job_progress* row = chart->data_progress();
-            row && row->StatusLine->shown_text() != row->StatusLine->text())
-            cut.push_back(row->StatusLine->text().toStdString());
+        if (const job_progress* row = chart->data_progress()) {
+            const auto* line = dynamic_cast<const status_line_label*>(row->StatusLine);
+            if (line != nullptr && line->shown_text() != line->text())
+                cut.push_back(line->text().toStdString());
+        }
         // Seen reading the file, it is held once the file is read, where the bar must stand
         // between the read and the written.
         if (!paused && load->status.starts_with("Reading the time-series file")) {

@@ -61,6 +61,7 @@
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
 #include "support/process_wait.h"
+#include "support/skip_report.h"
 #include "ui/common/qt_dialogs.h"
 #include "trades/composite_trade.h"
 #include "trades/trade_cell_text.h"
@@ -642,8 +643,14 @@ TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
     EXPECT_EQ(dialogs->file_requests[1].folder, install.path("portfolio/exports"));
 
     load("bob");
+    // The dialog starts where the Task Processor says an analyser it could not file is kept.
+    std::filesystem::create_directories(install.path("analysers_not_filed"));
     dialogs->file_answers = {file};
     window->ImportAnalyzerMI->trigger();
+    ASSERT_EQ(dialogs->file_requests.size(), 3u);
+    EXPECT_TRUE(std::filesystem::equivalent(dialogs->file_requests[2].folder,
+                                            install.path("analysers_not_filed")))
+        << dialogs->file_requests[2].folder;
     ASSERT_EQ(bob.get_analyzers().size(), 1u);
     EXPECT_EQ(bob.get_analyzers()[0]->get_unique_id(), "ST45355.5");
     EXPECT_EQ(bob.get_analyzers()[0]->get_target(), "BARC.LSE");
@@ -1089,8 +1096,9 @@ enum class namespace_run { inside, done, not_possible };
 
 // Runs the one case `name` of this suite again under unshare(1), in a mount namespace of its
 // own where it may mount a tmpfs, and checks that it passed there: done then; inside when this
-// is that run (the case goes on); not_possible where no namespace could be made.
-namespace_run run_in_a_mount_namespace(const char* name)
+// is that run (the case goes on); not_possible, with why in `why_not`, where no namespace
+// could be made or no tmpfs mounted.
+namespace_run run_in_a_mount_namespace(const char* name, std::string& why_not)
 {
     if (std::getenv(full_disk_variable) != nullptr)
         return namespace_run::inside;
@@ -1113,7 +1121,8 @@ namespace_run run_in_a_mount_namespace(const char* name)
     EXPECT_TRUE(inside.waitForFinished(test_support::process_bound_ms));
     const std::string output = inside.readAll().toStdString();
     std::cout << "----- inside the mount namespace -----\n" << output << "----- end -----\n";
-    if (output.starts_with("unshare: ") || output.find("[  SKIPPED ] 1 test") != std::string::npos)
+    why_not = test_support::skip_reason_in(output);
+    if (!why_not.empty())
         return namespace_run::not_possible;
     EXPECT_EQ(inside.exitCode(), 0);
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
@@ -1122,13 +1131,16 @@ namespace_run run_in_a_mount_namespace(const char* name)
 
 // The start of a case that runs on a tmpfs of its own.
 #define RUN_IN_A_MOUNT_NAMESPACE(name)                                                          \
-    switch (run_in_a_mount_namespace(name)) {                                                   \
-    case namespace_run::inside:                                                                 \
-        break;                                                                                  \
-    case namespace_run::done:                                                                   \
-        return;                                                                                 \
-    case namespace_run::not_possible:                                                           \
-        GTEST_SKIP() << "no tmpfs here: the output above says why";                            \
+    {                                                                                           \
+        std::string why_not;                                                                    \
+        switch (run_in_a_mount_namespace(name, why_not)) {                                      \
+        case namespace_run::inside:                                                             \
+            break;                                                                              \
+        case namespace_run::done:                                                               \
+            return;                                                                             \
+        case namespace_run::not_possible:                                                       \
+            GTEST_SKIP() << "no small disk could be made here: " << why_not;                   \
+        }                                                                                       \
     }
 
 // Fills the file system of `folder` to its last byte with the file `filler`.
