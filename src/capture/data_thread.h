@@ -4,7 +4,8 @@
 // market subgroups, sorts the list so the most overdue source leads the next pass, hands a
 // non-empty text to the main window's dispatch with the update-in-progress flag raised
 // (lowered only while the receiver pauses between items at the pause handed over with the
-// text), and runs the window's status refresh on the window thread, waiting for it.
+// text), and runs the window's status refresh on the window thread, waiting for it. Before the
+// hand-over, whatever the pass read, the receiver tries the work it put off at an earlier text.
 //
 // The "IsReading" event is set from the start of a pass's selection until the sources lock
 // is released at its end, so the window's Stop can tell a thread that is choosing or
@@ -44,6 +45,8 @@ public:
     virtual void set_updating_flag() = 0;
     virtual void clear_updating_flag() = 0;
     virtual capture_yield pass_update_to_main(const captured_text& captured) = 0;
+    // Work put off at an earlier text, tried at the start of every pass with the flag raised.
+    virtual void make_put_off_work() = 0;
     virtual void note_update_yield(const data_source* source, const capture_yield& yield) = 0;
     // On the window thread (the thread waits for it).
     virtual void show_capture_status() = 0;
@@ -80,6 +83,7 @@ private:
     // False when the thread was told to terminate during the update (return value 5).
     bool select_and_update();
     void pass_update();
+    void make_put_off_work();
     void show_status();
 
     capture_loop_host& reader_;
