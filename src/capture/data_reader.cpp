@@ -324,7 +324,7 @@ void data_reader::note_left_undone(const std::string& when)
             left = update_handler_->put_off_work_left();
     }
     if (!left.empty()) {
-        left += " put off while another command had the share's files: kept, and made once "
+        left += " put off while another command had its share's files: kept, and made once "
                 "capture runs again";
         log_activity("Data Capture : " + when + " : left undone : " + left);
     }

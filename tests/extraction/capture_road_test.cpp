@@ -1260,6 +1260,9 @@ TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhi
     source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
     auto reader = preset_news_reader(dispatch, {"/business"});
     read_story_while_held(*reader, [&] {
+        // The page read again meanwhile: the same correction, kept once.
+        now = today + clock_of(21, 22);
+        ASSERT_TRUE(read_every_source(*reader));
         // Stop as the window presses it, after passes that tried the correction again.
         reader->start_capture();
         reader->stop();
@@ -1273,11 +1276,12 @@ TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhi
                       .size(),
                   1u);
     });
-    EXPECT_EQ(put_off_lines(), 1u) << "said again at every pass";
+    // Said at each read of the page, not at every pass that tried it again.
+    EXPECT_EQ(put_off_lines(), 2u);
     EXPECT_TRUE(std::filesystem::exists(kept_file));
 
-    // 21:13: neither page is due, so no pass reads one.
-    now = today + clock_of(21, 13);
+    // 21:24: neither page is due, so no pass reads one.
+    now = today + clock_of(21, 24);
     EXPECT_TRUE(corrected_by_capture(*reader));
     EXPECT_EQ(starting_with(activity(), "News Update : corrected : ABC.LSE").size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(kept_file));
