@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "archive/news_file.h"
 #include "capture/source_update_handler.h"

@@ -6,8 +6,8 @@
 // left when capture stops or the program ends is said, and kept in a file that the next run
 // reads, so that it is made then.
 //
-// The capture thread keeps and makes them; the window thread asks what is left. One lock of
-// their own, never held while a share is.
+// The capture thread keeps and makes them; the window thread asks what is left. They have a
+// lock of their own, which may be taken while a share's lock is held, never the other way.
 #include <atomic>
 #include <map>
 #include <mutex>
