@@ -15,7 +15,10 @@ main_services::main_services(program_context& context)
       news_(context),
       portfolios_(context.jobs(), shares_, lists_),
       extraction_host_(make_main_extraction_host(context, shares_, lists_, news_)),
-      dispatch_(std::make_unique<source_dispatch>(*extraction_host_))
+      dispatch_(std::make_unique<source_dispatch>(
+          *extraction_host_, extraction_pauses{},
+          context.temp_folder().empty() ? std::string()
+                                        : context.temp_folder() + put_off_corrections_file))
 {
 }
 
@@ -174,6 +177,16 @@ void main_services::update_market_movers()
 }
 
 // --- Captured texts -----------------------------------------------------------------------------
+
+void main_services::make_put_off_work(handover_pause& pauses)
+{
+    dispatch_->make_put_off_work(pauses);
+}
+
+std::string main_services::put_off_work_left() const
+{
+    return dispatch_->put_off_work_left();
+}
 
 capture_yield main_services::handle_captured_text(const captured_text& captured,
                                                   handover_pause& pauses)

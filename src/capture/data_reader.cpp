@@ -306,6 +306,34 @@ capture_yield data_reader::pass_update_to_main(const captured_text& captured)
     return yield;
 }
 
+void data_reader::make_put_off_work()
+{
+    source_update_handler* handler = nullptr;
+    {
+        std::lock_guard lock(handlers_mutex_);
+        handler = update_handler_;
+    }
+    if (handler != nullptr)
+        handler->make_put_off_work(flag_pause_);
+}
+
+void data_reader::note_left_undone(const std::string& when)
+{
+    std::string left;
+    {
+        std::lock_guard lock(handlers_mutex_);
+        if (update_handler_ != nullptr)
+            left = update_handler_->put_off_work_left();
+    }
+    if (!left.empty()) {
+        left += " put off while another command had its share's files: kept, and made once "
+                "capture runs again";
+        log_activity("Data Capture : " + when + " : left undone : " + left);
+    }
+    std::lock_guard lock(status_mutex_);
+    status_.left_undone = left;
+}
+
 void data_reader::note_update_yield(const data_source* source, const capture_yield& yield)
 {
     std::lock_guard lock(sources_lock_);
@@ -380,6 +408,10 @@ bool data_reader::any_source_in_time_window(platform::TDateTime now)
 
 void data_reader::start_capture()
 {
+    {
+        std::lock_guard lock(status_mutex_);
+        status_.left_undone.clear();
+    }
     state_ = capture_state::running;
     http_.clear_abort();
     thread_->resume();
@@ -477,8 +509,12 @@ decoder_control::watch_outcome data_reader::watch_page_exporter(bool at_once)
 
 capture_state data_reader::stop()
 {
-    if (state_ == capture_state::running && !try_stop_capture(waits_.stop))
+    if (state_ != capture_state::running)
+        return state_;
+    if (!try_stop_capture(waits_.stop))
         stop_capture_soon();
+    if (state_ == capture_state::off)
+        note_left_undone("stopped");
     return state_;
 }
 
@@ -489,6 +525,7 @@ bool data_reader::finish_stopping()
     // The thread rests at its gate: the ordinary Stop goes through at once.
     try_stop_capture(std::chrono::milliseconds(0));
     state_ = capture_state::off;
+    note_left_undone("stopped");
     return true;
 }
 
@@ -537,6 +574,7 @@ void data_reader::close()
     const std::string path = locale_file("last_datasource.info");
     set_status_handler({});
     end_capture();
+    note_left_undone("closed");
     if (!path.empty() && !keeps_saved_sources(path))
         write_sources(path);
     {

@@ -42,6 +42,10 @@ struct capture_status {
     source_kind last_kind = source_kind::unknown;  // kind of the last text handed over
     // Shares of the last price text whose prices could not be stored in the archive.
     int unsaved_shares = 0;
+    // What capture left undone when it last stopped or ended (work the receiver put off while
+    // another command had a share's files), as the window and the log say it; "" for nothing,
+    // and while capture runs.
+    std::string left_undone;
 };
 
 // Whether capture runs, as the window's Start and Stop show it.
@@ -206,6 +210,8 @@ public:
     // characters and keeps the kind. Answers what the receiver says the text yielded; without
     // a receiver, nothing happens and the yield is unknown.
     capture_yield pass_update_to_main(const captured_text& captured) override;
+    // On the capture thread: the receiver tries the work it put off at an earlier text.
+    void make_put_off_work() override;
     // On the capture thread: notes the yield on the source, when it is still listed.
     void note_update_yield(const data_source* source, const capture_yield& yield) override;
     // On the capture thread after each pass: the status handler is called on the window
@@ -267,6 +273,9 @@ private:
     void set_updating_flag() override;
     void clear_updating_flag() override;
     bool holds_teletext_source();
+    // Once capture is off or ended: what the receiver left undone, logged when there is
+    // something, kept for the status (capture_status::left_undone).
+    void note_left_undone(const std::string& when);
     // Logs a problem that is not "" and keeps it as the source file problem.
     void note_source_file_problem(const std::string& problem);
     // Under the sources lock: the listing order follows the list (sources gone are dropped,

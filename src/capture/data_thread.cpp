@@ -72,6 +72,7 @@ DataThread::pass_end DataThread::run_pass()
 
     pause();
     reader_.set_updating_flag();
+    make_put_off_work();
     if (!text_.empty()) {
         pass_update();
     } else if (updated_ != nullptr && read_in_pass_) {
@@ -174,6 +175,17 @@ void DataThread::pass_update()
         log_error(std::string("datathread update : std::exception : ") + e.what());
     } catch (...) {
         log_error("datathread update : unknown error");
+    }
+}
+
+void DataThread::make_put_off_work()
+{
+    try {
+        reader_.make_put_off_work();
+    } catch (const std::exception& e) {
+        log_error(std::string("datathread : put-off work : ") + e.what());
+    } catch (...) {
+        log_error("datathread : put-off work : unknown error");
     }
 }
 

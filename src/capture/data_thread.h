@@ -6,6 +6,8 @@
 // (lowered only while the receiver pauses between items at the pause handed over with the
 // text), and posts the window's status refresh to the window thread. It never waits for the
 // window thread: a window busy for seconds (an export on it) holds up no share's reads.
+// Before the hand-over, whatever the pass read, the receiver tries the work it put off at an
+// earlier text.
 //
 // The "IsReading" event is set from the start of a pass's selection until the sources lock
 // is released at its end, so the window's Stop can tell a thread that is choosing or
@@ -45,6 +47,8 @@ public:
     virtual void set_updating_flag() = 0;
     virtual void clear_updating_flag() = 0;
     virtual capture_yield pass_update_to_main(const captured_text& captured) = 0;
+    // Work put off at an earlier text, tried at the start of every pass with the flag raised.
+    virtual void make_put_off_work() = 0;
     virtual void note_update_yield(const data_source* source, const capture_yield& yield) = 0;
     // Any thread, without waiting: the window shows the latest status at its next turn.
     virtual void post_capture_status() = 0;
@@ -82,6 +86,7 @@ private:
     bool select_and_update();
     void pass_update();
     void post_status();
+    void make_put_off_work();
 
     capture_loop_host& reader_;
     std::atomic<std::chrono::milliseconds> pause_{default_pause};

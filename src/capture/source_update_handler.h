@@ -63,6 +63,13 @@ public:
     virtual capture_yield handle_captured_text(const captured_text& captured,
                                                handover_pause& pauses) = 0;
 
+    // Work the receiver put off at an earlier text, while another command had a share's files
+    // (a correction of stored news), tried again: the capture thread calls this at the start
+    // of every pass, whatever the pass reads, with the update-in-progress flag raised.
+    virtual void make_put_off_work(handover_pause& /*pauses*/) {}
+    // What is left undone of it ("2 news corrections (ABC.LSE: 2)"); "" when nothing is.
+    virtual std::string put_off_work_left() const { return {}; }
+
     // A text handed over outside capture (tools, tests): its pauses only wait.
     capture_yield handle_source_update(const std::string& text, const std::string& identifier,
                                        source_kind kind, const std::string& market_subgroups)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "archive/archive_folder.h"
@@ -80,10 +81,11 @@ namespace {
 // it: in the share's turn, only tried (the caller holds the share's lock), through the
 // command's writes, whose copy takes the file's place with the folder's lock held throughout,
 // so a story appended meanwhile is never lost by the rename. `corrected` keeps the links of
-// the copy it replaces when it names none.
-news_rewrite rewrite_story(equity& share, const std::string& path, bool moves,
-                           const std::function<bool(const news_article&)>& copy_from_elsewhere,
-                           news_article& corrected, const std::function<bool()>& stop_asked)
+// the copy it replaces when it names none. Empty when another command has the share's files.
+std::optional<news_rewrite> rewrite_story(
+    equity& share, const std::string& path, bool moves,
+    const std::function<bool(const news_article&)>& copy_from_elsewhere, news_article& corrected,
+    const std::function<bool()>& stop_asked)
 {
     news_rewrite outcome = news_rewrite::stopped;
     const bool in_turn = try_in_share_turn(share.rebuild_turn(), [&] {
@@ -109,15 +111,19 @@ news_rewrite rewrite_story(equity& share, const std::string& path, bool moves,
             outcome = committed.renamed() ? news_rewrite::failed : news_rewrite::stopped;
     });
     if (!in_turn)
-        log_activity("News Update : correction put off, a command has the share's files : " +
-                     share.get_key());
+        return std::nullopt;
     return outcome;
+}
+
+news_correction stored_or_not(bool stored)
+{
+    return stored ? news_correction::made : news_correction::not_stored;
 }
 
 } // namespace
 
-bool correct_news(equity& share, const news_article& item,
-                  const std::function<bool()>& stop_asked)
+news_correction correct_news(equity& share, const news_article& item,
+                             const std::function<bool()>& stop_asked)
 {
     news_holdings& held = recent_news_of(share);
     const news_article offered = stored_news_form(item);
@@ -125,7 +131,7 @@ bool correct_news(equity& share, const news_article& item,
     const stored_news_copy* story = held.story_of(offered);
     const std::string folder = share.get_archive_folder();
     if (story == nullptr || story->rank() >= better.rank() || folder.empty())
-        return add_news(share, item);
+        return stored_or_not(add_news(share, item));
     const platform::TDateTime file_day = story->file_day;
     const std::string path = folder + news_file_name(share.get_symbol(), file_day);
     const auto copy_from_elsewhere = [&offered, &better](const news_article& old) {
@@ -135,17 +141,18 @@ bool correct_news(equity& share, const news_article& item,
     // A better copy that dates the story on another day moves it to that day's file.
     const bool moves = news_file_day(offered, platform::Date()) != file_day;
     news_article corrected = item;
-    const news_rewrite outcome =
+    const std::optional<news_rewrite> outcome =
         rewrite_story(share, path, moves, copy_from_elsewhere, corrected, stop_asked);
-    // Put off (another command has the share's files) or stopped: the file is as it was, and
-    // the better copy is offered again at the next pass.
-    if (outcome == news_rewrite::stopped)
-        return false;
-    if (outcome == news_rewrite::failed)
+    // Put off (another command has the share's files) or stopped: the file is as it was.
+    if (!outcome)
+        return news_correction::put_off;
+    if (*outcome == news_rewrite::stopped)
+        return news_correction::stopped;
+    if (*outcome == news_rewrite::failed)
         log_error("News Saving : could not correct " + path + " : " + share.log_identity());
-    if (outcome != news_rewrite::replaced || moves)
-        return add_news(share, corrected);
+    if (*outcome != news_rewrite::replaced || moves)
+        return stored_or_not(add_news(share, corrected));
     held.note_stored(stored_news_form(corrected), file_day);
     log_activity("News Update : corrected : " + share.get_key() + " : " + offered.origin_url);
-    return true;
+    return news_correction::made;
 }

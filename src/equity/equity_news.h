@@ -36,19 +36,26 @@ bool add_news(equity& share, const news_article& item);
 news_holding news_held(equity& share, const news_article& item);
 // True when the text is held (news_held is not none).
 bool holds_news(equity& share, const news_article& item);
+// What a correction came to.
+enum class news_correction {
+    made,        // the better copy is stored: in the place of the copy it corrects, or appended
+    put_off,     // another command has the share's files: nothing changed, to be made later
+    stopped,     // a stop was heard: nothing changed
+    not_stored,  // the better copy could not be written (logged)
+};
 // Puts a copy that tells the story better in the place of the copy the news files hold of its
 // text (news_held gave better_copy: the story's own copy, or a dated index entry in the place
 // of a copy that bears the moment it was read), in the day file that holds it; appended to its
 // day's file when that copy is no longer found there, and moved there when the better copy
 // dates the story on another day. A better copy that names no link keeps the links of the copy
-// it replaces. Logs "News Update : corrected : <key>"; true when stored.
+// it replaces. Logs "News Update : corrected : <key>" when made.
 // The day file is rewritten as every command rewrites a share's files: in the share's turn,
 // only tried (the caller holds the share's lock), through the command's writes, which hear
 // `stop_asked` up to the rename. While another command has the share's files (a deletion, a
-// load), or after a stop, the file is left as it was and the answer is false: the better copy
-// is offered again at the next pass.
-bool correct_news(equity& share, const news_article& item,
-                  const std::function<bool()>& stop_asked = {});
+// load) the file is left as it was and the correction is put off, unlogged: whoever asked
+// keeps it until made (the news road does, across its passes); after a stop it is left too.
+news_correction correct_news(equity& share, const news_article& item,
+                             const std::function<bool()>& stop_asked = {});
 // True when the article was written to its day's news file of the share, or to the file of
 // `file_day`.
 bool save_news(const equity& share, const news_article& item);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "equity/equity.h"
 #include "equity/equity_news.h"
@@ -102,9 +103,20 @@ std::string news_terms_expression(const std::vector<std::string>& terms)
     return expression;
 }
 
-news_extraction::news_extraction(extraction_host& host, extraction_pauses pauses)
-    : host_(host), pauses_(pauses)
+news_extraction::news_extraction(extraction_host& host, extraction_pauses pauses,
+                                 std::string put_off_file)
+    : host_(host), pauses_(pauses), put_off_(std::move(put_off_file))
 {
+}
+
+int news_extraction::make_put_off(handover_pause& pauses)
+{
+    return put_off_.make_due(host_, pauses);
+}
+
+std::string news_extraction::put_off_left() const
+{
+    return put_off_corrections_text(put_off_.left());
 }
 
 compiled_regex news_extraction::news_expression(const std::vector<std::string>& terms)
@@ -162,8 +174,17 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // place of the one stored: stored, but no new story, and not counted as one.
                 const bool correction = held == news_holding::better_copy;
                 // A story is stored or corrected whole: Stop is heard between shares, never in
-                // the middle of one story's correction.
-                const bool saved = correction ? correct_news(*share, item) : add_news(*share, item);
+                // the middle of one story's correction. A correction put off while another
+                // command has the share's files is kept until it is made.
+                bool saved = false;
+                if (!correction) {
+                    saved = add_news(*share, item);
+                } else {
+                    const news_correction outcome = correct_news(*share, item);
+                    saved = outcome == news_correction::made;
+                    if (outcome == news_correction::put_off)
+                        put_off_.keep(key, item);
+                }
                 if (saved) {
                     ++added;
                     if (!correction)

@@ -14,6 +14,7 @@
 #include "capture/source_update_handler.h"
 #include "extraction/expression_cache.h"
 #include "extraction/extraction_host.h"
+#include "extraction/put_off_corrections.h"
 #include "news/news_article.h"
 
 class equity;
@@ -51,7 +52,9 @@ struct news_pass {
 
 class news_extraction {
 public:
-    explicit news_extraction(extraction_host& host, extraction_pauses pauses = {});
+    // `put_off_file` keeps the corrections put off between runs (put_off_corrections).
+    explicit news_extraction(extraction_host& host, extraction_pauses pauses = {},
+                             std::string put_off_file = {});
 
     // Nothing happens for an empty text or subgroups text. Relative links of the page are
     // made absolute against page_address. The identifier line a source appends to its page
@@ -70,6 +73,12 @@ public:
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses, std::vector<char>& stored);
 
+    // The corrections put off while another command had a share's files, tried again (at the
+    // start of every capture pass); how many were made.
+    int make_put_off(handover_pause& pauses = waiting_pause());
+    // What is left of them: "2 news corrections (ABC.LSE: 2)"; "" when nothing is.
+    std::string put_off_left() const;
+
 private:
     // The search expression of a share's news terms; empty when there are none.
     compiled_regex news_expression(const std::vector<std::string>& terms);
@@ -80,6 +89,7 @@ private:
     extraction_host& host_;
     extraction_pauses pauses_;
     expression_cache expressions_;
+    put_off_corrections put_off_;
 };
 
 // The text without the "\n<identifier>" a source appends to its page; the text itself when

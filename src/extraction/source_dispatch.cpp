@@ -1,9 +1,12 @@
 #include "extraction/source_dispatch.h"
 
+#include <utility>
+
 #include "runtime/logs.h"
 
-source_dispatch::source_dispatch(extraction_host& host, extraction_pauses pauses)
-    : prices_(host, pauses), news_(host, pauses)
+source_dispatch::source_dispatch(extraction_host& host, extraction_pauses pauses,
+                                 std::string put_off_file)
+    : prices_(host, pauses), news_(host, pauses, std::move(put_off_file))
 {
 }
 

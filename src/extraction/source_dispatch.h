@@ -17,13 +17,19 @@
 
 class source_dispatch : public source_update_handler {
 public:
-    explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {});
+    // `put_off_file` keeps the news corrections put off between runs (news_extraction).
+    explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {},
+                             std::string put_off_file = {});
 
     // Answers how many prices the price road recorded (and for how many shares they could
     // not be stored), or how many articles the news road read and how many of them were
     // new; unknown for an unknown kind.
     capture_yield handle_captured_text(const captured_text& captured,
                                        handover_pause& pauses) override;
+
+    // The news corrections put off while another command had a share's files.
+    void make_put_off_work(handover_pause& pauses) override { news_.make_put_off(pauses); }
+    std::string put_off_work_left() const override { return news_.put_off_left(); }
 
     // The address of the news page being worked on, against which its relative links are
     // made absolute; empty after a price text.

@@ -353,7 +353,7 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     auto share = make_share();
     EXPECT_EQ(news_held(*share, box), news_holding::held);
     ASSERT_EQ(news_held(*share, own), news_holding::better_copy);
-    ASSERT_TRUE(correct_news(*share, own));
+    ASSERT_EQ(correct_news(*share, own), news_correction::made);
     const auto items = read_articles(install.read_file(share_dir() + "ABC_11-03-2024.news"));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].body, "Abc before");
@@ -416,15 +416,14 @@ TEST_F(NewsCorrection, WaitsWhileAnotherCommandHasTheSharesFiles)
     taken.get_future().wait();
     {
         const std::lock_guard guard(*share);
-        EXPECT_FALSE(correct_news(*share, own));
+        EXPECT_EQ(correct_news(*share, own), news_correction::put_off);
     }
     EXPECT_EQ(install.read_file(news_file), before);
-    EXPECT_THAT(activity().back(), HasSubstr("News Update : correction put off"));
     release.set_value();
     command.join();
 
     const std::lock_guard guard(*share);
-    ASSERT_TRUE(correct_news(*share, own));
+    ASSERT_EQ(correct_news(*share, own), news_correction::made);
     const auto items = read_articles(install.read_file(news_file));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].origin_url, own.origin_url);
@@ -437,7 +436,7 @@ TEST_F(NewsCorrection, AStopAtEveryLookLeavesTheDayFile)
     {
         // Counted on a correction that is not stopped, the file put back after.
         auto share = make_share();
-        ASSERT_TRUE(correct_news(*share, own, [&] { return ++looks, false; }));
+        ASSERT_EQ(correct_news(*share, own, [&] { return ++looks, false; }), news_correction::made);
         install.write_file(news_file, before);
     }
     // The copy and the commit.
@@ -445,7 +444,8 @@ TEST_F(NewsCorrection, AStopAtEveryLookLeavesTheDayFile)
     for (int stop_at = 1; stop_at <= looks; ++stop_at) {
         auto share = make_share();
         int asked = 0;
-        EXPECT_FALSE(correct_news(*share, own, [&] { return ++asked >= stop_at; })) << stop_at;
+        EXPECT_EQ(correct_news(*share, own, [&] { return ++asked >= stop_at; }), news_correction::stopped)
+            << stop_at;
         EXPECT_TRUE(folder_files() == files) << stop_at;
     }
 }

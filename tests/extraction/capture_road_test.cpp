@@ -31,6 +31,7 @@
 #include "platform/thread.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
+#include "support/lock_holder.h"
 #include "support/symbol_rows.h"
 #include "support/temp_install.h"
 #include "text/string_helpers.h"
@@ -62,19 +63,23 @@ protected:
     std::unique_ptr<data_reader> preset_news_reader(source_dispatch& dispatch,
                                                     std::initializer_list<std::string> paths)
     {
-        const std::string preset = test_support::read_bytes(
-            std::string(VELMORA_DEFAULT_INSTALL) + "/locale/UK/ds_wn.info");
-        const std::string post_processing = tagged_element_content(
-            preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
         auto reader = std::make_unique<data_reader>(context());
         reader->set_pass_pause(0ms);
         reader->set_update_handler(&dispatch);
         for (const std::string& path : paths)
-            reader->add_source(std::make_unique<web_news_source>(
-                source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
-                    " </post_processing>",
-                &reader->http()));
+            add_preset_news_source(*reader, path);
         return reader;
+    }
+    void add_preset_news_source(data_reader& reader, const std::string& path)
+    {
+        const std::string preset = test_support::read_bytes(
+            std::string(VELMORA_DEFAULT_INSTALL) + "/locale/UK/ds_wn.info");
+        const std::string post_processing = tagged_element_content(
+            preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
+        reader.add_source(std::make_unique<web_news_source>(
+            source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
+                " </post_processing>",
+            &reader.http()));
     }
 
     // The capture thread reads the clock while the test moves it on between passes.
@@ -1309,6 +1314,131 @@ TEST_F(CaptureRoad, AFastPagesLineReadAgainAfterARestartIsStoredOnce)
         EXPECT_NEAR(rows[0].first, day + moment.first, 1e-7);
         EXPECT_DOUBLE_EQ(rows[0].second, 431.2);
     }
+}
+
+// A story's own page read once while another command has the share's files (a deletion, a
+// load: the share's turn held): the correction of its headline, stored from the index, is put
+// off, said once, and kept. A Stop while the command still runs says what is left undone; once
+// the command has ended, the next pass makes the correction though it reads no page at all;
+// and left undone at the close, it is kept for the next run, whose first pass makes it.
+class PutOffCorrection : public CaptureRoad {
+protected:
+    void SetUp() override
+    {
+        CaptureRoad::SetUp();
+        today = day_of(2025, 11, 4);
+        // Sources made now are due from the next minute on.
+        now = today + clock_of(20, 50);
+        server.set_page("/business", news_site::index_page());
+        server.set_page(story, news_site::abc_story());
+        std::filesystem::create_directories(install.path("temp"));
+    }
+
+    // Where the headline's one stored copy was read.
+    std::vector<std::string> headline_origins()
+    {
+        std::vector<std::string> origins;
+        for (const news_article& item : stored_news("ABC.LSE", today))
+            if (item.body == headline)
+                origins.push_back(item.origin_url);
+        return origins;
+    }
+
+    // The index read at 21:00, then the story's own page at 21:11 while a command holds the
+    // share's turn, which it still holds when `while_held` runs; the reader is then off.
+    void read_story_while_held(data_reader& reader, const std::function<void()>& while_held)
+    {
+        now = today + clock_of(21, 0);
+        ASSERT_TRUE(read_every_source(reader));
+        ASSERT_EQ(headline_origins(), std::vector<std::string>{server.url("/business")});
+        test_support::lock_holder other_command(share_of(host, "ABC.LSE").rebuild_turn());
+        add_preset_news_source(reader, story);
+        now = today + clock_of(21, 11);
+        ASSERT_TRUE(read_every_source(reader));
+        EXPECT_EQ(headline_origins(), std::vector<std::string>{server.url("/business")});
+        while_held();
+        EXPECT_FALSE(other_command.timed_out()) << "capture waited for the command";
+    }
+
+    // Capture runs until the headline is the story's own copy, then stops between passes.
+    bool corrected_by_capture(data_reader& reader)
+    {
+        reader.start_capture();
+        const bool corrected = test_support::run_events_until(
+            [&] { return headline_origins() == std::vector<std::string>{server.url(story)}; });
+        return stop_between_passes(reader) && corrected;
+    }
+
+    std::size_t put_off_lines()
+    {
+        return starting_with(activity(), "News Update : correction put off, a command has the "
+                                         "share's files : ABC.LSE")
+            .size();
+    }
+
+    const std::string story = "/business/abc-holdings-outlook";
+    const std::string headline = "Abc Holdings Plc lifts its outlook as lending margins hold up";
+    const std::string kept_file = install.path("temp/put_off_news_corrections.txt");
+};
+
+TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhileSaysSo)
+{
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    auto reader = preset_news_reader(dispatch, {"/business"});
+    read_story_while_held(*reader, [&] {
+        // The page read again meanwhile: the same correction, kept once.
+        now = today + clock_of(21, 22);
+        ASSERT_TRUE(read_every_source(*reader));
+        // Stop as the window presses it, after passes that tried the correction again.
+        reader->start_capture();
+        reader->stop();
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return reader->state() == capture_state::off || reader->finish_stopping();
+        }));
+        EXPECT_EQ(reader->status().left_undone.rfind("1 news correction (ABC.LSE: 1)", 0), 0u)
+            << reader->status().left_undone;
+        EXPECT_EQ(starting_with(activity(), "Data Capture : stopped : left undone : 1 news "
+                                            "correction (ABC.LSE: 1)")
+                      .size(),
+                  1u);
+    });
+    // Said at each read of the page, not at every pass that tried it again.
+    EXPECT_EQ(put_off_lines(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(kept_file));
+
+    // 21:24: neither page is due, so no pass reads one.
+    now = today + clock_of(21, 24);
+    EXPECT_TRUE(corrected_by_capture(*reader));
+    EXPECT_EQ(starting_with(activity(), "News Update : corrected : ABC.LSE").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(kept_file));
+    reader->start_capture();
+    reader->stop();
+    ASSERT_TRUE(test_support::run_events_until(
+        [&] { return reader->state() == capture_state::off || reader->finish_stopping(); }));
+    EXPECT_EQ(reader->status().left_undone, "");
+    reader->end_capture();
+    EXPECT_EQ(headline_origins().size(), 1u);
+}
+
+TEST_F(PutOffCorrection, LeftUndoneAtTheCloseIsMadeAtTheNextRun)
+{
+    {
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+        auto reader = preset_news_reader(dispatch, {"/business"});
+        read_story_while_held(*reader, [&] { reader->close(); });
+        EXPECT_EQ(starting_with(activity(), "Data Capture : closed : left undone : 1 news "
+                                            "correction (ABC.LSE: 1)")
+                      .size(),
+                  1u);
+    }
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    EXPECT_EQ(dispatch.put_off_work_left(), "1 news correction (ABC.LSE: 1)");
+    // The next run's capture, without a source: its first passes make the correction.
+    auto reader = preset_news_reader(dispatch, {});
+    EXPECT_TRUE(corrected_by_capture(*reader));
+    reader->end_capture();
+    EXPECT_EQ(dispatch.put_off_work_left(), "");
+    EXPECT_FALSE(std::filesystem::exists(kept_file));
 }
 
 } // namespace

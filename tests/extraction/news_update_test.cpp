@@ -300,6 +300,14 @@ TEST_F(NewsUpdate, ACorrectionPutOffWhileACommandHasTheFilesIsMadeAtTheNextPass)
     EXPECT_EQ(starting_with(activity(), "News Update : corrected : BP.LSE").size(), 1u);
     // The headline and the paragraph of its page, each once.
     EXPECT_EQ(count_of(news_file("BP.LSE"), "<news_article>"), 2);
+
+    // The correction kept when it was put off, made since by the page read again, is dropped
+    // at the next try, not stored a second time.
+    EXPECT_EQ(news.put_off_left(), "1 news correction (BP.LSE: 1)");
+    EXPECT_EQ(news.make_put_off(), 0);
+    EXPECT_EQ(news.put_off_left(), "");
+    EXPECT_EQ(headline_origins(), std::vector<std::string>{own});
+    EXPECT_EQ(count_of(news_file("BP.LSE"), "<news_article>"), 2);
 }
 
 // A story's stamped page and a copy with neither stamp nor dateline (its only link the

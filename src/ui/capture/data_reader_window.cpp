@@ -50,6 +50,8 @@ std::string capture_status_text(const capture_status& status)
         text += "   NOT SAVED: prices of " + std::to_string(status.unsaved_shares) +
                 (status.unsaved_shares == 1 ? " share" : " shares") +
                 " could not be written to the archive";
+    if (!status.left_undone.empty())
+        text += "   LEFT UNDONE: " + status.left_undone;
     return text;
 }
 
@@ -248,10 +250,8 @@ void TDataReader::StopBtnClick()
 void TDataReader::StopWaitTimerTimer()
 {
     try {
-        if (capture_->finish_stopping()) {
-            StatusText->setText(platform::cp1252_to_qstring(capture_status_text(capture_->status())));
+        if (capture_->finish_stopping())
             finish_stop();
-        }
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : stop : ") + e.what());
     }
@@ -260,6 +260,8 @@ void TDataReader::StopWaitTimerTimer()
 void TDataReader::finish_stop()
 {
     StopWaitTimer->stop();
+    // Says what capture left undone, if anything.
+    StatusText->setText(platform::cp1252_to_qstring(capture_status_text(capture_->status())));
     draw_capture_state();
     if (main_.is_main_window()) {
         main_.SetDataCaptureOff();

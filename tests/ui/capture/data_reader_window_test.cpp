@@ -741,6 +741,38 @@ TEST_F(DataCapture, CaptureReadsOnTimeWhileTheWindowThreadIsBusyAndTheStatusCome
     ASSERT_TRUE(stop_capture());
 }
 
+// Work the receiver put off while another command had a share's files is tried at every pass,
+// and a Stop that leaves some of it undone says so on the status line; one that leaves none
+// says nothing of it.
+TEST_F(DataCapture, StopSaysWhatIsLeftUndone)
+{
+    struct : counting_handler {
+        void make_put_off_work(handover_pause&) override { ++tries; }
+        std::string put_off_work_left() const override
+        {
+            return undone ? "1 news correction (ABC.LSE: 1)" : "";
+        }
+        std::atomic<int> tries{0};
+        std::atomic<bool> undone{true};
+    } handler;
+    TDataReader& w = make_window();
+    w.capture().set_update_handler(&handler);
+    add_file_source("prices.txt");
+    for (const bool undone : {true, false}) {
+        SCOPED_TRACE(undone);
+        handler.undone = undone;
+        const int tried = handler.tries;
+        w.StartBtn->click();
+        ASSERT_TRUE(pump_until([&] { return handler.tries > tried + 2; }));
+        ASSERT_TRUE(stop_capture());
+        EXPECT_EQ(w.StatusText->text().contains("LEFT UNDONE: 1 news correction (ABC.LSE: 1) put "
+                                                "off while another command had its share's files"),
+                  undone)
+            << w.StatusText->text().toStdString();
+        EXPECT_TRUE(w.StatusText->text().startsWith("Bytes Received : "));
+    }
+}
+
 // The Current Buffer can be read, scrolled and copied from while capture runs: the passes that
 // bring no new text leave the user's selection and scroll position alone, and a new text
 // keeps them too.
