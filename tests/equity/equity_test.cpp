@@ -214,6 +214,13 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         EXPECT_EQ(platform::file_exists(install.path(day_file(today))), written);
         EXPECT_EQ(share->get_unsaved_count(), c.recorded && c.update == 1 ? 1 : 0);
     }
+    // A price of 0 or below is refused as no price, which the capture grid says in its words.
+    auto share = make_share();
+    for (const double price : {0.0, -1.0}) {
+        EXPECT_EQ(share->offer_price(today + clock_of(10, 0), price, 7), tick_outcome::unpriced);
+        EXPECT_EQ(share->offer_price_point({today + clock_of(10, 0), price, 7}),
+                  tick_outcome::unpriced);
+    }
 }
 
 TEST_F(Equity, RefusedTickLogsItsValues)

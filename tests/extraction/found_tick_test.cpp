@@ -237,34 +237,6 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     EXPECT_NEAR(bp.get_last_price_point().x, today + clock_of(10, 5) + 30 / 86400.0, 1e-7);
 }
 
-// A page's price of 0 or below is no price on every road: nothing is stored, and a price the
-// share was offered is counted as refused for it, which the grid says.
-TEST_P(ServerClock, APriceOfZeroOrBelowIsStoredByNoRoad)
-{
-    price_hint hinted;
-    hinted.identifier = "HINTED QUOTES";
-    hinted.symbol_price_pattern = "YAHOO_INDEX";
-    hinted.timestamp_pattern = "TIME_STAMP";
-    hinted.assoc_sp_t = "FIRST_AFTER";
-    hinted.localtime = "0";
-    price_hint table;
-    table.identifier = "YAHOO QUOTES";
-    table.preprocessing = "PREPROCESS_YAHOO_UK";
-    hints = {hinted, table};
-    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    now = today + clock_of(10, 1);
-    for (const double price : {0.0, -5.0}) {
-        SCOPED_TRACE(price);
-        const tick_tally read = dispatch.handle_captured_text(page(10, 0, price), waiting_pause()).ticks;
-        EXPECT_EQ(read.recorded(), 0);
-        EXPECT_EQ(read[tick_outcome::unpriced], read.found());
-    }
-    EXPECT_TRUE(rows().empty());
-    equity& bp = share_of(host, "BP.LSE");
-    std::lock_guard hold(bp);
-    EXPECT_EQ(bp.get_price_count(), 0);
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryRoad, ServerClock,
                          ::testing::Values(tick_road::quote_page, tick_road::hinted_page,
                                            tick_road::quote_table, tick_road::price_file,
