@@ -38,10 +38,7 @@ protected:
     void SetUp() override
     {
         archive_fixture::SetUp();
-        // The share list names ABC's subgroup for the commands that find its folder by it.
-        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
-                        "Ceefax,Teletext,Videotext\n"
-                        "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABC,ABC,ABC\n");
+        list_abc();
     }
 
     // The share as a chart reads it: its end-of-day file, the days around today and its
