@@ -122,6 +122,32 @@ time_series resampled_prices(const time_series& prices, const data_selection& se
     return std::move(*trading);
 }
 
+// The bars the end-of-day file gives of the days whose row's point the figures passed over
+// (a row the demo made, of a day a market has priced since): the day's bar is made of the
+// figures, as a day without a row.
+void drop_passed_over_rows(cta_chart_data& data, const time_series& figures)
+{
+    const auto by_time = [](const vector2D& a, const vector2D& b) { return a.x < b.x; };
+    std::vector<double> days;
+    for (const vector2D& p : data.price) {
+        if (!is_eod_price_time(p.x) || !(p.y > 0))
+            continue;
+        const auto same = std::equal_range(figures.begin(), figures.end(), p, by_time);
+        if (std::find(same.first, same.second, p) == same.second)
+            days.push_back(std::floor(p.x));
+    }
+    if (days.empty())
+        return;
+    const auto passed_over = [&](const vector2D& p) {
+        return std::binary_search(days.begin(), days.end(), std::floor(p.x));
+    };
+    for (time_series* bars : {&data.open, &data.high, &data.low, &data.close})
+        std::erase_if(*bars, passed_over);
+    std::erase_if(data.volume, [&](const vector2D& p) {
+        return passed_over(p) && std::fabs(p.x - std::floor(p.x) - eod_volume_offset) < same_time;
+    });
+}
+
 } // namespace
 
 cta_chart_data load_cta_chart_data(const data_selection& selection)
@@ -132,15 +158,20 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
     for (const vector2D& p : data.price)
         if (data.price_days.empty() || data.price_days.back() != std::floor(p.x))
             data.price_days.push_back(std::floor(p.x));
-    // The chart draws every price it has; a day's figures leave out the demo's ticks of a day
-    // a market priced.
-    const auto simulated = [&](const vector2D& p) {
-        return std::binary_search(data.simulated.begin(), data.simulated.end(), p,
-                                  simulated_tick_order);
+    // The chart draws every price it has; a day's figures are what the rule of a day's
+    // figures keeps of it.
+    const auto marks_of = [&](double day) {
+        const auto first = std::lower_bound(data.simulated.begin(), data.simulated.end(),
+                                            vector2D(day, -INFINITY), simulated_tick_order);
+        const auto last = std::lower_bound(first, data.simulated.end(),
+                                           vector2D(day + 1, -INFINITY), simulated_tick_order);
+        return std::vector<vector2D>(first, last);
     };
-    if (time_series figures = figure_prices(data.price, simulated);
-        figures.size() != data.price.size())
+    if (time_series figures = figure_prices(data.price, marks_of);
+        figures.size() != data.price.size()) {
+        drop_passed_over_rows(data, figures);
         data.figure_price = resampled_prices(figures, selection);
+    }
     data.price = resampled_prices(data.price, selection);
     if (data.price.empty())
         data.figure_price.clear();

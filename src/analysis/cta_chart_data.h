@@ -32,9 +32,10 @@ struct cta_chart_data {
     std::vector<double> price_days;
     // The demo's simulated ticks among the stored prices (simulated_tick_order).
     std::vector<vector2D> simulated;
-    // The prices a day's figures (the daily bars) are made of, resampled as `price`: on a day
-    // that holds a market's tick, without the demo's ticks of that day. Empty when they are
-    // `price` itself.
+    // The prices a day's figures (the daily bars) are made of, resampled as `price`: each day
+    // as the rule of a day's figures keeps it (archive/day_figures.h); the end-of-day file's
+    // bar of a day whose row's point they pass over is left out of open, high, low, close and
+    // volume. Empty when they are `price` itself.
     time_series figure_price;
 };
 

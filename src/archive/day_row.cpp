@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "archive/day_figures.h"
 #include "archive/day_file.h"
 #include "archive/simulated_ticks_file.h"
 
@@ -12,24 +13,21 @@ namespace {
 constexpr std::string_view day_file_ending = ".intra";
 constexpr std::string_view marks_ending = ".simulated";
 
-bool is_simulated(const std::vector<vector2D>& simulated, const std::array<double, 3>& tick)
-{
-    return std::binary_search(simulated.begin(), simulated.end(), vector2D(tick[0], tick[1]),
-                              simulated_tick_order);
-}
-
 } // namespace
 
 std::optional<day_row> day_row_of_ticks(std::vector<std::array<double, 3>> ticks,
                                         const std::vector<vector2D>& simulated)
 {
-    std::erase_if(ticks, [](const auto& tick) { return !(tick[1] > 0.0); });
-    // Once a market priced the day, its ticks alone make the row.
-    const bool real = std::any_of(ticks.begin(), ticks.end(), [&](const auto& tick) {
-        return !is_simulated(simulated, tick);
-    });
-    if (real)
-        std::erase_if(ticks, [&](const auto& tick) { return is_simulated(simulated, tick); });
+    std::vector<vector2D> points;
+    points.reserve(ticks.size());
+    for (const auto& tick : ticks)
+        points.emplace_back(tick[0], tick[1]);
+    const std::vector<bool> kept = day_figure_flags(points, simulated);
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        if (kept[i])
+            ticks[held++] = ticks[i];
+    ticks.resize(held);
     if (ticks.empty())
         return std::nullopt;
     // Captured ticks can be stored out of order; open and close go by time, not by line.

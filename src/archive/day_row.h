@@ -1,16 +1,13 @@
 #pragma once
 // The end-of-day row a day's ticks make: the one way the program makes a day's row from its
 // ticks (Update End-of-Day on a chart, Data Utilities' Update, the demo archive's rows), so
-// that none of them leaves out the rule of the day's figures. A day whose ticks include a
-// market's is made of the market's ticks alone: the demo's simulated ticks of that day (named
-// in its marks beside the day file, archive/simulated_ticks_file.h) are passed over, as every
-// other figure passes them over. A day the demo alone priced keeps its ticks: they are all the
-// share has.
+// that none of them leaves out the rule of the day's figures (archive/day_figures.h): a day
+// whose ticks include a market's is made of the market's ticks alone, a day the demo alone
+// priced keeps its ticks, and a tick of price 0 or below is no trade.
 //
 // Of the ticks kept, ordered by time: the date and open of the earliest, the close of the
 // latest, the extremes of all, and the volume of the latest that carries one (a tick's volume
-// is the day's volume so far; -1, as a teletext page gives none, carries none). Ticks of price
-// 0 or below are no trade and are left out.
+// is the day's volume so far; -1, as a teletext page gives none, carries none).
 #include <array>
 #include <optional>
 #include <string>

@@ -64,8 +64,8 @@ std::unique_ptr<time_series> data_selection::load_figure_series() const
         reload_period(share, start, end);
         share.replace_series(series_kind::price,
                              figure_prices(share.series(series_kind::price),
-                                           [&share](const vector2D& point) {
-                                               return share.is_simulated_tick(point);
+                                           [&share](double day) {
+                                               return share.simulated_ticks_of(day);
                                            }));
     });
 }

@@ -31,7 +31,8 @@ public:
     // as it was and its other five series are left empty.
     std::unique_ptr<time_series> load_series() const;
     // The same points that a day's figures are made of (equity/figure_prices.h): without the
-    // demo's ticks of a day a market priced. What analysers and the charts of changes take.
+    // demo's ticks and end-of-day row of a day a market priced, nor prices of 0 or below.
+    // What analysers and the charts of changes take.
     std::unique_ptr<time_series> load_figure_series() const;
     // The share's key, read under its lock; "" when there is no share.
     std::string get_equity_key() const;

@@ -18,6 +18,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/day_figures.h"
 #include "archive/simulated_ticks_file.h"
 #include "dates/clock_day.h"
 #include "equity/news_holdings.h"
@@ -224,19 +225,39 @@ std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platfor
 vector2D equity::get_last_price_point() const
 {
     const platform::TDateTime now = platform::Now();
+    const std::string folder = get_archive_folder();
     // Ticks recorded while a view read count with the points in place.
     const held_points prices = price_series.held();
-    const std::size_t latest = prices.latest_price_index(now);
+    std::size_t latest = prices.latest_price_index(now);
     if (latest >= prices.size())
         return {};
-    const vector2D point = prices[latest];
-    if (is_eod_price_time(point.x) ||
-        !origins.is_simulated(get_archive_folder(), symbol, point))
-        return point;
-    // The demo's tick: the newest price of its day that is a market's, when the day has one.
-    return latest_price_point(figure_points_of(prices.part_of(point.x), std::floor(point.x),
-                                               origins, get_archive_folder(), symbol),
-                              now);
+    vector2D point = prices[latest];
+    std::span<const vector2D> part = prices.part_of(point.x);
+    const auto before_day = [](std::span<const vector2D> points, double day) {
+        return points.first(static_cast<std::size_t>(
+            std::lower_bound(points.begin(), points.end(), vector2D(day, 0.0),
+                             [](const vector2D& a, const vector2D& b) { return a.x < b.x; }) -
+            points.begin()));
+    };
+    for (;;) {
+        const double day = std::floor(point.x);
+        // A price of a day the demo never priced is a figure as it stands.
+        if (point.y > 0 && !origins.any_simulated(folder, symbol, day))
+            return point;
+        // Else the newest price of its day that figures take, or of the days before when it
+        // has none.
+        const vector2D figure =
+            latest_price_point(figure_points_of(part, day, origins, folder, symbol), now);
+        if (figure != vector2D())
+            return figure;
+        part = before_day(part, day);
+        if (part.empty() && part.data() != prices.earlier.data())
+            part = prices.earlier;
+        latest = latest_price_index(part, now);
+        if (latest >= part.size())
+            return {};
+        point = part[latest];
+    }
 }
 
 std::vector<vector2D> equity::figure_prices_of(platform::TDateTime day) const
@@ -259,27 +280,23 @@ std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platfor
                                       [](const vector2D& a, const vector2D& b) {
                                           return a.x < b.x;
                                       });
-    // A day whose marks name no tick (every day of a share the demo never priced) is kept
-    // whole without a look at each of its points.
-    if (!origins.any_simulated(folder, symbol, day))
-        return std::vector<vector2D>(first, end);
-    std::vector<bool> simulated;
-    simulated.reserve(static_cast<std::size_t>(end - first));
-    bool real = false;
-    for (auto point = first; point != end; ++point) {
-        const bool tick = !is_eod_price_time(point->x);
-        simulated.push_back(tick && origins.is_simulated(folder, symbol, *point));
-        real = real || (tick && !simulated.back());
-    }
+    const std::span<const vector2D> points(first, end);
+    const std::vector<bool> figures =
+        day_figure_flags(points, origins.simulated_of(folder, symbol, day));
     std::vector<vector2D> kept;
-    kept.reserve(simulated.size());
-    for (auto point = first; point != end; ++point)
-        if (!real || !simulated[static_cast<std::size_t>(point - first)])
-            kept.push_back(*point);
+    kept.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (figures[i])
+            kept.push_back(points[i]);
     return kept;
 }
 
 } // namespace
+
+std::vector<vector2D> equity::simulated_ticks_of(platform::TDateTime day) const
+{
+    return origins.simulated_of(get_archive_folder(), symbol, std::floor(day));
+}
 
 bool equity::is_simulated_tick(vector2D point) const
 {
@@ -593,7 +610,10 @@ void equity::log_stale_tick(const std::string& update, const price_record& tick)
 equity::tick_outcome equity::refuse_tick(const std::string& update, const price_record& tick) const
 {
     log_activity(update + " : Failed : " + log_identity() + tick_log_values(tick));
-    if (!(tick.price >= 0) || !std::isfinite(tick.time) ||
+    // A price of 0 or below is no trade, as the archive's filters judge it.
+    if (std::isfinite(tick.price) && tick.price <= 0)
+        return tick_outcome::unpriced;
+    if (!(tick.price > 0) || !std::isfinite(tick.time) ||
         !beyond_clock_lead(tick.time, platform::Now()))
         return tick_outcome::refused;
     // The error log, where a user looks for what went wrong: the source's clock or its time
@@ -607,7 +627,8 @@ equity::tick_outcome equity::offer_price_point(const price_record& tick,
                                                std::optional<price_origin> origin,
                                                tick_bounds* bounds)
 {
-    if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time))
+    if (!(tick.price > 0) || !(tick.time <= latest_clock_moment(platform::Now())) ||
+        !std::isfinite(tick.time))
         return refuse_tick("Price Update(1)", tick);
     const tick_outcome outcome = record_tick(tick, origin, bounds);
     if (outcome == tick_outcome::stale)
@@ -622,7 +643,7 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
-    if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time))
+    if (!(price > 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time))
         return refuse_tick("Price Update(2)", tick);
     const tick_outcome outcome = record_tick(tick, origin, bounds);
     if (outcome == tick_outcome::stale) {

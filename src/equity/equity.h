@@ -108,16 +108,20 @@ public:
     // The share's last price, the one entry for every figure made of it (the grid, the
     // portfolio's valuation and closes, the movers): the newest stored price at or before now
     // (equity/latest_price.h: never the point of an end-of-day row in the future or behind a
-    // tick of its day), passing over the demo's simulated ticks of a day that holds a
-    // market's tick (figure_prices_of). (0, 0) when none.
+    // tick of its day), of the prices its day's figures take (figure_prices_of): the newest of
+    // those, of that day or, when it has none, of the days before. (0, 0) when none.
     vector2D get_last_price_point() const;
     double get_last_price() const { return get_last_price_point().y; }
-    // The day's points of the price series that figures are made of, in time order: every
-    // point of the day, without the simulated ticks when a tick of the day is a market's. A
-    // day whose ticks the demo alone gave keeps them: they are all the share has.
+    // The day's points of the price series that figures are made of, in time order, as the
+    // rule of a day's figures keeps them (archive/day_figures.h): without prices of 0 or
+    // below, and once a tick of the day is a market's, without the demo's simulated ticks and
+    // the point of an end-of-day row the demo made. A day the demo alone priced keeps them:
+    // they are all the share has.
     std::vector<vector2D> figure_prices_of(platform::TDateTime day) const;
     // The point is one of the demo's simulated ticks, as its day's marks name them.
     bool is_simulated_tick(vector2D point) const;
+    // The demo's simulated ticks of the day, written or due, in simulated_tick_order.
+    std::vector<vector2D> simulated_ticks_of(platform::TDateTime day) const;
     // -1 when there is no volume.
     double get_last_volume() const;
 
@@ -131,7 +135,7 @@ public:
     // A tick's time may lie ahead of now by as much as another machine's clock may run ahead
     // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
     // once. Later than that, it is refused as ahead (a clock running fast), with a line in
-    // the error log.
+    // the error log. A price of 0 or below is no trade: refused as unpriced.
     // `origin` says who gave the tick, a market or the demo's simulation (Real and simulated
     // prices, below); none for a point the share held already, put back.
     // "Price Update(1)": records a tick not later than that; never saves. Stale when the tick
@@ -147,8 +151,8 @@ public:
     {
         return fate_of(offer_price_point(tick)).recorded;
     }
-    // "Price Update(2)": records a tick of price >= 0 not later than that, then saves.
-    // Refused as offer_price_point.
+    // "Price Update(2)": records a tick not later than that, then saves. Refused as
+    // offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume,
                              std::optional<price_origin> origin = std::nullopt,
                              tick_bounds* bounds = nullptr);

@@ -1,28 +1,26 @@
 #include "equity/figure_prices.h"
 
 #include <cmath>
-#include <vector>
+#include <span>
 
-#include "archive/eod_file.h"
+#include "archive/day_figures.h"
 
 time_series figure_prices(const time_series& prices,
-                          const std::function<bool(const vector2D&)>& simulated)
+                          const std::function<std::vector<vector2D>(double day)>& marks_of)
 {
     time_series kept;
     kept.reserve(prices.size());
     for (auto first = prices.begin(); first != prices.end();) {
         const double day = std::floor(first->x);
-        std::vector<bool> demo;
-        bool real = false;
         auto end = first;
-        for (; end != prices.end() && std::floor(end->x) == day; ++end) {
-            const bool tick = !is_eod_price_time(end->x);
-            demo.push_back(tick && simulated(*end));
-            real = real || (tick && !demo.back());
-        }
-        for (std::size_t i = 0; first != end; ++first, ++i)
-            if (!real || !demo[i])
-                kept.push_back(*first);
+        while (end != prices.end() && std::floor(end->x) == day)
+            ++end;
+        const std::span<const vector2D> points(first, end);
+        const std::vector<bool> figures = day_figure_flags(points, marks_of(day));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (figures[i])
+                kept.push_back(points[i]);
+        first = end;
     }
     return kept;
 }

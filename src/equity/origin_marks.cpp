@@ -96,6 +96,12 @@ bool origin_marks::is_simulated(const std::string& folder, const std::string& sy
                               simulated_tick_order);
 }
 
+const std::vector<vector2D>& origin_marks::simulated_of(const std::string& folder,
+                                                        const std::string& symbol, double day)
+{
+    return marks_of(folder, symbol, day).simulated;
+}
+
 bool origin_marks::any_simulated(const std::string& folder, const std::string& symbol, double day)
 {
     return !marks_of(folder, symbol, day).simulated.empty();

@@ -30,6 +30,10 @@ public:
     std::size_t due_count() const;
     // The point is one of the day's simulated ticks (written or due).
     bool is_simulated(const std::string& folder, const std::string& symbol, vector2D point);
+    // The day's simulated ticks (written or due), in simulated_tick_order; valid until the
+    // next call.
+    const std::vector<vector2D>& simulated_of(const std::string& folder,
+                                              const std::string& symbol, double day);
     // The day's marks name a tick.
     bool any_simulated(const std::string& folder, const std::string& symbol, double day);
     // The day's day file holds a tick the marks do not name, or note_real said so.

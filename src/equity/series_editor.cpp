@@ -17,9 +17,9 @@ const time_series& series_editor::series(series_kind kind) const
     return share_.series(kind);
 }
 
-bool series_editor::is_simulated_tick(vector2D point) const
+std::vector<vector2D> series_editor::simulated_ticks_of(double day) const
 {
-    return share_.is_simulated_tick(point);
+    return share_.simulated_ticks_of(day);
 }
 
 time_series& series_editor::changing(series_kind kind)

@@ -7,6 +7,8 @@
 // neither made from a share nor copied, and an edit that may not wait for the turn runs only
 // once it has it (edit_series). Readers that hold views keep theirs; every change tells the
 // share's listeners.
+#include <vector>
+
 #include "equity/price_origin.h"
 #include "equity/series_kind.h"
 #include "geometry/geometry.h"
@@ -27,8 +29,8 @@ public:
     const share_identity& identity() const { return identity_; }
     // A series as it stands.
     const time_series& series(series_kind kind) const;
-    // The point is one of the demo's simulated ticks (equity::is_simulated_tick).
-    bool is_simulated_tick(vector2D point) const;
+    // The demo's simulated ticks of the day (equity::simulated_ticks_of).
+    std::vector<vector2D> simulated_ticks_of(double day) const;
     // A series open to change.
     time_series& changing(series_kind kind);
     // The same change made by putting `points` in the series' place.

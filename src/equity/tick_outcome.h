@@ -22,6 +22,8 @@ enum class tick_outcome {
     ahead,
     // Refused: no usable time or price.
     refused,
+    // Refused: a price of 0 or below, which is no trade (a quote table's empty cell).
+    unpriced,
     // Every second from its time to the end of its minute holds another price (for a page's
     // tick: every one of its minute not after the reading and after its source's last tick).
     crowded,
@@ -45,6 +47,7 @@ inline constexpr std::array tick_fates{
     tick_fate{tick_outcome::stale, false, false, "older than the prices held, not stored"},
     tick_fate{tick_outcome::ahead, false, true, "refused: the page's clock is ahead of this computer's"},
     tick_fate{tick_outcome::refused, false, true, "refused: no usable time or price (see the logs)"},
+    tick_fate{tick_outcome::unpriced, false, true, "refused: a price of 0 or below is no price"},
     tick_fate{tick_outcome::crowded, false, true,
               "dropped: every second of their minute holds another price"},
 };

@@ -189,6 +189,8 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
          "NOTHING STORED " + clock +
              " : 101 prices found, 101 refused: the page's clock is ahead of this computer's",
          true},
+        {ticks({{fresh, 1}, {unpriced, 2}}),
+         "OK: 1 price, 1 new, 2 refused: a price of 0 or below is no price" + at, false},
         {ticks({{refused, 1}, {crowded, 2}}),
          "NOTHING STORED " + clock +
              " : 3 prices found, 1 refused: no usable time or price (see the logs), 2 dropped: "

@@ -44,9 +44,7 @@ protected:
     void SetUp() override
     {
         archive_fixture::SetUp();
-        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
-                        "Ceefax,Teletext,Videotext\n"
-                        "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABC,ABC,ABC\n");
+        list_abc();
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous_dialogs = platform::install_dialogs(std::move(recorder));

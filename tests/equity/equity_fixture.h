@@ -116,6 +116,14 @@ protected:
         return share;
     }
 
+    // A share list naming ABC and its subgroup, for the commands that find its folder by it.
+    void list_abc()
+    {
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                        "Ceefax,Teletext,Videotext\n"
+                        "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABC,ABC,ABC\n");
+    }
+
     // The archive folder of ABC on LSE in FTSE_100, relative to the installation folder.
     static const std::string& share_dir()
     {

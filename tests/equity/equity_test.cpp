@@ -141,8 +141,9 @@ TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
     EXPECT_EQ(get_day_change_percent(*share), 0) << "the first price after 07:12 is the last";
     prices.emplace_back(today + clock_of(9, 0), 103);
     EXPECT_NEAR(get_day_change_percent(*share), 100.0 * (103 - 102) / 102, 1e-12);
+    // A price of 0 is no price: the move stands on those before it.
     prices.emplace_back(today + clock_of(10, 0), 0);
-    EXPECT_EQ(get_day_change_percent(*share), 0) << "last price 0";
+    EXPECT_NEAR(get_day_change_percent(*share), 100.0 * (103 - 102) / 102, 1e-12);
 }
 
 // --- Price updates -----------------------------------------------------------------------
@@ -170,7 +171,9 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         {"tomorrow", {}, 1, 24 + 10, 100, false, true},
         {"tomorrow", {}, 2, 24 + 10, 100, false, true},
         {"negative price refused by update 2", {}, 2, 10, -1, false, true},
-        {"negative price taken by update 1", {}, 1, 10, -1, true, false},
+        {"negative price refused by update 1", {}, 1, 10, -1, false, true},
+        {"price 0 refused by update 1", {}, 1, 10, 0, false, true},
+        {"price 0 refused by update 2", {}, 2, 10, 0, false, true},
         {"the present moment, update 2", {}, 2, 13, 100, true, false},
         {"the present moment, update 1", {}, 1, 13, 100, true, false},
         // A page's own clock a little ahead of ours.
@@ -210,6 +213,13 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         const bool written = c.recorded && c.update == 2;
         EXPECT_EQ(platform::file_exists(install.path(day_file(today))), written);
         EXPECT_EQ(share->get_unsaved_count(), c.recorded && c.update == 1 ? 1 : 0);
+    }
+    // A price of 0 or below is refused as no price, which the capture grid says in its words.
+    auto share = make_share();
+    for (const double price : {0.0, -1.0}) {
+        EXPECT_EQ(share->offer_price(today + clock_of(10, 0), price, 7), tick_outcome::unpriced);
+        EXPECT_EQ(share->offer_price_point({today + clock_of(10, 0), price, 7}),
+                  tick_outcome::unpriced);
     }
 }
 
