@@ -275,8 +275,9 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     EXPECT_EQ(grid_model(main)->cell(4, vod_row), "101.50");
     // Yesterday's 16:00 is less than a day ago, but not today's: it shows its date.
     EXPECT_EQ(grid_model(main)->cell(5, vod_row), "12/03/2024");
+    // A price of 0 is no price: the share shows neither a price nor a time.
     EXPECT_EQ(grid_model(main)->cell(4, 5), "");
-    EXPECT_EQ(grid_model(main)->cell(5, 5), "12/03/2024");
+    EXPECT_EQ(grid_model(main)->cell(5, 5), "");
     EXPECT_EQ(grid_model(main)->cell(4, 1), "");  // no prices at all
     EXPECT_EQ(grid_model(main)->cell(5, 1), "");
 
