@@ -645,6 +645,34 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
     return result;
 }
 
+bool create_file_contents(const std::string& path, std::string_view content)
+{
+    const std::string temporary = own_temporary_path(path);
+    // Made with 0666 under the umask, as any new file of the program.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool whole = write_all(fd, content) && ::fsync(fd) == 0;
+    {
+        const errno_keeper reason;
+        if (::close(fd) != 0 && whole) {
+            whole = false;
+        }
+    }
+    // A second name made only where none is: the link fails on a file made meanwhile.
+    bool made = whole && ::link(temporary.c_str(), path.c_str()) == 0;
+    if (whole && !made && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+        // A file system without links.
+        made = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                           RENAME_NOREPLACE) == 0;
+        if (made)
+            return true;
+    }
+    const errno_keeper reason;
+    ::unlink(temporary.c_str());
+    return made;
+}
+
 bool give_replaced_mode(const std::string& temporary, const std::string& path)
 {
     struct stat old {};

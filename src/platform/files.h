@@ -141,6 +141,12 @@ struct guarded_replace {
 guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
                                      const std::function<bool(std::string_view bytes)>& as_read);
 
+// Makes a new file with the content, written and flushed beside it as replace_file_contents
+// writes, but never over a file: one that another program makes at `path` meanwhile stays as
+// it made it, and the answer is false with errno EEXIST. False, errno saying why, when the
+// content cannot be written (nothing is left behind then).
+bool create_file_contents(const std::string& path, std::string_view content);
+
 // Why the existing file cannot be replaced as replace_file_contents replaces it; "" when it
 // can. A file or folder without any write permission bit counts as one its user keeps from
 // being written, whoever runs the program (root writes into it all the same); a file the
