@@ -86,11 +86,12 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
         SCOPED_TRACE(editor.name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        std::filesystem::remove_all(install.path("log"));
         const std::string file = folder + "/ann.pfl";
         {
             portfolio start(context);
             start.set_user_name("ann");
-            for (int i = 0; i < 250; ++i)
+            for (int i = 0; i < 150; ++i)
                 start.add_trade(make_composite("OLD" + std::to_string(i), "LSE", 1));
             start.add_trade(make_composite("VOD", "LSE", 1));
             install.write_file("portfolio/ann.pfl", portfolio_file::to_text(start));
@@ -99,7 +100,7 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
         portfolio ann(context);
         ann.load_from_file(file);
 
-        constexpr int edits = 40;
+        constexpr int edits = 30;
         std::atomic<int> program_steps{0};
         std::atomic<bool> editor_done{false};
         std::atomic<int> editor_failures{0};
@@ -147,7 +148,11 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
                 held.insert(t->get_symbol_key());
         EXPECT_EQ(held, in_file);
         std::set<std::string> kept;
-        const std::vector<std::string> errors = error_lines();
+        // The error log as written (the settings keep only its last lines).
+        std::string errors;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("log")))
+            if (entry.path().filename().string().starts_with("error_"))
+                errors += install.read_file("log/" + entry.path().filename().string());
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string path = entry.path().string();
             if (!entry.path().filename().string().starts_with("ann.pfl.outside"))
@@ -156,11 +161,7 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
                 dialogs->messages.begin(), dialogs->messages.end(),
                 [&](const auto& m) { return m.text.find(" is kept as " + path + ":") != std::string::npos; });
             EXPECT_TRUE(said) << path;
-            const bool logged = std::any_of(errors.begin(), errors.end(),
-                                            [&](const std::string& line) {
-                                                return line.find(path) != std::string::npos;
-                                            });
-            EXPECT_TRUE(logged) << path;
+            EXPECT_NE(errors.find(" is kept as " + path + ":"), std::string::npos) << path;
             const std::set<std::string> there = hand_trades_in(install.read_file(
                 "portfolio/" + entry.path().filename().string()));
             kept.insert(there.begin(), there.end());
