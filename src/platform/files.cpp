@@ -653,23 +653,26 @@ bool create_file_contents(const std::string& path, std::string_view content)
     if (fd < 0)
         return false;
     bool whole = write_all(fd, content) && ::fsync(fd) == 0;
-    {
-        const errno_keeper reason;
-        if (::close(fd) != 0 && whole) {
-            whole = false;
+    int error = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole) {
+        whole = false;
+        error = errno;
+    }
+    bool made = false;
+    if (whole) {
+        // A second name made only where none is: the link fails on a file made meanwhile.
+        made = ::link(temporary.c_str(), path.c_str()) == 0;
+        error = made ? 0 : errno;
+        if (!made && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+            // A file system without links.
+            if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                            RENAME_NOREPLACE) == 0)
+                return true;
+            error = errno;
         }
     }
-    // A second name made only where none is: the link fails on a file made meanwhile.
-    bool made = whole && ::link(temporary.c_str(), path.c_str()) == 0;
-    if (whole && !made && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
-        // A file system without links.
-        made = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
-                           RENAME_NOREPLACE) == 0;
-        if (made)
-            return true;
-    }
-    const errno_keeper reason;
     ::unlink(temporary.c_str());
+    errno = error;
     return made;
 }
 
