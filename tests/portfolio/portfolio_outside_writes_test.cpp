@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,41 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
             EXPECT_FALSE(platform::is_own_temporary_name(entry.path().filename().string()))
                 << entry.path();
     }
+}
+
+// An edit written in place in the same tick of the file system's clock as the file the program
+// read leaves the file's place, size and time as they were: the program, which read the file a
+// moment after it was written, goes by its bytes, and finds the edit.
+TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadIsFound)
+{
+    const portfolio_context context{install.install_dir(), {}};
+    portfolio start(context);
+    start.set_user_name("ann");
+    start.add_trade(make_composite("AAA", "LSE", 1));
+    const std::string before = portfolio_file::to_text(start);
+    install.write_file("portfolio/ann.pfl", before);
+    const std::string file = install.path("portfolio/ann.pfl");
+    test_support::recorded_dialogs dialogs;
+    portfolio ann(context);
+    ann.load_from_file(file);
+
+    std::string after = before;
+    after.replace(after.find("AAA"), 3, "BBB");
+    platform::file_state read;
+    ASSERT_TRUE(platform::look_at_file(file, read));
+    ASSERT_TRUE(editor_save(file, after, editor_write::written_in_place));
+    // The same tick: the time the file had.
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(read.modified_ns / 1000000000),
+                                static_cast<long>(read.modified_ns % 1000000000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    platform::file_state now;
+    ASSERT_TRUE(platform::look_at_file(file, now));
+    ASSERT_TRUE(now.same_as(read));
+
+    EXPECT_NE(ann.follow_outside_edit(true), "");
+    ASSERT_EQ(ann.get_trades().size(), 1u);
+    EXPECT_EQ(ann.get_trades()[0]->get_symbol_key(), "BBB.LSE");
 }
 
 } // namespace
