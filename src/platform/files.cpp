@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -402,6 +403,277 @@ bool copy_file_whole(const std::string& from, const std::string& to)
         return false;  // the temporary file goes with `copy`
     }
     return copy.commit();
+}
+
+namespace {
+
+long long clock_now_ns()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+file_state state_of(const struct stat& status, long long looked_ns)
+{
+    file_state state;
+    state.device = static_cast<unsigned long long>(status.st_dev);
+    state.inode = static_cast<unsigned long long>(status.st_ino);
+    state.size = static_cast<unsigned long long>(status.st_size);
+    state.modified_ns =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    state.looked_ns = looked_ns;
+    return state;
+}
+
+// Well over the coarsest tick of a file system's clock that stamps in nanoseconds, and over the
+// whole seconds of one that does not.
+constexpr long long racy_span_ns = 2000000000LL;
+
+// "<file>.outside.bak", else "<file>.outside.<n>.bak".
+std::string outside_aside_name(const std::string& path, int n)
+{
+    return path + ".outside" + (n == 0 ? std::string() : "." + std::to_string(n)) + ".bak";
+}
+
+// Gives the file `from` the first free such name of `path`, never taking a name a file has;
+// `from` keeps its own name when `keep_from`. The name given; "" (errno saying why) when none
+// could be.
+std::string name_aside(const std::string& from, const std::string& path, bool keep_from)
+{
+    for (int n = 0; n < 100000; ++n) {
+        const std::string candidate = outside_aside_name(path, n);
+        if (::link(from.c_str(), candidate.c_str()) == 0) {
+            if (!keep_from)
+                ::unlink(from.c_str());
+            return candidate;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (keep_from || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS))
+            return {};
+        // A file system without links: a rename, only where no file is.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return candidate;
+        if (errno == EEXIST)
+            continue;
+        struct stat there {};
+        if (::lstat(candidate.c_str(), &there) == 0)
+            continue;
+        return std::rename(from.c_str(), candidate.c_str()) == 0 ? candidate : std::string();
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Whether the file at `path` holds bytes that `as_read` knows.
+bool holds_as_read(const std::string& path,
+                   const std::function<bool(std::string_view bytes)>& as_read)
+{
+    std::string bytes;
+    file_state unused;
+    return read_file_and_state(path, bytes, unused) && as_read(bytes);
+}
+
+// After the exchange: `temporary` holds the file that stood at `path`, which is removed when
+// `as_read` knows it and kept aside when not. It is not put back: another program may have read
+// the content in its place meanwhile and written its own edit of it.
+void settle_exchange(const std::string& path, const std::string& temporary,
+                     const std::function<bool(std::string_view bytes)>& as_read,
+                     guarded_replace& result)
+{
+    result.written = true;
+    if (holds_as_read(temporary, as_read)) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    const std::string kept = name_aside(temporary, path, false);
+    // Left under its temporary name when even that fails; it is named all the same.
+    result.kept_aside = kept.empty() ? temporary : kept;
+}
+
+// Without an exchange of names: the file is held by a second name while the content is renamed
+// over it, and that name is looked at before and after. Only a file another program renames
+// into the place in the moment between the two can be lost so.
+void replace_holding(const std::string& path, const std::string& temporary,
+                     const std::function<bool(std::string_view bytes)>& as_read,
+                     guarded_replace& result)
+{
+    const std::string held = name_aside(path, path, true);
+    if (held.empty() && errno == ENOENT) {
+        ::unlink(temporary.c_str());
+        result.changed = true;
+        return;
+    }
+    const std::string look_at = held.empty() ? path : held;
+    if (!holds_as_read(look_at, as_read)) {
+        if (!held.empty())
+            ::unlink(held.c_str());
+        ::unlink(temporary.c_str());
+        result.changed = true;
+        return;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const errno_keeper reason;
+        result.error = errno;
+        ::unlink(temporary.c_str());
+        if (!held.empty())
+            ::unlink(held.c_str());
+        return;
+    }
+    result.written = true;
+    if (held.empty())
+        return;
+    if (holds_as_read(held, as_read))
+        ::unlink(held.c_str());
+    else
+        result.kept_aside = held;
+}
+
+} // namespace
+
+bool file_state::racy() const
+{
+    return modified_ns + racy_span_ns > looked_ns;
+}
+
+bool look_at_file(const std::string& path, file_state& state)
+{
+    struct stat status {};
+    const long long looked = clock_now_ns();
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    state = state_of(status, looked);
+    return true;
+}
+
+bool read_file_and_state(const std::string& path, std::string& bytes, file_state& state)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const long long looked = clock_now_ns();
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    state = state_of(status, looked);
+    std::size_t used = 0;
+    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096);
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 4096));
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            const errno_keeper reason;
+            ::close(fd);
+            bytes.resize(got == 0 ? used : 0);
+            return got == 0;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+}
+
+guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
+                                     const std::function<bool(std::string_view bytes)>& as_read)
+{
+    guarded_replace result;
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        result.error = errno;
+        result.changed = errno == ENOENT || errno == ENOTDIR;
+        return result;
+    }
+    if (!S_ISREG(target.st_mode)) {
+        result.written = replace_file_contents(path, content);
+        result.error = result.written ? 0 : errno;
+        return result;
+    }
+    const std::string temporary = own_temporary_path(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    // Whole and on the disk before it takes the file's place, with the file's permissions.
+    struct stat made {};
+    const long long looked = clock_now_ns();
+    bool whole = ::fchmod(fd, target.st_mode & 07777) == 0 && write_all(fd, content) &&
+                 ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+    int error = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole) {
+        whole = false;
+        error = errno;
+    }
+    if (!whole) {
+        ::unlink(temporary.c_str());
+        result.error = error;
+        errno = error;
+        return result;
+    }
+    result.state = state_of(made, looked);
+    // Looked at again now that the slow part is done: a write made meanwhile is seen here, and
+    // the file left as it stands, rather than found in the file taken out and kept aside.
+    if (!holds_as_read(path, as_read)) {
+        const errno_keeper reason;
+        result.changed = true;
+        result.state = {};
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        settle_exchange(path, temporary, as_read, result);
+    } else if (errno == ENOENT) {
+        // Taken away since the look above.
+        ::unlink(temporary.c_str());
+        result.changed = true;
+    } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        replace_holding(path, temporary, as_read, result);
+    } else {
+        const errno_keeper reason;
+        result.error = errno;
+        ::unlink(temporary.c_str());
+    }
+    if (!result.written)
+        result.state = {};
+    return result;
+}
+
+bool create_file_contents(const std::string& path, std::string_view content)
+{
+    const std::string temporary = own_temporary_path(path);
+    // Made with 0666 under the umask, as any new file of the program.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool whole = write_all(fd, content) && ::fsync(fd) == 0;
+    int error = whole ? 0 : errno;
+    if (::close(fd) != 0 && whole) {
+        whole = false;
+        error = errno;
+    }
+    bool made = false;
+    if (whole) {
+        // A second name made only where none is: the link fails on a file made meanwhile.
+        made = ::link(temporary.c_str(), path.c_str()) == 0;
+        error = made ? 0 : errno;
+        if (!made && (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)) {
+            // A file system without links.
+            if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(),
+                            RENAME_NOREPLACE) == 0)
+                return true;
+            error = errno;
+        }
+    }
+    ::unlink(temporary.c_str());
+    errno = error;
+    return made;
 }
 
 bool give_replaced_mode(const std::string& temporary, const std::string& path)

@@ -8,6 +8,7 @@
 // once, before any other call (a log line) can change it, and words it with system_reason.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,72 @@ bool give_replaced_mode(const std::string& temporary, const std::string& path);
 // The file keeps its permission bits. A device or pipe is written in place (see
 // replacement_file).
 bool replace_file_contents(const std::string& path, std::string_view content);
+
+// Where a file stands and when it was last written, as one look at it found it: enough to see
+// that it changed, no copy of what it holds.
+struct file_state {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    unsigned long long size = 0;
+    long long modified_ns = 0;
+    // The clock when the look was taken.
+    long long looked_ns = 0;
+    // The same place, size and time (when it was looked at aside).
+    bool same_as(const file_state& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified_ns == other.modified_ns;
+    }
+    // Written so shortly before the look that a write after it may leave the same time: the
+    // system stamps a file with a clock that moves in ticks of some milliseconds, and a write
+    // in place keeps the place and often the size. Only the bytes tell then.
+    bool racy() const;
+};
+// The file's state now; false (errno saying why) when it cannot be looked at.
+bool look_at_file(const std::string& path, file_state& state);
+// Reads the whole file through one descriptor, its state taken from that descriptor before the
+// first byte is read: a file written again during or after the read then differs from the state
+// kept with these bytes, so a change is never taken for what was read. False when the file
+// cannot be opened or read (errno says why).
+bool read_file_and_state(const std::string& path, std::string& bytes, file_state& state);
+
+// What replace_file_as_read did.
+struct guarded_replace {
+    // The content is in the file's place.
+    bool written = false;
+    // The file was gone, or held what the caller had not read where that could be seen before
+    // the replacement: it stands as it was, and the content was not written.
+    bool changed = false;
+    // The errno of the step that failed when neither of the above.
+    int error = 0;
+    // Where the file the content replaced lies when that file was not what the caller last read
+    // or wrote there (another program wrote it in the moment before the replacement):
+    // "<file>.outside.bak", else "<file>.outside.<n>.bak"; "" when it was.
+    std::string kept_aside;
+    // The new file's state, when written.
+    file_state state;
+};
+// Replaces the content of a file another program may write at any moment (a file its user
+// edits by hand) without ever losing what that program wrote: the content goes to a temporary
+// file beside it, flushed to the disk, and the two change places in one step, so that no write
+// made after the caller's last look is written over unseen. The file is read just before
+// (`changed`, nothing written, when `as_read` does not know its bytes: what the caller last
+// read or wrote there), and the file taken out is read after: it is removed when `as_read`
+// knows it, and otherwise kept aside under a free name (`kept_aside`), for the caller to say
+// where. A file that is gone is not made again (`changed`). Where the file system cannot exchange two
+// names (NFS), the file is held by a second name and read before the content is renamed over
+// it (`changed`, nothing written, when it is not as read) and after: a write into it in the
+// moment between is kept aside, and only a file another program renames into the place in
+// that moment is not seen. A file that is no plain file (a device) is written as
+// replace_file_contents writes it.
+guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
+                                     const std::function<bool(std::string_view bytes)>& as_read);
+
+// Makes a new file with the content, written and flushed beside it as replace_file_contents
+// writes, but never over a file: one that another program makes at `path` meanwhile stays as
+// it made it, and the answer is false with errno EEXIST. False, errno saying why, when the
+// content cannot be written (nothing is left behind then).
+bool create_file_contents(const std::string& path, std::string_view content);
 
 // Why the existing file cannot be replaced as replace_file_contents replaces it; "" when it
 // can. A file or folder without any write permission bit counts as one its user keeps from

@@ -88,7 +88,11 @@ std::string create_new_portfolio_file(const std::string& install_dir,
 
     if (!platform::folder_exists(folder))
         platform::force_folders(folder);
-    if (!platform::replace_file_contents(path, text.str())) {
+    // Never over a file: another program may make one of that name after the look above.
+    if (!platform::create_file_contents(path, text.str())) {
+        if (errno == EEXIST)
+            throw new_portfolio_error("A portfolio named \"" + details.name +
+                                      "\" already exists - please choose another name");
         const std::string reason = platform::system_reason(errno);
         log_error("New portfolio : cannot write " + path + ": " + reason);
         throw new_portfolio_error("The portfolio file " + path + " cannot be written: " + reason);

@@ -73,8 +73,11 @@ portfolio::~portfolio()
 
 void portfolio::load_from_file(const std::string& path)
 {
+    // The file's state is taken before its bytes are read, from the same descriptor: a write
+    // after the read leaves a file that differs from what is kept here, never one taken as read.
     std::string bytes;
-    if (!load_file_bytes(path, bytes))
+    platform::file_state state;
+    if (!platform::read_file_and_state(path, bytes, state))
         throw portfolio_file_error("cannot read " + path);
     std::vector<std::string> losses;
     try {
@@ -106,26 +109,12 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
-    remember_file(bytes);
+    remember_file(state, bytes);
     // Whether the file can be replaced is looked at when a write is due (replace_refusal_now),
     // not here: its user may protect it or free it at any time while the program runs.
 }
 
 namespace {
-
-long long modified_ns_of(const struct stat& status)
-{
-    return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-}
-
-bool stands_as_seen(const struct stat& status, unsigned long long device,
-                    unsigned long long inode, unsigned long long size, long long modified_ns)
-{
-    return static_cast<unsigned long long>(status.st_dev) == device &&
-           static_cast<unsigned long long>(status.st_ino) == inode &&
-           static_cast<unsigned long long>(status.st_size) == size &&
-           modified_ns_of(status) == modified_ns;
-}
 
 std::string counted(std::size_t n, const std::string& one, const std::string& many)
 {
@@ -134,42 +123,36 @@ std::string counted(std::size_t n, const std::string& one, const std::string& ma
 
 } // namespace
 
-void portfolio::remember_file(std::string_view bytes)
+void portfolio::remember_file(const platform::file_state& state, std::string_view bytes)
 {
-    seen = {};
-    struct stat status {};
-    if (file_path.empty() || ::stat(file_path.c_str(), &status) != 0)
-        return;
     seen.known = true;
-    seen.device = static_cast<unsigned long long>(status.st_dev);
-    seen.inode = static_cast<unsigned long long>(status.st_ino);
-    seen.size = static_cast<unsigned long long>(status.st_size);
-    seen.modified_ns = modified_ns_of(status);
+    seen.state = state;
     seen.hash = std::hash<std::string_view>{}(bytes);
+}
+
+bool portfolio::seen_bytes(std::string_view bytes) const
+{
+    return seen.known && std::hash<std::string_view>{}(bytes) == seen.hash;
 }
 
 bool portfolio::changed_outside()
 {
     if (file_path.empty() || !seen.known)
         return false;
-    struct stat status {};
-    if (::stat(file_path.c_str(), &status) != 0)
+    platform::file_state now;
+    if (!platform::look_at_file(file_path, now))
         // Gone, or moved away; a folder that cannot be reached is a refusal to replace it.
         return errno == ENOENT || errno == ENOTDIR;
-    if (stands_as_seen(status, seen.device, seen.inode, seen.size, seen.modified_ns))
+    if (now.same_as(seen.state) && !seen.state.racy())
         return false;
-    // Its time or place moved: the bytes say whether what it holds did.
-    std::size_t hash = 0;
-    if (!with_file_bytes(file_path, [&](std::string_view held) {
-            hash = std::hash<std::string_view>{}(held);
-        }))
-        return false;  // unreadable now: the replace refusal names it
-    if (hash != seen.hash)
+    // Its time or place moved, or it was written too shortly before the look for its time to
+    // tell: the bytes say whether what it holds did.
+    std::string held;
+    if (!platform::read_file_and_state(file_path, held, now))
+        return errno == ENOENT || errno == ENOTDIR;  // unreadable now: the replace refusal names it
+    if (!seen_bytes(held))
         return true;
-    seen.device = static_cast<unsigned long long>(status.st_dev);
-    seen.inode = static_cast<unsigned long long>(status.st_ino);
-    seen.size = static_cast<unsigned long long>(status.st_size);
-    seen.modified_ns = modified_ns_of(status);
+    seen.state = now;
     return false;
 }
 
@@ -288,22 +271,48 @@ std::string portfolio::copy_aside_with_the_same_damage(const std::string& path) 
     return same ? copy : std::string();
 }
 
-bool portfolio::file_holds(std::string_view text) const
+bool portfolio::file_holds(std::string_view text)
 {
-    bool same = false;
-    with_file_bytes(file_path, [&](std::string_view held) { same = held == text; });
-    return same;
+    std::string held;
+    platform::file_state state;
+    if (!platform::read_file_and_state(file_path, held, state) || held != text)
+        return false;
+    remember_file(state, held);
+    return true;
 }
 
 bool portfolio::save()
 {
-    return write_file(true);
+    const write_outcome outcome = write_file(true);
+    if (outcome == write_outcome::changed)
+        fail_save("Portfolio " + header.user_name + " not saved: " + file_path +
+                  " was changed outside the program since it was read; it is left as it stands");
+    return outcome == write_outcome::written;
 }
 
-bool portfolio::write_file(bool refusal_told)
+void portfolio::fail_save(const std::string& message)
+{
+    if (last_save_reason.empty())
+        last_save_reason = message;
+    save_failed = true;
+    log_error(message);
+    if (on_save_failure)
+        on_save_failure(message);
+}
+
+void portfolio::tell_kept_aside(const std::string& kept)
+{
+    const std::string text = "What another program wrote into " + file_path +
+                             " at the moment the program saved the portfolio is kept as " +
+                             kept + ": it is not in the portfolio as it now stands.";
+    log_error("Portfolio " + header.user_name + " : " + text);
+    platform::show_message(text);
+}
+
+portfolio::write_outcome portfolio::write_file(bool refusal_told)
 {
     if (file_path.empty())
-        return true;
+        return write_outcome::written;
     std::string message;
     last_save_reason.clear();
     std::string text;
@@ -314,39 +323,39 @@ bool portfolio::write_file(bool refusal_told)
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
     } else if (text = portfolio_file::to_text(*this); file_holds(text)) {
-        remember_file(text);
         save_failed = false;
-        return true;
+        return write_outcome::written;
     } else if (changed_outside()) {
         // What its user wrote there since the program read it is never written over: the
         // change is refused (change()) or the file read again (follow_outside_edit).
-        if (!refusal_told)
-            return false;
-        message = "Portfolio " + header.user_name + " not saved: " + file_path +
-                  " was changed outside the program since it was read; it is left as it stands";
+        return write_outcome::changed;
     } else if (const std::string why = replace_refusal_now(); !why.empty()) {
         // Looked at now, as the write is due: its user may have protected it since it was
         // read or last written.
         if (!refusal_told)
-            return false;
+            return write_outcome::failed;
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " cannot be rewritten: " + why;
-    } else if (platform::replace_file_contents(file_path, text)) {
-        remember_file(text);
-        save_failed = false;
-        return true;
     } else {
-        last_save_reason = platform::system_reason(errno);
+        // Another program may write the file between the look above and the replacement: the
+        // replacement takes out only what the program last read or wrote there.
+        const platform::guarded_replace done = platform::replace_file_as_read(
+            file_path, text, [this](std::string_view bytes) { return seen_bytes(bytes); });
+        if (!done.kept_aside.empty())
+            tell_kept_aside(done.kept_aside);
+        if (done.written) {
+            remember_file(done.state, text);
+            save_failed = false;
+            return write_outcome::written;
+        }
+        if (done.changed)
+            return write_outcome::changed;
+        last_save_reason = platform::system_reason(done.error);
         message = "Portfolio " + header.user_name + " cannot be saved to " + file_path + ": " +
                   last_save_reason;
     }
-    if (last_save_reason.empty())
-        last_save_reason = message;
-    save_failed = true;
-    log_error(message);
-    if (on_save_failure)
-        on_save_failure(message);
-    return false;
+    fail_save(message);
+    return write_outcome::failed;
 }
 
 std::string portfolio::damage_notice() const
@@ -440,9 +449,11 @@ bool portfolio::change(const std::string& command, std::optional<portfolio_chang
     const std::string before = file_path.empty() ? std::string() : portfolio_file::to_text(*this);
     if (!apply())
         return true;
-    if (changed_outside()) {
-        // Changed outside while the command was asked (its dialog open): the change was made
-        // on what the file no longer holds, so it is taken back and the file read again.
+    const write_outcome outcome = write_file(true);
+    if (outcome == write_outcome::changed) {
+        // Changed outside while the command was asked (its dialog open) or as it was saved:
+        // the change was made on what the file no longer holds, so it is taken back and the
+        // file read again.
         give_back();
         restore_contents(before);
         const std::string found = read_again();
@@ -460,7 +471,7 @@ bool portfolio::change(const std::string& command, std::optional<portfolio_chang
             announce(*kind);
         return false;
     }
-    if (save()) {
+    if (outcome == write_outcome::written) {
         if (kind)
             announce(*kind);
         return true;
@@ -509,7 +520,9 @@ void portfolio::save_revalued()
     // A file its user changed since: read again (told once), not written over.
     if (!follow_outside_edit(true).empty() || !outside_refusal.empty())
         return;
-    write_file(false);
+    // Written by another program as it was saved: left as it stands, and read again.
+    if (write_file(false) == write_outcome::changed)
+        follow_outside_edit(true);
 }
 
 int portfolio::count_trades() const

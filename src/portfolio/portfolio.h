@@ -29,13 +29,18 @@
 // saved where the file can be written at the time of the save.
 //
 // A file changed outside the program since the program read or last wrote it (its user
-// mended a record or added a trade by hand) is never written over: the program knows the
-// file's size, time, place and a hash of its bytes as it read or wrote them (not the text),
-// and before any write, and before any change is made, it looks. A file changed so is read
-// again as it now stands, the user told so once; a change the user chose on what the window
-// showed before is not made then, and is chosen again on what it shows now. A file that
-// cannot be read again (gone, no portfolio file, another user's name) is left as it stands
-// and changes are refused, named at Load User, until it can be.
+// mended a record or added a trade by hand) is never written over: the program knows a hash
+// of the bytes it read or wrote (not the text), and the file's size, time and place as they
+// stood when it read them (looked at before the read, so that a write during or after it is
+// never taken for what was read), and before any write, and before any change is made, it
+// looks. A file changed so is read again as it now stands, the user told so once; a change the
+// user chose on what the window showed before is not made then, and is chosen again on what it
+// shows now. Nor is a write made between that look and the replacement lost: the new file and
+// the old change places in one step, and an old one that is not what the program last read or
+// wrote is kept beside the file, the user told where and the log naming it
+// (platform::replace_file_as_read). A file that cannot be read again (gone, no portfolio
+// file, another user's name) is left as it stands and changes are refused, named at Load
+// User, until it can be.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added;
@@ -53,6 +58,7 @@
 #include "market/region.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "portfolio/portfolio_header.h"
 #include "trades/trade.h"
 
@@ -312,10 +318,19 @@ private:
     std::string damage_refusal() const;
     // Saves revalued prices where the file can be rewritten; nothing is said where it cannot.
     void save_revalued();
-    // save(): writes the file when its text changed and the file can be replaced now. A file
-    // that cannot be replaced is a failed save, told, when `refusal_told`; otherwise it is
-    // passed over (false) and the contents stay in memory.
-    bool write_file(bool refusal_told);
+    enum class write_outcome {
+        written,  // or held the text already
+        changed,  // changed outside the program since it was read: left as it stands, unsaid
+        failed,
+    };
+    // Writes the file when its text changed and the file can be replaced now. A file that
+    // cannot be replaced is a failed save, told, when `refusal_told`; otherwise it is passed
+    // over and the contents stay in memory. A file changed outside is for the caller to say.
+    write_outcome write_file(bool refusal_told);
+    // A failed save: logged, kept as the last failure and told to the save-failure listener.
+    void fail_save(const std::string& message);
+    // Says where what another program wrote just before a save replaced it is kept.
+    void tell_kept_aside(const std::string& kept);
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -358,22 +373,22 @@ private:
     // could, or before the first look.
     mutable std::string replace_refusal;
     // Whether the file holds this text already, read from it (a save of the same text is no
-    // write). Read at a save rather than kept from the loading: most portfolios are never saved
-    // in a run, and their texts would take the memory of every file the start loads.
-    bool file_holds(std::string_view text) const;
+    // write), noted as seen when it does. Read at a save rather than kept from the loading: most
+    // portfolios are never saved in a run, and their texts would take the memory of every file
+    // the start loads.
+    bool file_holds(std::string_view text);
     // The file as the program last read or wrote it: enough to see that it changed, no copy
     // of it. Not known before a file is read.
     struct file_seen {
         bool known = false;
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        unsigned long long size = 0;
-        long long modified_ns = 0;
-        std::size_t hash = 0;
+        platform::file_state state;  // as looked at before the bytes were read, or as written
+        std::size_t hash = 0;        // of the bytes
     };
     file_seen seen;
-    // Notes the file as it stands now, holding `bytes`.
-    void remember_file(std::string_view bytes);
+    // Notes the file as `state` found it, holding `bytes`.
+    void remember_file(const platform::file_state& state, std::string_view bytes);
+    // Whether these are the bytes the program last read or wrote there.
+    bool seen_bytes(std::string_view bytes) const;
     // Whether the file differs from what the program last read or wrote there: gone, or other
     // bytes (a file only touched, or written back as it was, is the same).
     bool changed_outside();

@@ -158,6 +158,82 @@ std::set<std::string> files_below(const std::string& folder)
     return names;
 }
 
+// A file another program may write: replaced only when it holds what the caller read. The
+// caller's check stands for the look the caller takes; a case's `meanwhile` stands for another
+// program writing the file right after that look, before the names change places.
+TEST_F(ReplaceFile, AFileWrittenByAnotherProgramIsLeftOrKeptAsideNeverLost)
+{
+    const std::string file = install.path("doc/ann.pfl");
+    const auto in_place = [&](const std::string& bytes) { install.write_file("doc/ann.pfl", bytes); };
+    const auto renamed = [&](const std::string& bytes) {
+        install.write_file("doc/other", bytes);
+        std::filesystem::rename(install.path("doc/other"), file);
+    };
+    const struct {
+        const char* name;
+        const char* before;  // "" for no file
+        std::function<void(const std::string&)> meanwhile;
+        bool written;
+        const char* after;   // the file's content
+        std::vector<std::string> kept;  // files kept aside, by suffix and content
+    } cases[] = {
+        {"as read", "read", {}, true, "new", {}},
+        {"changed before the look", "theirs", {}, false, "theirs", {}},
+        {"renamed into place after the look", "read", renamed, true, "new", {".outside.bak", "theirs"}},
+        {"written in place after the look", "read", in_place, true, "new", {".outside.bak", "theirs"}},
+        {"gone", "", {}, false, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(install.path("doc"));
+        std::filesystem::create_directories(install.path("doc"));
+        if (*c.before != '\0') {
+            install.write_file("doc/ann.pfl", c.before);
+            std::filesystem::permissions(file, std::filesystem::perms(0640));
+        }
+        int looks = 0;
+        const platform::guarded_replace done = platform::replace_file_as_read(
+            file, "new", [&](std::string_view bytes) {
+                const bool as_read = bytes == "read";
+                if (++looks == 1 && c.meanwhile)
+                    c.meanwhile("theirs");
+                return as_read;
+            });
+        EXPECT_EQ(done.written, c.written);
+        EXPECT_EQ(done.changed, !c.written);
+        if (*c.before != '\0') {
+            EXPECT_EQ(install.read_file("doc/ann.pfl"), c.after);
+            EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        std::set<std::string> expected = {};
+        if (*c.before != '\0')
+            expected.insert("ann.pfl");
+        if (!c.kept.empty()) {
+            EXPECT_EQ(done.kept_aside, file + c.kept[0]);
+            EXPECT_EQ(install.read_file("doc/ann.pfl" + c.kept[0]), c.kept[1]);
+            expected.insert("ann.pfl" + c.kept[0]);
+        } else {
+            EXPECT_EQ(done.kept_aside, "");
+        }
+        EXPECT_EQ(files_below(install.path("doc")), expected);
+    }
+    // A file kept aside never takes the place of one kept before.
+    for (const std::string theirs : {"theirs", "theirs again"}) {
+        install.write_file("doc/ann.pfl", "read");
+        int looks = 0;
+        platform::replace_file_as_read(file, "new", [&](std::string_view bytes) {
+            if (++looks == 1)
+                install.write_file("doc/ann.pfl", theirs);
+            return bytes == "read";
+        });
+    }
+    EXPECT_EQ(install.read_file("doc/ann.pfl.outside.bak"), "theirs");
+    EXPECT_EQ(install.read_file("doc/ann.pfl.outside.1.bak"), "theirs again");
+}
+
+
 // A writer killed in the middle of a replace leaves its temporary file beside the file, named
 // as the program's own. The sweep removes it (and only such files whose writer no longer
 // runs), in every folder below, and the file replaced keeps its old content; a user's file of

@@ -1,10 +1,16 @@
 // A new user's portfolio file: the name rule, the file read back, and every refusal leaving
 // the folder as it was.
+#include <atomic>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "portfolio/new_portfolio.h"
 #include "portfolio/portfolio.h"
 #include "support/installation_fixture.h"
@@ -153,6 +159,54 @@ TEST_F(NewPortfolio, RefusedBeforeAnythingIsWritten)
     }
     EXPECT_EQ(install.read_file("portfolio/Bob.pfl"), bob_before);
     EXPECT_FALSE(fs::exists(install.root() + "/outside.pfl"));
+}
+
+// Another program makes a file of the new user's name while the program writes its own (it
+// waits for the program's temporary file to appear, then makes its file where none is): one of
+// the two makes the file, and the other is told the name is taken. Without a look at the moment
+// of the rename, the program would take the other's file for none and write over it.
+TEST_F(NewPortfolio, AFileMadeByAnotherProgramWhileTheNewOneIsWrittenStays)
+{
+    const std::string folder = install.path("portfolio");
+    const std::string path = folder + "/Ann Lee.pfl";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::atomic<bool> done{false};
+        bool theirs_made = false;
+        std::thread other([&] {
+            for (;;) {
+                bool writing = false;
+                for (const auto& e : fs::directory_iterator(folder))
+                    writing = writing || platform::is_own_temporary_name(e.path().filename().string());
+                if (writing || done.load())
+                    break;
+                std::this_thread::yield();
+            }
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            theirs_made = fd >= 0 && platform::write_all(fd, "theirs\n");
+            if (fd >= 0)
+                ::close(fd);
+        });
+        std::string created;
+        std::string refused;
+        try {
+            created = create_new_portfolio_file(install.install_dir(), ann(), 46003.5);
+        } catch (const new_portfolio_error& e) {
+            refused = e.what();
+        }
+        done = true;
+        other.join();
+        ASSERT_NE(theirs_made, !created.empty());
+        if (theirs_made) {
+            EXPECT_EQ(install.read_file("portfolio/Ann Lee.pfl"), "theirs\n");
+            EXPECT_THAT(refused, HasSubstr("already exists"));
+        } else {
+            EXPECT_THAT(install.read_file("portfolio/Ann Lee.pfl"), HasSubstr("Ann Lee"));
+        }
+        EXPECT_EQ(folder_entries(), std::vector<std::string>{"Ann Lee.pfl"});
+    }
 }
 
 // The message names the file and the system's reason, and so does the error log.

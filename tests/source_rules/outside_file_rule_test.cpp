@@ -20,14 +20,15 @@ namespace fs = std::filesystem;
 const char* const outside_file_folders[] = {"capture", "archive",    "archive_upkeep", "extraction",
                                             "news",    "web",        "web_agents",     "ui"};
 
-// The raw readers: the whole-file readers of text/file_text.h and text/text_tables.h, and the
-// standard, Qt and system ways of reading a file (a stream that reads, a descriptor opened for
-// reading, with or without writing).
+// The raw readers: the whole-file readers of text/file_text.h, text/text_tables.h and
+// platform/files.h, and the standard, Qt and system ways of reading a file (a stream that reads,
+// a descriptor opened for reading, with or without writing).
 const std::regex& raw_reader()
 {
     static const std::regex reader(
         R"(\b(load_file_bytes|with_file_bytes|read_file_to_string|append_file_to_string|)"
-        R"(append_file_via_string_list|read_file_lines|read_words_from_file|read_string_matrix)\s*\(|)"
+        R"(append_file_via_string_list|read_file_lines|read_words_from_file|read_string_matrix|)"
+        R"(read_file_and_state)\s*\(|)"
         R"(std::(basic_|w)?i?fstream\b|\bQTextStream\b|\.readAll\s*\(|\bfopen\s*\(|)"
         R"(\bO_RDONLY\b|\bO_RDWR\b)");
     return reader;
@@ -161,6 +162,7 @@ TEST(OutsideFileRule, EveryWayOfReadingAFileIsSeen)
         {"if (!load_file_bytes(path, bytes) || !append_file_to_string(text, other))",
          {"load_file_bytes", "append_file_to_string"}},
         {"auto table = read_string_matrix (path);", {"read_string_matrix"}},
+        {"platform::read_file_and_state(path, bytes, state)", {"read_file_and_state"}},
         {"std::ofstream out(path, std::ios::binary);", {}},
         {"const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT);", {}},
         {"const outside_file read = read_outside_file(path);", {}},
