@@ -164,6 +164,21 @@ check_start() {
   stop "$pid"
 }
 
+# Starts a server in the background, its output in $work/<name>.out and its process id in
+# $started, and waits, up to a minute, until the shell command <ready> succeeds.
+#   launch <name> <ready> <command...>
+launch() {
+  local name=$1 ready=$2
+  shift 2
+  "$@" >"$work/$name.out" 2>&1 &
+  started=$!
+  pids+=("$started")
+  wait_for 60 bash -c "$ready" && return 0
+  fail "$name did not start"
+  cat "$work/$name.out"
+  return 1
+}
+
 # One screen: a new home, Xvfb of that size with openbox, a first start and a second.
 #   check_screen <width> <height> <windows expected minimised...>
 check_screen() {
@@ -177,24 +192,14 @@ check_screen() {
     return
   }
   # Xvfb picks a display that no other server holds and names it.
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$display_file" \
-    >"$work/xvfb.out" 2>&1 &
-  server=$!
-  pids+=("$server")
-  if ! wait_for 60 test -s "$display_file"; then
-    fail "$width x $height: Xvfb did not start"
-    cat "$work/xvfb.out"
+  launch Xvfb "test -s $display_file" \
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$display_file" ||
     return
-  fi
+  server=$started
   export DISPLAY=":$(tr -d '\n' <"$display_file")"
-  openbox --sm-disable >"$work/openbox.out" 2>&1 &
-  manager=$!
-  pids+=("$manager")
-  if ! wait_for 60 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; then
-    fail "$width x $height: openbox did not start"
-    cat "$work/openbox.out"
-    return
-  fi
+  launch openbox 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    openbox --sm-disable || return
+  manager=$started
   check_start "$width x $height, first start" "$home" "$width" "$height" "$@"
   check_start "$width x $height, next start" "$home" "$width" "$height" "$@"
   stop "$manager"
