@@ -210,16 +210,16 @@ void TMain::showEvent(QShowEvent* event)
     // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
     // moved on this platform: the program's own windows come along only.
     raise();
-    // A layout file being read places every window itself.
-    if (placing_layout_)
-        return;
-    if (std::exchange(startup_view_pending_, false)) {
+    if (placing_layout_) {
+        // A layout file being read places every window itself.
+    } else if (std::exchange(startup_view_pending_, false)) {
         arrange_startup_view();
-        ResetButtonFocus();
-        ClearGridSelection();
     } else {
-        AutoArrange();
+        AutoArrange();  // which resets the focus and the selection too
+        return;
     }
+    ResetButtonFocus();
+    ClearGridSelection();
 }
 
 // --- Layout file -------------------------------------------------------------------------------
