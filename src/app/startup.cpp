@@ -124,10 +124,10 @@ startup_outcome run_startup(main_services& services, startup_host& host)
 
     host.create_long_lived_windows();
     host.create_portfolio_window();
-    host.show_startup_view();
-
     const std::string layout_path = services.context().installation_file("default.layout");
-    if (file_exists(layout_path))
+    const bool layout_follows = file_exists(layout_path);
+    host.show_startup_view(layout_follows);
+    if (layout_follows)
         host.load_layout(layout_path);
 
     host.start_stock_initialisation(*table, 3);

@@ -45,8 +45,9 @@ public:
     // The Data Capture, Task Processor and Market Summary windows, then the portfolio window.
     virtual void create_long_lived_windows();
     virtual void create_portfolio_window();
-    // The grid sorted by name, the long-lived windows shown, the main window placed.
-    virtual void show_startup_view() {}
+    // The grid sorted by name, the long-lived windows and the main window placed, and the
+    // long-lived windows shown unless a saved layout follows (which places and shows them).
+    virtual void show_startup_view(bool /*layout_follows*/) {}
     // The saved window layout; called only when the file exists.
     virtual void load_layout(const std::string& path);
     // The stock initialisation thread, with a copy of the share table's rows, and once it has

@@ -40,7 +40,7 @@ public:
         calls.push_back("windows");
         startup_host::create_long_lived_windows();
     }
-    void show_startup_view() override { calls.push_back("view"); }
+    void show_startup_view(bool) override { calls.push_back("view"); }
     void load_layout(const std::string& path) override { calls.push_back("layout " + path); }
     void start_stock_initialisation(const string_matrix& rows, int days) override
     {

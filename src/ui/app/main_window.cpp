@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/coalesced_notice.h"
 #include "platform/dialogs.h"
@@ -85,6 +86,7 @@ TMain::TMain(main_services& services, QWidget* parent, std::optional<QRect> scre
 TMain::~TMain()
 {
     closing_ = true;
+    delete std::exchange(splash_, nullptr);  // a start-up that stopped with it up
     revaluation_->stop();
     services_.stop_grid_ticks();
     commands().close();
@@ -138,7 +140,9 @@ void TMain::build_form()
 
 void TMain::show_splash()
 {
-    splash_ = new TSplash2Form(context(), this);
+    // A window of its own: as a window of the main window's it would have the main window's
+    // made on the screen with it, before the start-up view places that by its frame.
+    splash_ = new TSplash2Form(context(), nullptr);
     show_window_centred(*splash_);
     // The start-up runs before the event loop: let the window system map and draw the splash
     // window. No input is taken, and no timer of this window runs yet.

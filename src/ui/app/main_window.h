@@ -61,7 +61,7 @@ public:
     void save_layout(const std::string& path);
     void load_layout(const std::string& path) override;
     // startup_host: the grid sorted by name, the long-lived windows shown, the window placed.
-    void show_startup_view() override;
+    void show_startup_view(bool layout_follows) override;
     void ClearGridSelection() override;
 
 public Q_SLOTS:
@@ -144,6 +144,7 @@ private:
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows
     bool startup_view_pending_ = false;  // until the first show arranges the windows
+    bool placing_layout_ = false;  // while a layout file places the windows
     TSplash2Form* splash_ = nullptr;
     QElapsedTimer splash_drawn_;
     // What the last layout read said of windows not made yet, written back unchanged.

@@ -2,6 +2,7 @@
 // the window layout file, the show and hide events, and the shutdown that the close runs.
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -80,6 +81,17 @@ constexpr int startup_portfolio_min_height = 200;
 // The title bar and frame of a window whose window manager has not framed it yet.
 constexpr int assumed_frame_height = 30;
 
+// The size the window's first show gives it: its layout's least size, or the size its contents
+// ask for where nothing has sized it.
+void take_shown_size(QWidget& window)
+{
+    window.ensurePolished();
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();
+}
+
 // A minimised window is written as not visible: out of sight, at the place it comes back to.
 window_placement placement_of(const QWidget& window)
 {
@@ -123,7 +135,7 @@ void TMain::AutoArrange()
     ClearGridSelection();
 }
 
-void TMain::show_startup_view()
+void TMain::show_startup_view(bool layout_follows)
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
     if (services_.shares().companies() != nullptr) {
@@ -133,21 +145,25 @@ void TMain::show_startup_view()
         services_.run().flip_grid_sort();
     }
     const auto windows = layout_windows();
-    // Arranged before they are shown too, so that a window left out of the view is minimised
-    // as it first comes up rather than shown and then minimised.
-    arrange_startup_view();
-    for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
+    // Arranged once, before any window is shown: the window manager then frames each where
+    // the view has it (the place is the frame's), and a window left out of the view comes up
+    // minimised. A window moved between its show and its framing may end where neither meant
+    // it (the client area at the frame's place, the title bar above the screen), and one
+    // placed while minimised comes up. So each is given first the size its show would give it.
+    for (QWidget* window : windows)
         if (window != nullptr)
-            window->show();
-    AutoArrange();
+            take_shown_size(*window);
     arrange_startup_view();
     // The main window's first show arranges the windows again: with this view, unless a saved
     // layout has placed them by then.
     startup_view_pending_ = !isVisible();
-    if (windows[1] != nullptr) {
-        windows[1]->show();
+    if (layout_follows)
+        return;
+    for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
+        if (window != nullptr)
+            window->show();
+    if (windows[1] != nullptr)
         windows[1]->raise();
-    }
 }
 
 void TMain::arrange_startup_view()
@@ -194,13 +210,16 @@ void TMain::showEvent(QShowEvent* event)
     // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
     // moved on this platform: the program's own windows come along only.
     raise();
-    if (std::exchange(startup_view_pending_, false)) {
+    if (placing_layout_) {
+        // A layout file being read places every window itself.
+    } else if (std::exchange(startup_view_pending_, false)) {
         arrange_startup_view();
-        ResetButtonFocus();
-        ClearGridSelection();
     } else {
-        AutoArrange();
+        AutoArrange();  // which resets the focus and the selection too
+        return;
     }
+    ResetButtonFocus();
+    ClearGridSelection();
 }
 
 // --- Layout file -------------------------------------------------------------------------------
@@ -241,10 +260,11 @@ void TMain::load_layout(const std::string& path)
         if (windows[i] == nullptr && file.windows[i].found)
             layout_of_absent_windows_.windows[i] = placement_of(file.windows[i]);
 
-    // The main window first (its show arranges the others), then the Data Capture window,
-    // the Task Processor, the portfolio window and the Market Summary, each brought to the
-    // front in turn. Each is placed once shown: the main window's first show arranges it
-    // too, and what the file says of it must come after that.
+    // The main window first, then the Data Capture window, the Task Processor, the portfolio
+    // window and the Market Summary, each brought to the front in turn. Each is placed before
+    // it is shown, so that a window not shown yet is framed at its place as it comes up; the
+    // main window's show does not arrange the others meanwhile.
+    placing_layout_ = true;
     const layout_window order[] = {layout_window::main, layout_window::data_capture,
                                    layout_window::task_processor, layout_window::portfolio,
                                    layout_window::market_summary};
@@ -260,12 +280,13 @@ void TMain::load_layout(const std::string& path)
                                      file[which].visible.value_or(1) == 0;
         if (!stays_minimised)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
         if (placement)
             place_window_frame(*window, placement->left, placement->top, placement->width,
                                placement->height);
+        window->show();
+        window->raise();
     }
+    placing_layout_ = false;
 }
 
 // --- Shutdown ----------------------------------------------------------------------------------

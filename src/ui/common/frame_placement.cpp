@@ -46,6 +46,49 @@ void apply(QWidget& window, const frame_rule& rule, QSize client, QRect area)
     window.move(frame.topLeft());
 }
 
+void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect area);
+
+// On X11 every change of a window's geometry also asks the window manager for its normal
+// state: a minimised window placed would come up at once while Qt still took it for minimised.
+// Its place is kept here and put once the window comes back up (through the program or the
+// window manager).
+class place_when_restored : public QObject {
+public:
+    place_when_restored(QWidget& window, frame_rule rule, QSize client, QRect area)
+        : QObject(&window), window_(window), rule_(std::move(rule)), client_(client), area_(area)
+    {
+        setObjectName(QString::fromLatin1(mover_name));
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
+            !window_.isMinimized()) {
+            window_.removeEventFilter(this);
+            // No longer one of the waiting places that a new place replaces (and deletes).
+            setObjectName(QString());
+            deleteLater();
+            place_by_rule(window_, rule_, client_, area_);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    frame_rule rule_;
+    QSize client_;
+    QRect area_;
+};
+
+// Whether a place given now would bring the window up from minimised.
+bool placing_restores(const QWidget& window)
+{
+    return window.isWindow() && window.isMinimized() &&
+           window.testAttribute(Qt::WA_WState_Created);
+}
+
 // Waits for the window's frame and then places it again with the frame's margins (a window
 // manager that frames a window just shown may also keep the size it was mapped with); ends
 // itself after that or after a few seconds (without a window manager there is never a frame).
@@ -64,7 +107,11 @@ public:
 private:
     void check()
     {
-        if (frame_known(window_)) {
+        if (placing_restores(window_)) {
+            setObjectName(QString());
+            deleteLater();
+            new place_when_restored(window_, rule_, client_, area_);
+        } else if (frame_known(window_)) {
             apply(window_, rule_, client_, area_);
             deleteLater();
         } else if (std::chrono::steady_clock::now() > give_up_) {
@@ -88,6 +135,10 @@ void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect 
     for (QObject* waiting : window.findChildren<QObject*>(QString::fromLatin1(mover_name),
                                                           Qt::FindDirectChildrenOnly))
         delete waiting;
+    if (placing_restores(window)) {
+        new place_when_restored(window, rule, client, area);
+        return;
+    }
     apply(window, rule, client, area);
     if (window.isWindow() && !frame_known(window))
         new frame_mover(window, rule, client, area);

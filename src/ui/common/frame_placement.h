@@ -13,6 +13,9 @@
 // client area put there instead, its title bar above the place (off the screen at the top
 // edge), and a window manager may keep the size it was mapped with. Such a window is placed
 // again once its frame becomes known, within a few seconds, with the frame's real margins.
+//
+// A minimised window that has been shown keeps a place given meanwhile until it comes back up,
+// and takes it then: on X11 a change of its geometry would bring it up at once.
 #include <QRect>
 
 class QWidget;

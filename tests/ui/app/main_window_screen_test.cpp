@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
@@ -167,8 +168,11 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
     EXPECT_EQ(with_picture.SplashImage->pixmap().size(), QSize(475, 275));
 
     // The start-up shows it and destroys it before the long-lived windows exist.
-    TMain& main = start(screen_shares);
-    EXPECT_TRUE(main.findChildren<TSplash2Form*>().empty());
+    start(screen_shares);
+    const std::set<const QWidget*> this_tests = {&without_picture, &damaged, &with_picture};
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (this_tests.count(window) == 0)
+            EXPECT_EQ(qobject_cast<const TSplash2Form*>(window), nullptr);
 }
 
 // The clocks go forward an hour at 01:00 on 30 March 2025 in London: ten minutes after a
@@ -401,7 +405,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     EXPECT_EQ(summary.pos(), QPoint(11, 12));
 
     // The start-up view leaves the main window at the top right corner.
-    main.show_startup_view();
+    main.show_startup_view(false);
     EXPECT_EQ(main.pos(), QPoint(1024 - frame_width, 0));
 }
 
@@ -412,7 +416,7 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
     // As at start: the view is set up before the main window's first show, which keeps it.
     TMain& main = start(screen_shares);
     main.arrangement_area = QRect(0, 0, 1280, 1024);
-    main.show_startup_view();
+    main.show_startup_view(false);
     main.show();
     std::vector<QWidget*> windows;
     for (QWidget* w : {static_cast<QWidget*>(&main),
