@@ -260,6 +260,10 @@ void TDataReader::StopWaitTimerTimer()
 void TDataReader::finish_stop()
 {
     StopWaitTimer->stop();
+    // The thread may have come to rest before it posted its last status: the grid shows what
+    // each source's last read gave.
+    if (isVisible())
+        FillSourceGrid();
     // Says what capture left undone, if anything.
     StatusText->setText(platform::cp1252_to_qstring(capture_status_text(capture_->status())));
     draw_capture_state();

@@ -1264,9 +1264,14 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
         const QString at = QString::fromStdString(platform::FormatDateTime("hh:nn:ss", now()));
         if (pass == 1)
             w.StartBtn->click();
-        ASSERT_TRUE(pump_until([&] {
-            return status_of("/quotes").endsWith(at) && status_of("/news").endsWith(at);
-        })) << status_of("/quotes").toStdString() << " / " << status_of("/news").toStdString();
+        // The status reaches the grid while capture goes on, so a row can show its read
+        // ("OK hh:nn:ss") before the yield of that read is noted on it: wait for the yield.
+        const auto read_now = [&](const std::string& path) {
+            const QString status = status_of(path);
+            return status.startsWith("OK: ") && status.endsWith(at);
+        };
+        ASSERT_TRUE(pump_until([&] { return read_now("/quotes") && read_now("/news"); }))
+            << status_of("/quotes").toStdString() << " / " << status_of("/news").toStdString();
         // The second pass reads the same page: its prices are stored already.
         EXPECT_EQ(status_of("/quotes"),
                   QString(pass == 1 ? "OK: 2 prices, 2 new, " : "OK: 2 prices, 0 new, ") + at);
