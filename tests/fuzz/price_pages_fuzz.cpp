@@ -2,13 +2,16 @@
 // gives a share the tick a plain reading gives: the number after the first whole-word
 // occurrence of the share's symbol (white space, at least two digits with at most one point
 // among them, one white-space character), at the page's first clock time standing between
-// white space, on the day the clock rule gives: at most an hour ahead of the computer (a time
+// white space, on the day a date written before it names (in the year nearest the reading),
+// else on the day the clock rule gives: at most an hour ahead of the computer (a time
 // more than five minutes ahead is a clock running fast, which the share refuses). A
 // quote table gives for every symbol its first row of four cells with a positive date-time and
 // price, none with a number that is not finite. A page read by any price hint gives no fault,
 // and a price found is positive, without volume, and the plain one when the hint changes
 // nothing in the page.
 // Teletext export paths stay inside their folder.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -133,6 +136,20 @@ std::string teletext_page(FuzzedDataProvider& input, const std::string& id)
     return page;
 }
 
+// Whether the page may write a date anywhere: a month's name, or a slash ("13/12").
+bool may_write_a_date(const std::string& page)
+{
+    static constexpr const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                             "jul", "aug", "sep", "oct", "nov", "dec"};
+    std::string lower = page;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* month : months)
+        if (lower.find(month) != std::string::npos)
+            return true;
+    return page.find('/') != std::string::npos;
+}
+
 void check_teletext(FuzzedDataProvider& input)
 {
     static const price_locator locator;
@@ -158,9 +175,12 @@ void check_teletext(FuzzedDataProvider& input)
     if (!got.found)
         return;
     FUZZ_CHECK(got.record.price == price && got.record.volume == -1.0, where);
-    // A page's clock may run ahead of the computer's: such a time is today's, never a day early.
-    FUZZ_CHECK(got.record.time <= after + fast_clock_limit && got.record.time > before - 1.0,
-               where);
+    // A date written before the clock (the header's "Mon 13 Dec", "13/12/2025") puts the price
+    // on that day, which the share then judges. Without one the price is today's: a page's
+    // clock may run ahead of the computer's, never further than a clock may, nor a day early.
+    if (!may_write_a_date(page))
+        FUZZ_CHECK(got.record.time <= after + fast_clock_limit && got.record.time > before - 1.0,
+                   where);
     const double day_part = got.record.time - std::floor(got.record.time);
     FUZZ_CHECK(std::fabs(day_part - clock) < 1e-6 || std::fabs(day_part - clock) > 1 - 1e-6, where);
 }

@@ -170,9 +170,11 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
     // The start-up shows it and destroys it before the long-lived windows exist.
     start(screen_shares);
     const std::set<const QWidget*> this_tests = {&without_picture, &damaged, &with_picture};
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (this_tests.count(window) == 0)
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (this_tests.count(window) == 0) {
             EXPECT_EQ(qobject_cast<const TSplash2Form*>(window), nullptr);
+        }
+    }
 }
 
 // The clocks go forward an hour at 01:00 on 30 March 2025 in London: ten minutes after a

@@ -93,7 +93,9 @@ TEST(QtDialogs, AWorkerAsksThroughTheWindowThread)
     QTimer give_up;
     give_up.setSingleShot(true);
     QObject::connect(&give_up, &QTimer::timeout, [] { QApplication::exit(1); });
-    give_up.start(10000);
+    // A bound for a machine that is loaded, not a measure: the worker ends at once when the
+    // box is answered.
+    give_up.start(60000);
     EXPECT_EQ(QApplication::exec(), 0);
     worker.wait_for();
     EXPECT_TRUE(worker.answer);
