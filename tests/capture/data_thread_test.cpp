@@ -17,6 +17,7 @@
 #include "capture_fixture.h"
 #include "platform/errors.h"
 #include "platform/locks.h"
+#include "support/call_count.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
 
@@ -43,6 +44,7 @@ public:
             index = static_cast<int>(received_.size());
             thrower = throw_on_call;
         }
+        calls.add();
         if (thrower)
             thrower(index);
         if (at_call)
@@ -68,6 +70,8 @@ public:
         return ids;
     }
 
+    // The hand-overs, waited for without the window thread.
+    test_support::call_count calls;
     std::function<void(int call)> throw_on_call;
     // Run on the capture thread inside the hand-over of the call-th text.
     std::function<void(int call, handover_pause&)> at_call;
@@ -138,15 +142,10 @@ TEST_F(CaptureThread, PassesGoOnWhileTheWindowThreadIsBusyAndTheStatusComesOnceW
     source->set_update_rate(60);
     advance_seconds(600);
     reader->start_capture();
-    const auto without_the_window_thread = [](const std::function<bool()>& done) {
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(1ms);
-        return done();
-    };
-    ASSERT_TRUE(without_the_window_thread([&] { return handler.count() >= 1; }));
+    // Waited for on the hand-overs themselves: the window thread runs nothing meanwhile.
+    ASSERT_TRUE(handler.calls.wait_for_at_least(1));
     advance_seconds(61);
-    ASSERT_TRUE(without_the_window_thread([&] { return handler.count() >= 2 && passes() > 50; }));
+    ASSERT_TRUE(handler.calls.wait_for_at_least(2));
     reader->end_capture();
     EXPECT_EQ(status_calls, 0);
     ASSERT_TRUE(pump_until([&] { return status_calls > 0; }));

@@ -38,8 +38,8 @@
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
+#include "support/call_count.h"
 #include "support/entity_map_hold.h"
-#include "support/whole_cell_text.h"
 #include "support/http_server.h"
 #include "ui/common/frame_placement.h"
 #include "support/unwritable_folder.h"
@@ -61,9 +61,12 @@ public:
     capture_yield handle_captured_text(const captured_text&, handover_pause&) override
     {
         ++count;
+        calls.add();
         return {};
     }
     std::atomic<int> count{0};
+    // The same, waited for without the window thread.
+    test_support::call_count calls;
 };
 
 class DataCapture : public capture_window_fixture {
@@ -722,15 +725,10 @@ TEST_F(DataCapture, CaptureReadsOnTimeWhileTheWindowThreadIsBusyAndTheStatusCome
     add_file_source("prices.txt", 60);
     advance_seconds(600);
     w.StartBtn->click();
-    const auto while_the_window_thread_is_busy = [](const std::function<bool()>& done) {
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
-        while (!done() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(1ms);
-        return done();
-    };
-    ASSERT_TRUE(while_the_window_thread_is_busy([&] { return handler.count >= 1; }));
+    // Waited for on the hand-overs themselves: the window thread runs nothing meanwhile.
+    ASSERT_TRUE(handler.calls.wait_for_at_least(1));
     advance_seconds(61);
-    ASSERT_TRUE(while_the_window_thread_is_busy([&] { return handler.count >= 2; }));
+    ASSERT_TRUE(handler.calls.wait_for_at_least(2));
     const std::int64_t bytes = w.capture().status().received_bytes;
     EXPECT_GT(bytes, 0);
     EXPECT_EQ(w.StatusText->text(), "Bytes Received :");  // nothing of the window ran
