@@ -110,9 +110,17 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
                              price_origin origin, const page_reading& reading)
 {
     const std::string label = route_label(route);
-    const bool found = result.found && (route == page_route::plain ? result.record.volume != 0
-                                        : route == page_route::hint ? result.record.price != 0
-                                                                    : true);
+    if (result.found && !(result.record.price > 0)) {
+        // A figure of 0 or below is no price, whatever else its line holds: the share refuses
+        // it and the log names it with the share. Its time orders nothing.
+        share_tick entry;
+        entry.outcome = route == page_route::table
+                            ? share.offer_price(result.record.time, result.record.price,
+                                                result.record.volume, origin)
+                            : share.offer_price_point(result.record, origin);
+        return entry;
+    }
+    const bool found = result.found && (route != page_route::plain || result.record.volume != 0);
     if (!found) {
         log_activity(label + " : Failed : price not found " + share.log_identity() + " t " +
                      price_log_number(result.record.time) + " p " +

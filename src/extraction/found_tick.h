@@ -23,8 +23,8 @@ class equity;
 enum class page_route {
     // "Price Update(3)": the page layout the source names; a volume of 0 is no tick.
     plain,
-    // "Price Update(5)": the rules of a price hint; a price of 0 is no tick (the volume is
-    // -1 when the hint's rules find none).
+    // "Price Update(5)": the rules of a price hint (the volume is -1 when the hint's rules
+    // find none).
     hint,
     // "Price Update(2)": a row of the quote service's table, found by the share's quote
     // symbol; stored and saved at once.
@@ -88,7 +88,9 @@ struct page_reading {
     double read_at = 0.0;
 };
 
-// A result that does not count as found records nothing and writes
+// A price of 0 or below found on the page is offered to the share as it stands, which refuses
+// it as no price (tick_outcome::unpriced) and logs it with the share. A result that does not
+// count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
 // "<route> : dropped : <symbol> <market>". The first tick a source gives a share after a start

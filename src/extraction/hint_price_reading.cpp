@@ -276,9 +276,6 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
         find_symbol_price(prepared->text, symbols_.get(expression_text), identifiers);
     if (!symbol.found)
         return not_found;
-    double price = 0.0;
-    if (!try_string_to_double(symbol.price_text, price) || !(price > 0.0))
-        return not_found;
     if (prepared->times.empty())
         return not_found;
 
@@ -304,7 +301,8 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
                   associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d).text);
     result.record.time =
         day.recognised ? clock.moment_on(day.value, now, shift) : clock.moment(now, shift);
-    result.record.price = price;
+    // A figure of 0 or below is found as it stands: the share refuses it as no price.
+    result.record.price = symbol.price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {
         result.record.volume = -1.0;

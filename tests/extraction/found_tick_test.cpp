@@ -65,8 +65,6 @@ TEST_F(FoundTick, ResultsThatCountAsNotFound)
          "Price Update(5) : Failed : price not found ABC LSE t 0 p 0 "},
         {"plain, a volume of 0", page_route::plain, {true, {half_past, 412.25, 0}},
          "Price Update(3) : Failed : price not found ABC LSE t 45364.5 p 412.25 "},
-        {"hint, a price of 0", page_route::hint, {true, {half_past, 0, 0}},
-         "Price Update(5) : Failed : price not found ABC LSE t 45364.5 p 0 "},
         {"plain, not found though numbers came back", page_route::plain,
          {false, {half_past, 412.25, 500}},
          "Price Update(3) : Failed : price not found ABC LSE t 45364.5 p 412.25 "},
@@ -78,6 +76,30 @@ TEST_F(FoundTick, ResultsThatCountAsNotFound)
         EXPECT_EQ(share->get_price_count(), 0);
     }
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ABC")));
+}
+
+// A figure of 0 or below that the page gives the share is no price on every route, whatever
+// its line holds beside it: the share refuses it, and the log names it with the share.
+TEST_F(FoundTick, AFigureOfZeroOrBelowIsRefusedAsNoPriceOnEveryRoute)
+{
+    const double half_past = today + clock_of(12, 30);
+    for (const page_route route : {page_route::plain, page_route::hint, page_route::table})
+        for (const price_record& figure :
+             {price_record{half_past, 0, -1}, price_record{half_past, -3.5, 1200},
+              price_record{half_past, 0, 0}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(route)) + " " +
+                         std::to_string(figure.price) + " " + std::to_string(figure.volume));
+            std::lock_guard hold(*share);
+            page_tick_order order;
+            const share_tick entry = record_found_tick(
+                *share, {true, figure}, route, price_origin::real,
+                {order, "test page", {source_kind::web_price, "test page"}, platform::Now()});
+            EXPECT_EQ(entry.outcome, tick_outcome::unpriced);
+            EXPECT_THAT(activity().back(),
+                        ::testing::MatchesRegex("Price Update\\([12]\\) : Failed : refused: a "
+                                                "price of 0 or below is no price : ABC LSE .*"));
+            EXPECT_EQ(share->get_price_count(), 0);
+        }
 }
 
 TEST_F(FoundTick, AHintTickNeedsAPriceNotAVolume)
