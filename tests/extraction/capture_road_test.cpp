@@ -1461,12 +1461,13 @@ protected:
 
     const std::string story = "/business/abc-holdings-outlook";
     const std::string headline = "Abc Holdings Plc lifts its outlook as lending margins hold up";
+    const std::string kept_folder = install.path("temp");
     const std::string kept_file = install.path("temp/put_off_news_corrections.txt");
 };
 
 TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhileSaysSo)
 {
-    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
     auto reader = preset_news_reader(dispatch, {"/business"});
     read_story_while_held(*reader, [&] {
         // The page read again meanwhile: the same correction, kept once.
@@ -1506,7 +1507,7 @@ TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhi
 TEST_F(PutOffCorrection, LeftUndoneAtTheCloseIsMadeAtTheNextRun)
 {
     {
-        source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
         auto reader = preset_news_reader(dispatch, {"/business"});
         read_story_while_held(*reader, [&] { reader->close(); });
         EXPECT_EQ(starting_with(activity(), "Data Capture : closed : left undone : 1 news "
@@ -1514,7 +1515,7 @@ TEST_F(PutOffCorrection, LeftUndoneAtTheCloseIsMadeAtTheNextRun)
                       .size(),
                   1u);
     }
-    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
     EXPECT_EQ(dispatch.put_off_work_left(), "1 news correction (ABC.LSE: 1)");
     // The next run's capture, without a source: its first passes make the correction.
     auto reader = preset_news_reader(dispatch, {});

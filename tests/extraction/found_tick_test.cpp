@@ -134,6 +134,36 @@ TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
     EXPECT_THAT(today_file(), ::testing::EndsWith("\n45364.5208333 412.25 -1\n"));
 }
 
+// The sources' last ticks written and read back by the next run: every source known again,
+// with an address holding blanks; a line that cannot be read is left out and said, and the
+// others are kept; a tick of the days before yesterday is no longer written.
+TEST_F(FoundTick, TheSourcesLastTicksAreKeptForTheNextRun)
+{
+    const std::string file = install.path("temp/source_last_prices.txt");
+    std::filesystem::create_directories(install.path("temp"));
+    const source_identity page{source_kind::web_price, "http://q.example.com/a page?s=BP.L"};
+    const source_identity teletext{source_kind::teletext, "BBC1 220"};
+    const double half_past = today + clock_of(12, 30);
+    {
+        page_tick_order order(file);
+        order.note_taken(page, "BP.LSE", {half_past + 180 / 86400.0, 512.25, -1}, now - 0.25);
+        order.note_taken(teletext, "BP.LSE", {half_past, 512.5, -1}, half_past);
+        order.note_taken(teletext, "ABC.LSE", {half_past - 3, 101.5, -1}, half_past - 3);
+        order.save();
+    }
+    install.write_file("temp/source_last_prices.txt",
+                       install.read_file("temp/source_last_prices.txt") + "web_price_source\tBP.LSE\tnoon\n");
+    const page_tick_order order(file);
+    // The page's price read again, its clock on: where it was stored.
+    const auto again = order.admit(page, "BP.LSE", {half_past + 240 / 86400.0, 512.25, -1}, now);
+    EXPECT_TRUE(again.source_known);
+    EXPECT_DOUBLE_EQ(again.tick.time, now - 0.25);
+    EXPECT_TRUE(order.admit(teletext, "BP.LSE", {half_past, 513.0, -1}, now).source_known);
+    EXPECT_FALSE(order.admit(teletext, "ABC.LSE", {half_past, 101.5, -1}, now).source_known);
+    EXPECT_EQ(errors().back(),
+              "Price Update : " + file + " : lines that could not be read, left out : 1");
+}
+
 // A source whose page clock runs fast (under the five-minute refusal), then slow: every road
 // that stores a tick at the time its page gives (a quote page, a hinted page, the quote
 // service's table, a price file, a teletext page, the demo's page) passes the one door, which
