@@ -86,22 +86,15 @@ void take_rows_as_figures(const eod_series& rows,
         std::optional<day_row> now;  // the row the day's ticks make
     };
     std::vector<given_way> days;
-    const std::vector<vector2D>& prices = rows.price;
-    for (auto first = prices.begin(); first != prices.end();) {
-        const double day = std::floor(first->x);
-        auto end = first;
-        while (end != prices.end() && std::floor(end->x) == day)
-            ++end;
-        const std::span<const vector2D> points(first, end);
-        first = end;
+    for_each_day(rows.price, [&](double day, std::span<const vector2D> points) {
         const auto row = std::find_if(points.begin(), points.end(), [](const vector2D& p) {
             return is_eod_price_time(p.x) && p.y > 0;
         });
         if (row == points.end() || points.size() == 1)
-            continue;
+            return;
         const std::vector<vector2D> marks = marks_of(day);
         if (day_figure_flags(points, marks)[static_cast<std::size_t>(row - points.begin())])
-            continue;
+            return;
         std::vector<std::array<double, 3>> ticks;
         for (const vector2D& p : points) {
             if (is_eod_price_time(p.x))
@@ -110,7 +103,7 @@ void take_rows_as_figures(const eod_series& rows,
             ticks.push_back({p.x, p.y, volume != nullptr ? volume->y : -1.0});
         }
         days.push_back({day, day_row_of_ticks(std::move(ticks), marks)});
-    }
+    });
     for (const given_way& given : days) {
         const double day = given.day;
         std::erase_if(rows.price, [&](const vector2D& p) {
