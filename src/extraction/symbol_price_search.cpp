@@ -41,7 +41,8 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 }
 
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
-                                     const std::vector<std::string>& identifiers)
+                                     const std::vector<std::string>& identifiers,
+                                     const stamp_spans* stamps)
 {
     if (expression.empty())
         return {};
@@ -70,6 +71,9 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
+        // A number of a date or a clock is no figure.
+        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size()))
+            continue;
         symbol_price_match found;
         if (!try_string_to_double(std::string(body.substr(start)), found.price))
             continue;

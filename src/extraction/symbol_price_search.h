@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dates/line_stamp.h"
 #include "regex/regex_finders.h"
 
 struct symbol_price_match {
@@ -27,9 +28,12 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 // The first whole-word match of the expression made from the identifiers whose figure is above
 // 0; without one, the first whose figure is 0 or below (a change column's "-2.50" before the
 // quote's price never hides the price). The identifiers must be the ones the expression was
-// made from; they let the search skip to the first place where one of them occurs.
+// made from; they let the search skip to the first place where one of them occurs. A number
+// in a date or a clock of the text (`stamps`, when given: "31" of "BP.L 31 Dec 16:30") is no
+// figure: the search goes on past it.
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
-                                     const std::vector<std::string>& identifiers);
+                                     const std::vector<std::string>& identifiers,
+                                     const stamp_spans* stamps = nullptr);
 
 // True for the bytes that make up a word of a symbol: ASCII letters and digits.
 bool is_symbol_word_byte(char c);
