@@ -329,8 +329,15 @@ private:
     write_outcome write_file(bool refusal_told);
     // A failed save: logged, kept as the last failure and told to the save-failure listener.
     void fail_save(const std::string& message);
-    // Says where what another program wrote just before a save replaced it is kept.
-    void tell_kept_aside(const std::string& kept);
+    // Says where what another program wrote just before a save replaced the file (or, with
+    // `after_save`, into the file a save took out while that program held it open) is kept.
+    void tell_kept_aside(const std::string& kept, bool still_open, bool after_save);
+    // Looks again at the files saves took out while another program held them open to write:
+    // what that program wrote into them since is kept aside and said.
+    void look_at_taken_out();
+    // Whether the file was read with losses (perhaps cut by a writer in the middle of its
+    // write) and another program seems to be writing it now.
+    bool cut_reading_being_written() const;
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -383,10 +390,14 @@ private:
         bool known = false;
         platform::file_state state;  // as looked at before the bytes were read, or as written
         std::size_t hash = 0;        // of the bytes
+        bool written = false;        // by the program, rather than read
     };
     file_seen seen;
-    // Notes the file as `state` found it, holding `bytes`.
-    void remember_file(const platform::file_state& state, std::string_view bytes);
+    // The files saves took out that another program still held open to write; looked at again
+    // at every look for an outside change.
+    platform::taken_out_files taken_out;
+    // Notes the file as `state` found it, holding `bytes`, which the program wrote or read.
+    void remember_file(const platform::file_state& state, std::string_view bytes, bool written);
     // Whether these are the bytes the program last read or wrote there.
     bool seen_bytes(std::string_view bytes) const;
     // Whether the file differs from what the program last read or wrote there: gone, or other
