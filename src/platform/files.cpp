@@ -838,57 +838,53 @@ bool open_to_write(const std::string& path)
     return open_to_write_at(status, std::filesystem::path(file).filename().string());
 }
 
-bool being_written(const std::string& path)
-{
-    file_state now;
-    return look_at_file(path, now) && (now.changed_within(quiet_span_ns) || open_to_write(path));
-}
-
 still_reading read_file_when_still(const std::string& path, std::string& bytes,
                                    file_state& state,
                                    const std::function<bool(std::string_view bytes)>& whole)
 {
-    // Far longer than the pause between two pieces of one write; the bound keeps a file that
-    // never rests from holding its reader for long.
-    constexpr auto settle = std::chrono::milliseconds(50);
-    constexpr auto step = std::chrono::milliseconds(5);
+    // The settle is far longer than the pause between two pieces of one write, and longer
+    // than the tick of the clock that stamps files; the bound keeps a file that never rests
+    // from holding its reader for long.
+    constexpr long long settle_ns = 10000000LL;
+    constexpr auto step = std::chrono::milliseconds(2);
+    constexpr auto writer_step = std::chrono::milliseconds(25);
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Still: nothing changed it for the settle, and no process holds it open to write unless
+    // the last change is a while ago (an editor that keeps a damaged file open). The times the
+    // system stamps on the file tell how long it has rested without waiting that long again.
+    bool writer_seen = false;
+    bool ever_seen = false;
+    const auto still = [&](const file_state& now) {
+        writer_seen = false;
+        if (now.changed_within(settle_ns))
+            return false;
+        writer_seen = now.changed_within(quiet_span_ns) && open_to_write(path);
+        ever_seen = ever_seen || writer_seen;
+        return !writer_seen;
+    };
     for (;;) {
         if (!read_file_and_state(path, bytes, state))
             return still_reading::failed;
         if (whole(bytes))
             return still_reading::whole;
-        file_state after;
-        const bool moved = !look_at_file(path, after) || !after.steady_with(state);
-        if (!moved && !after.changed_within(quiet_span_ns))
-            return still_reading::cut;
-        // Still once steady for the settle, and left by every writer, or by the last one a
-        // while ago (an editor that keeps a damaged file open).
-        file_state last = after;
-        auto steady_since = std::chrono::steady_clock::now();
+        // Cut, unless it moved during the read or was written moments before.
+        file_state last;
+        if (!look_at_file(path, last))
+            return still_reading::failed;
+        if (last.steady_with(state) && still(last))
+            return ever_seen ? still_reading::cut_while_open : still_reading::cut;
         for (;;) {
             if (std::chrono::steady_clock::now() >= bound)
                 return still_reading::being_written;
-            std::this_thread::sleep_for(step);
+            std::this_thread::sleep_for(writer_seen ? writer_step : step);
             file_state now;
             if (!look_at_file(path, now))
                 return still_reading::failed;
-            if (!now.steady_with(last)) {
-                last = now;
-                steady_since = std::chrono::steady_clock::now();
-                continue;
-            }
-            if (std::chrono::steady_clock::now() - steady_since >= settle &&
-                (!now.changed_within(quiet_span_ns) || !open_to_write(path)))
+            const bool steady = now.steady_with(last);
+            last = now;
+            if (steady && still(now))
                 break;
         }
-        // Read again; a reading the file held still through is the file as it stands.
-        if (!read_file_and_state(path, bytes, state))
-            return still_reading::failed;
-        if (whole(bytes))
-            return still_reading::whole;
-        if (look_at_file(path, after) && after.steady_with(state) && after.steady_with(last))
-            return still_reading::cut;
     }
 }
 

@@ -146,6 +146,8 @@ enum class still_reading {
     failed,         // it could not be read (errno says why)
     whole,          // `whole` took the bytes
     cut,            // `whole` refused them, the file standing still: it holds them as they are
+    cut_while_open, // the same, but a process held it open to write while it was awaited (a
+                    // writer stopped in the middle, or an editor keeping its file open)
     being_written,  // `whole` refused them while the file kept changing, to the end of the bound
 };
 // Reads the file as read_file_and_state does, for a reader that can tell a whole file of its
@@ -163,9 +165,6 @@ still_reading read_file_when_still(const std::string& path, std::string& bytes,
 // descriptors of the processes this user may see (/proc); a process of another user, or a file
 // written only through a memory mapping, is not known.
 bool open_to_write(const std::string& path);
-// Whether another program seems to be writing the file now: a process holds it open to write,
-// or it was written within the last second.
-bool being_written(const std::string& path);
 
 // Where a write of `path` lands: the file a symbolic link there points to (through every link
 // of a chain), or `path` itself. Every replace below writes there, beside the link's target,

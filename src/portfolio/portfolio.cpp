@@ -94,15 +94,12 @@ void portfolio::load_from_file(const std::string& path)
         }
         return losses.empty();
     };
-    switch (platform::read_file_when_still(path, bytes, state, whole)) {
-    case platform::still_reading::failed:
+    const platform::still_reading got = platform::read_file_when_still(path, bytes, state, whole);
+    if (got == platform::still_reading::failed)
         throw portfolio_file_error("cannot read " + path);
-    case platform::still_reading::being_written:
+    if (got == platform::still_reading::being_written)
         throw portfolio_file_error(path + " : another program is writing it at this moment");
-    case platform::still_reading::whole:
-    case platform::still_reading::cut:
-        break;
-    }
+    read_while_open = got == platform::still_reading::cut_while_open;
     if (!refused.empty())
         throw portfolio_file_error(path + " : " + refused);
     read_losses = losses;
@@ -222,6 +219,7 @@ std::string portfolio::read_again()
     rewrite_refusals = fresh->rewrite_refusals;
     backup_path = fresh->backup_path;
     seen = fresh->seen;
+    read_while_open = fresh->read_while_open;
     outside_refusal.clear();
     save_failed = false;
     last_save_reason.clear();
@@ -407,7 +405,8 @@ bool portfolio::cut_reading_being_written() const
 {
     // A file the program wrote itself since holds nothing cut; its own write is no sign of
     // another program's.
-    return read_with_losses() && !seen.written && platform::being_written(file_path);
+    return read_with_losses() && read_while_open && !seen.written &&
+           platform::open_to_write(file_path);
 }
 
 std::string portfolio::damage_notice() const

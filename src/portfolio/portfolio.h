@@ -335,8 +335,8 @@ private:
     // Looks again at the files saves took out while another program held them open to write:
     // what that program wrote into them since is kept aside and said.
     void look_at_taken_out();
-    // Whether the file was read with losses (perhaps cut by a writer in the middle of its
-    // write) and another program seems to be writing it now.
+    // Whether the file was read with losses while another program held it open to write
+    // (perhaps cut by a writer stopped in the middle of its write), and it still does.
     bool cut_reading_being_written() const;
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
@@ -393,6 +393,8 @@ private:
         bool written = false;        // by the program, rather than read
     };
     file_seen seen;
+    // The reading came out cut while a process held the file open to write.
+    bool read_while_open = false;
     // The files saves took out that another program still held open to write; looked at again
     // at every look for an outside change.
     platform::taken_out_files taken_out;
