@@ -38,7 +38,13 @@
 // shows now. Nor is a write made between that look and the replacement lost: the new file and
 // the old change places in one step, and an old one that is not what the program last read or
 // wrote is kept beside the file, the user told where and the log naming it
-// (platform::replace_file_as_read). A file that cannot be read again (gone, no portfolio
+// (platform::replace_file_as_read). An old one that another program still holds open to write
+// waits beside the file until nobody does, looked at again at every look: what is written into
+// it meanwhile is kept aside and said the same way. A reading that comes out cut, of a file
+// written moments before, is read again once the file is still (another program may be writing
+// it in pieces); one still being written after a few seconds is not taken, and a reading cut
+// while a writer held the file open is not saved over the file while that writer holds it.
+// A file that is a symbolic link is written where it points. A file that cannot be read again (gone, no portfolio
 // file, another user's name) is left as it stands and changes are refused, named at Load
 // User, until it can be.
 //
