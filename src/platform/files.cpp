@@ -819,7 +819,8 @@ std::string written_path(const std::string& path)
         struct stat status {};
         if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return found();
-        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const auto size = static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096);
+        std::string target(size + 1, '\0');
         const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
             return found();

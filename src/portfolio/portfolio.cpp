@@ -126,7 +126,7 @@ void portfolio::load_from_file(const std::string& path)
         }
     }
     file_path = path;
-    remember_file(state, bytes, false);
+    remember_file(state, bytes);
     // Whether the file can be replaced is looked at when a write is due (replace_refusal_now),
     // not here: its user may protect it or free it at any time while the program runs.
 }
@@ -140,11 +140,9 @@ std::string counted(std::size_t n, const std::string& one, const std::string& ma
 
 } // namespace
 
-void portfolio::remember_file(const platform::file_state& state, std::string_view bytes,
-                              bool written)
+void portfolio::remember_file(const platform::file_state& state, std::string_view bytes)
 {
     seen.known = true;
-    seen.written = written;
     seen.state = state;
     seen.hash = std::hash<std::string_view>{}(bytes);
 }
@@ -298,7 +296,7 @@ bool portfolio::file_holds(std::string_view text)
     platform::file_state state;
     if (!platform::read_file_and_state(file_path, held, state) || held != text)
         return false;
-    remember_file(state, held, false);
+    remember_file(state, held);
     return true;
 }
 
@@ -387,7 +385,9 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
         if (!done.kept_aside.empty())
             tell_kept_aside(done.kept_aside, done.kept_aside_open, false);
         if (done.written) {
-            remember_file(done.state, text, true);
+            remember_file(done.state, text);
+            // The file is the program's own now: no cut reading stands in it any more.
+            read_while_open = false;
             save_failed = false;
             return write_outcome::written;
         }
@@ -403,10 +403,7 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
 
 bool portfolio::cut_reading_being_written() const
 {
-    // A file the program wrote itself since holds nothing cut; its own write is no sign of
-    // another program's.
-    return read_with_losses() && read_while_open && !seen.written &&
-           platform::open_to_write(file_path);
+    return read_with_losses() && read_while_open && platform::open_to_write(file_path);
 }
 
 std::string portfolio::damage_notice() const

@@ -44,9 +44,9 @@
 // written moments before, is read again once the file is still (another program may be writing
 // it in pieces); one still being written after a few seconds is not taken, and a reading cut
 // while a writer held the file open is not saved over the file while that writer holds it.
-// A file that is a symbolic link is written where it points. A file that cannot be read again (gone, no portfolio
-// file, another user's name) is left as it stands and changes are refused, named at Load
-// User, until it can be.
+// A file that is a symbolic link is written where it points. A file that cannot be read again
+// (gone, no portfolio file, another user's name) is left as it stands and changes are refused,
+// named at Load User, until it can be.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added;
@@ -396,16 +396,16 @@ private:
         bool known = false;
         platform::file_state state;  // as looked at before the bytes were read, or as written
         std::size_t hash = 0;        // of the bytes
-        bool written = false;        // by the program, rather than read
     };
     file_seen seen;
-    // The reading came out cut while a process held the file open to write.
+    // The reading came out cut while a process held the file open to write, and the program
+    // has not written the file since.
     bool read_while_open = false;
     // The files saves took out that another program still held open to write; looked at again
     // at every look for an outside change.
     platform::taken_out_files taken_out;
-    // Notes the file as `state` found it, holding `bytes`, which the program wrote or read.
-    void remember_file(const platform::file_state& state, std::string_view bytes, bool written);
+    // Notes the file as `state` found it, holding `bytes`.
+    void remember_file(const platform::file_state& state, std::string_view bytes);
     // Whether these are the bytes the program last read or wrote there.
     bool seen_bytes(std::string_view bytes) const;
     // Whether the file differs from what the program last read or wrote there: gone, or other

@@ -69,7 +69,8 @@ TEST_F(OutsideWriters, AWriterHoldingTheFileOpenAcrossTheSwapLosesNothing)
         bool kept_by_the_swap;  // kept aside by the replace itself, rather than at the next look
     } cases[] = {
         {"written between the save's look and the swap", moment::between_look_and_swap, true},
-        {"written after the swap's look at the file taken out", moment::after_the_swaps_look, false},
+        {"written after the swap's look at the file taken out", moment::after_the_swaps_look,
+         false},
         {"written after the save, before the next look", moment::before_the_next_look, false},
         {"never written", moment::never, false},
     };

@@ -94,9 +94,10 @@ public:
     bool save(const std::string& bytes) const
     {
         if (how_ == editor_write::held_open)
-            return ::ftruncate(fd_, 0) == 0 &&
-                   ::pwrite(fd_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-        const std::string target = how_ == editor_write::renamed_into_place ? path_ + ".editor" : path_;
+            return ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, bytes.data(), bytes.size(), 0) ==
+                                                   static_cast<ssize_t>(bytes.size());
+        const std::string target =
+            how_ == editor_write::renamed_into_place ? path_ + ".editor" : path_;
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
@@ -104,7 +105,8 @@ public:
         if (how_ == editor_write::written_in_pieces) {
             for (std::size_t at = 0; whole && at < bytes.size(); at += 4096) {
                 whole = platform::write_all(fd, std::string_view(bytes).substr(at, 4096));
-                std::this_thread::sleep_for(std::chrono::microseconds(100 + (at / 4096 % 10) * 100));
+                const auto pause = std::chrono::microseconds(100 + (at / 4096 % 10) * 100);
+                std::this_thread::sleep_for(pause);
             }
         } else {
             whole = platform::write_all(fd, bytes);
@@ -126,7 +128,18 @@ bool editor_save(const std::string& path, const std::string& bytes, editor_write
     return editor(path, how).save(bytes);
 }
 
-class PortfolioOutsideWrites : public test_support::installation_fixture {};
+class PortfolioOutsideWrites : public test_support::installation_fixture {
+protected:
+    const portfolio_context context{install.install_dir(), {}};
+    // Writes ann's portfolio of one open trade on VOD.LSE at `relative`.
+    void write_ann(const std::string& relative) const
+    {
+        portfolio start(context);
+        start.set_user_name("ann");
+        start.add_trade(make_composite("VOD", "LSE", 1));
+        install.write_file(relative, portfolio_file::to_text(start));
+    }
+};
 
 // An editor adds one trade after another to ann's file by hand, each time reading the file as
 // it stands and saving it again, while the program revalues her open trade (a save at each
@@ -147,7 +160,6 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
         {"an editor writing the file in pieces", editor_write::written_in_pieces},
         {"an editor holding the file open", editor_write::held_open},
     };
-    const portfolio_context context{install.install_dir(), {}};
     const std::string folder = install.path("portfolio");
     for (const auto& kind : editors) {
         SCOPED_TRACE(kind.name);
@@ -250,7 +262,6 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
 // moment after it was written, goes by its bytes, and finds the edit.
 TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadIsFound)
 {
-    const portfolio_context context{install.install_dir(), {}};
     portfolio start(context);
     start.set_user_name("ann");
     start.add_trade(make_composite("AAA", "LSE", 1));
@@ -341,13 +352,7 @@ private:
 // its file stay as the program saved them.
 TEST_F(PortfolioOutsideWrites, WhatAWriterHoldingTheFileOpenWritesAfterASaveIsKeptAsideAndSaid)
 {
-    const portfolio_context context{install.install_dir(), {}};
-    {
-        portfolio start(context);
-        start.set_user_name("ann");
-        start.add_trade(make_composite("VOD", "LSE", 1));
-        install.write_file("portfolio/ann.pfl", portfolio_file::to_text(start));
-    }
+    write_ann("portfolio/ann.pfl");
     const std::string file = install.path("portfolio/ann.pfl");
     test_support::recorded_dialogs dialogs;
     portfolio ann(context);
@@ -367,7 +372,8 @@ TEST_F(PortfolioOutsideWrites, WhatAWriterHoldingTheFileOpenWritesAfterASaveIsKe
     EXPECT_EQ(ann.follow_outside_edit(true), "");
     const std::string kept = file + ".outside.bak";
     ASSERT_TRUE(std::filesystem::exists(kept));
-    EXPECT_TRUE(install.read_file("portfolio/ann.pfl.outside.bak").ends_with("<!-- added by the script -->\n"));
+    EXPECT_TRUE(install.read_file("portfolio/ann.pfl.outside.bak")
+                    .ends_with("<!-- added by the script -->\n"));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_NE(dialogs->messages[0].text.find(" is kept as " + kept + ":"), std::string::npos);
     EXPECT_NE(dialogs->messages[0].text.find("still holds the file open"), std::string::npos);
@@ -381,7 +387,6 @@ TEST_F(PortfolioOutsideWrites, WhatAWriterHoldingTheFileOpenWritesAfterASaveIsKe
 // the program reads the file again once the writer has finished, taking it whole.
 TEST_F(PortfolioOutsideWrites, AReadingCutByAWriterInPiecesIsReadAgainOnceTheFileIsStill)
 {
-    const portfolio_context context{install.install_dir(), {}};
     portfolio start(context);
     start.set_user_name("ann");
     for (int i = 0; i < 60; ++i)
@@ -394,8 +399,10 @@ TEST_F(PortfolioOutsideWrites, AReadingCutByAWriterInPiecesIsReadAgainOnceTheFil
     const int watch = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_CLOSE_NOWRITE), 0);
+    // Open from its first piece to its last, as a writer that truncated the file holds it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     std::thread writer([&] {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         // Until a reader has read the first piece and let the file go.
         alignas(inotify_event) char events[4096];
         [[maybe_unused]] const auto got = ::read(watch, events, sizeof events);
@@ -422,7 +429,6 @@ TEST_F(PortfolioOutsideWrites, AReadingCutByAWriterInPiecesIsReadAgainOnceTheFil
 // the revaluation's save nor a change), and takes the file whole once the writer has finished.
 TEST_F(PortfolioOutsideWrites, AReadingCutIsNotSavedOverTheFileWhileAnotherProgramWritesIt)
 {
-    const portfolio_context context{install.install_dir(), {}};
     portfolio start(context);
     start.set_user_name("ann");
     start.add_trade(make_composite("VOD", "LSE", 1));
@@ -445,7 +451,8 @@ TEST_F(PortfolioOutsideWrites, AReadingCutIsNotSavedOverTheFileWhileAnotherProgr
     EXPECT_FALSE(ann.add_trade(make_composite("NEW", "LSE", 1)));
     EXPECT_EQ(install.read_file("portfolio/ann.pfl"), cut);
     ASSERT_FALSE(dialogs->messages.empty());
-    EXPECT_NE(dialogs->messages.back().text.find("another program is writing it"), std::string::npos);
+    EXPECT_NE(dialogs->messages.back().text.find("another program is writing it"),
+              std::string::npos);
 
     platform::write_all(writer, std::string_view(text).substr(cut.size()));
     ::close(writer);
@@ -459,13 +466,7 @@ TEST_F(PortfolioOutsideWrites, AReadingCutIsNotSavedOverTheFileWhileAnotherProgr
 // the changes are written where it points, and nothing is left beside either.
 TEST_F(PortfolioOutsideWrites, APortfolioFileThatIsALinkStaysALink)
 {
-    const portfolio_context context{install.install_dir(), {}};
-    {
-        portfolio start(context);
-        start.set_user_name("ann");
-        start.add_trade(make_composite("VOD", "LSE", 1));
-        install.write_file("synced/ann.pfl", portfolio_file::to_text(start));
-    }
+    write_ann("synced/ann.pfl");
     const std::string file = install.path("portfolio/ann.pfl");
     std::filesystem::create_symlink("../synced/ann.pfl", file);
     test_support::recorded_dialogs dialogs;
