@@ -88,15 +88,17 @@ TEST_F(OutsideWriters, AWriterHoldingTheFileOpenAcrossTheSwapLosesNothing)
                 const bool as_read = bytes == "read\n";
                 ++looks;
                 if ((looks == 1 && c.when == moment::between_look_and_swap) ||
-                    (looks == 2 && c.when == moment::after_the_swaps_look))
+                    (looks == 2 && c.when == moment::after_the_swaps_look)) {
                     EXPECT_TRUE(writer.write("edit\n"));
+                }
                 return as_read;
             },
             taken_out);
         ASSERT_TRUE(done.written);
         EXPECT_EQ(install.read_file("doc/ann.pfl"), "new\n");
-        if (c.when == moment::before_the_next_look)
+        if (c.when == moment::before_the_next_look) {
             EXPECT_TRUE(writer.write("edit\n"));
+        }
 
         std::vector<platform::taken_out_files::kept> kept;
         if (c.kept_by_the_swap) {
