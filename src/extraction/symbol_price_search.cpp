@@ -40,7 +40,7 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
                                      const std::vector<std::string>& identifiers,
-                                     const stamp_spans* stamps)
+                                     const stamp_spans* stamps, const share_records* records)
 {
     symbol_price_match result;
     if (expression.empty())
@@ -69,7 +69,9 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
-        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size())) {
+        if ((stamps != nullptr && stamps->overlaps(at + start, at + body.size())) ||
+            (records != nullptr &&
+             !records->record_of(text, at, identifiers).after_holds(at + start, at + body.size()))) {
             from = at + 1;
             continue;
         }

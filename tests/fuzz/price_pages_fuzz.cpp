@@ -1,7 +1,7 @@
 // Price pages as the price road reads them. A teletext or CEEFAX page exported by the decoder
 // gives a share the tick a plain reading gives: the number after the first whole-word
-// occurrence of the share's symbol (white space, at least two digits with at most one point
-// among them, one white-space character), at the page's first clock time standing between
+// occurrence of the share's symbol on its row (white space, at least two digits with at most
+// one point among them, one white-space character), at the page's first clock time standing between
 // white space, on the day a date written before it names (in the year nearest the reading),
 // else on the day the clock rule gives: at most an hour ahead of the computer (a time
 // more than five minutes ahead is a clock running fast, which the share refuses). A
@@ -41,15 +41,16 @@ bool digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The price after the first whole-word occurrence of the identifier; "" when none.
-std::string plain_price(std::string_view page, const std::string& id)
+// The price after the first whole-word occurrence of the identifier; "" when none. On a page
+// of rows the price stands on the identifier's row.
+std::string plain_price(std::string_view page, const std::string& id, bool same_row = false)
 {
     for (std::size_t p = page.find(id); p != std::string_view::npos; p = page.find(id, p + 1)) {
         if (p > 0 && is_symbol_word_byte(page[p - 1]) && is_symbol_word_byte(id[0]))
             continue;
         std::size_t q = p + id.size();
         const std::size_t gap = q;
-        while (q < page.size() && space(page[q]))
+        while (q < page.size() && space(page[q]) && !(same_row && page[q] == '\n'))
             ++q;
         if (q == gap)
             continue;
@@ -164,7 +165,7 @@ void check_teletext(FuzzedDataProvider& input)
     const double after = platform::Now();
     const std::string where = fuzz::shown(page) + " symbol " + fuzz::shown(id);
 
-    const std::string price_text = plain_price(page, id);
+    const std::string price_text = plain_price(page, id, true);
     double price = 0.0;
     const bool priced = !price_text.empty() && try_string_to_double(price_text, price) && price > 0.0;
     const std::optional<double> page_clock = plain_teletext_clock(page);
