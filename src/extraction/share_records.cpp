@@ -177,7 +177,9 @@ share_record share_records::record_of(std::string_view text, std::size_t at,
             continue;
         previous = true;
         if (before->end > record.begin) {
-            record.begin = before->end;
+            // On a shared line what stands between the two names is the earlier share's
+            // when figures follow their names.
+            record.begin = at;
             record.lead = before->end;
         } else {
             record.lead = first_break(before->begin, at) + 1;

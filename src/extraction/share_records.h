@@ -33,7 +33,9 @@ enum class record_form { lines_between_shares, one_line };
 // Where one share's record lies on the page; every bound is an offset, `end`s one past.
 struct share_record {
     std::size_t lead = 0;   // the lines above the name that follow the previous share's line
-    std::size_t begin = 0;  // the name's own line (or the previous share's name's end there)
+                            // (its name's end, on a shared line)
+    std::size_t begin = 0;  // the name's own line (its name, on a line shared with the
+                            // previous share)
     std::size_t line_end = std::string_view::npos;  // past its own line's break
     std::size_t end = std::string_view::npos;       // the next share's line (or name)
 
