@@ -28,9 +28,8 @@ std::string memo_key(const price_hint& hint)
     std::string key;
     for (const std::string* part :
          {&hint.symbol_price_pattern, &hint.preprocessing, &hint.decimal_separator,
-          &hint.thousands_separator,
-          &hint.field_separator, &hint.datestamp_pattern, &hint.timestamp_pattern,
-          &hint.volume_pattern}) {
+          &hint.thousands_separator, &hint.field_separator, &hint.datestamp_pattern,
+          &hint.timestamp_pattern, &hint.volume_pattern}) {
         key.append(*part);
         key.push_back('\0');
     }
@@ -406,8 +405,9 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
                                         identifiers),
             hint.assoc_sp_v);
         result.record.volume =
-            own.empty() ? -1.0
-                        : first_number_in(associate_candidate(own, symbol.offset, hint.assoc_sp_v).text);
+            own.empty()
+                ? -1.0
+                : first_number_in(associate_candidate(own, symbol.offset, hint.assoc_sp_v).text);
     }
     return result;
 }

@@ -141,9 +141,10 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     price_search_result not_found;
     const page_naming naming = page_naming_of(kind);
     const bool teletext = naming != page_naming::quote;
-    const std::string identifier = naming == page_naming::ceefax     ? share.get_ceefax_symbol()
-                                   : naming == page_naming::teletext ? share.get_teletext_symbol()
-                                                                     : quote_symbol_of(share, tables);
+    const std::string identifier =
+        naming == page_naming::ceefax     ? share.get_ceefax_symbol()
+        : naming == page_naming::teletext ? share.get_teletext_symbol()
+                                          : quote_symbol_of(share, tables);
     if (identifier.empty())
         return not_found;
 

@@ -69,9 +69,11 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
-        if ((stamps != nullptr && stamps->overlaps(at + start, at + body.size())) ||
+        const std::size_t price_begin = at + start;
+        const std::size_t price_end = at + body.size();
+        if ((stamps != nullptr && stamps->overlaps(price_begin, price_end)) ||
             (records != nullptr &&
-             !records->record_of(text, at, identifiers).after_holds(at + start, at + body.size()))) {
+             !records->record_of(text, at, identifiers).after_holds(price_begin, price_end))) {
             from = at + 1;
             continue;
         }
