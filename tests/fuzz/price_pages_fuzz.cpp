@@ -20,6 +20,7 @@
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
 #include "dates/clock_day.h"
+#include "dates/line_stamp.h"
 #include "equity/equity.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
@@ -42,8 +43,10 @@ bool digit(char c)
 }
 
 // The price after the first whole-word occurrence of the identifier; "" when none. On a page
-// of rows the price stands on the identifier's row.
-std::string plain_price(std::string_view page, const std::string& id, bool same_row = false)
+// of rows the price stands on the identifier's row. A number inside a date or a clock the page
+// writes (`stamps`: "13" of "Mon 13 Dec 14:32") is none.
+std::string plain_price(std::string_view page, const std::string& id, bool same_row = false,
+                        const stamp_spans* stamps = nullptr)
 {
     for (std::size_t p = page.find(id); p != std::string_view::npos; p = page.find(id, p + 1)) {
         if (p > 0 && is_symbol_word_byte(page[p - 1]) && is_symbol_word_byte(id[0]))
@@ -62,11 +65,17 @@ std::string plain_price(std::string_view page, const std::string& id, bool same_
             std::size_t r = q + 1;
             while (r < page.size() && digit(page[r]))
                 ++r;
-            if (r > q + 1 && r < page.size() && space(page[r]))
+            if (r > q + 1 && r < page.size() && space(page[r])) {
+                if (stamps != nullptr && stamps->overlaps(start, r))
+                    continue;
                 return std::string(page.substr(start, r - start));
+            }
         }
-        if (first_run >= 2 && q < page.size() && space(page[q]))
+        if (first_run >= 2 && q < page.size() && space(page[q])) {
+            if (stamps != nullptr && stamps->overlaps(start, q))
+                continue;
             return std::string(page.substr(start, first_run));
+        }
     }
     return {};
 }
@@ -165,7 +174,8 @@ void check_teletext(FuzzedDataProvider& input)
     const double after = platform::Now();
     const std::string where = fuzz::shown(page) + " symbol " + fuzz::shown(id);
 
-    const std::string price_text = plain_price(page, id, true);
+    const stamp_spans stamps(page);
+    const std::string price_text = plain_price(page, id, true, &stamps);
     double price = 0.0;
     const bool priced = !price_text.empty() && try_string_to_double(price_text, price) && price > 0.0;
     const std::optional<double> page_clock = plain_teletext_clock(page);
