@@ -221,6 +221,14 @@ void place_window_frame(QWidget& window, int left, int top, int width, int heigh
     place_by_rule(window, [at](QSize, QRect) { return at; }, QSize(width, height), area);
 }
 
+void bring_up_window(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void show_window_at(QWidget& window, int left, int top, int width, int height)
 {
     window.show();

@@ -34,6 +34,13 @@ void place_window_frame(QWidget& window, int left, int top, int width, int heigh
 // The same, fitted to `area` (an arrangement over an area of its own).
 void place_window_frame(QWidget& window, int left, int top, int width, int height, QRect area);
 
+// Brings a window that exists up, whatever state it is in: out of minimised or maximised to
+// its normal state (where a place given while it was minimised then takes effect), shown,
+// raised over the program's other windows and made the active one. Every command that shows a
+// window the program keeps (the Market Summary, the Data Capture window, the Task Processor,
+// the portfolio window) shows it through this: a window shown without it stays minimised.
+void bring_up_window(QWidget& window);
+
 // Shows the window and places its frame as place_window_frame does: the one way the program
 // opens a window at a place of its choosing.
 void show_window_at(QWidget& window, int left, int top, int width, int height);
