@@ -136,7 +136,7 @@ keep_picture() {
 # further Down goes to the next item it can choose.
 #   check_bring_ups <title> <pid> <width> <height>
 check_bring_ups() {
-  local title=$1 pid=$2 width=$3 height=$4 name downs item id main lines left top
+  local title=$1 pid=$2 width=$3 height=$4 name downs item id main lines frame left top
   local commands=("summary 1 Market Summary" "capture 2 Data Capture" "tasks 3 Task Processor")
   for command in "${commands[@]}"; do
     read -r name downs item <<<"$command"
@@ -160,10 +160,11 @@ check_bring_ups() {
       fail "$title: System > $item left $name minimised"
       continue
     fi
-    read -r left top _ <<<"$(field_of "$name" 3 "$lines")"
+    frame=$(field_of "$name" 3 "$lines")
+    read -r left top _ <<<"$frame"
     if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$left" -ge "$width" ] ||
        [ "$top" -ge "$height" ]; then
-      fail "$title: System > $item brought $name up with its title bar off the screen"
+      fail "$title: System > $item brought $name up with its title bar off the screen ($frame)"
     fi
     echo "  System > $item: $name up"
   done
