@@ -104,7 +104,7 @@ run_shard() {
   (
     cd "$(dirname "$program")"
     GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-      VELMORA_SKIPPED_FILE="$parallel_dir/skipped/$name.txt" \
+      VELMORA_SKIPPED_DIR="$parallel_dir/skipped" \
       timeout 900 "$program" --gtest_brief=1 "$@"
   ) >"$log" 2>&1 || status=$?
   if [ $status -eq 0 ]; then
@@ -152,7 +152,10 @@ run_repeated() {
     parallel_run "$name" run_shard "$what" "$name" "$program" 1 0 \
       --gtest_filter="$filter" --gtest_repeat=$(( (times + processes - 1) / processes ))
   done
-  parallel_finish
+  local status=0
+  parallel_finish || status=$?
+  "$here/scripts/skipped-cases.sh" "$parallel_dir/skipped"
+  return $status
 }
 
 # fuzz_one <program> <seconds> <work folder>: fuzzes from a fresh folder and the seed corpus;

@@ -15,13 +15,14 @@
 #   startup_windows_test.sh <build folder>
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
 build="${1:?usage: startup_windows_test.sh <build folder>}"
 program="$build/src/VelmoraFree"
 
 for tool in Xvfb openbox xprop xwininfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
+    skip_test "$tool is not installed (scripts/install-deps.sh installs it)"
   fi
 done
 
