@@ -32,9 +32,9 @@ std::string_view host_of(std::string_view address)
     return rest.substr(0, rest.find_first_of("/?#:"));
 }
 
-bool same_host(std::string_view kind, std::string_view host)
+bool same_host(std::string_view layout, std::string_view host)
 {
-    return to_lower_copy(host_of(kind)) == host;
+    return to_lower_copy(host_of(layout)) == host;
 }
 
 bool is_white(char c)
@@ -82,11 +82,11 @@ std::string quote_symbol_of(const equity& share, market_tables tables)
 
 } // namespace
 
-page_zone quote_host_zone(std::string_view kind)
+page_zone quote_host_zone(std::string_view layout)
 {
-    if (same_host(kind, us_quote_host))
+    if (same_host(layout, us_quote_host))
         return zone_named("ET");
-    if (same_host(kind, de_quote_host))
+    if (same_host(layout, de_quote_host))
         return zone_named("CET");
     return {};
 }
@@ -118,13 +118,13 @@ std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::s
 }
 
 price_search_result price_locator::find_price(const equity& share, const std::string& page,
-                                              const std::string& kind,
+                                              const std::string& layout,
                                               market_tables tables) const
 {
     price_search_result not_found;
-    const bool teletext = kind == "CEEFAX" || kind == "Teletext";
-    const std::string identifier = kind == "CEEFAX"     ? share.get_ceefax_symbol()
-                                   : kind == "Teletext" ? share.get_teletext_symbol()
+    const bool teletext = layout == "CEEFAX" || layout == "Teletext";
+    const std::string identifier = layout == "CEEFAX"     ? share.get_ceefax_symbol()
+                                   : layout == "Teletext" ? share.get_teletext_symbol()
                                                         : quote_symbol_of(share, tables);
     if (identifier.empty())
         return not_found;
@@ -153,7 +153,7 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     }
     const clock_reading clock = read_clock_at(page, static_cast<std::size_t>(chosen->offset));
     // A zone the page writes beside its clock says more than the host it was read from.
-    const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(kind);
+    const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(layout);
 
     price_search_result result;
     result.found = true;

@@ -44,9 +44,11 @@ public:
 
     // Not found, volume -1, when the page has no price of the share or no readable clock
     // time; the volume is -1 when no run of 3 to 15 digits follows the price.
-    // A web page's identifier is the share's quote symbol in `tables` ("" without them).
+    // `layout` is the identifier of the source's page: "CEEFAX" and "Teletext" pages name the
+    // share by its symbol of that service; a web page (its host) by the share's quote symbol in
+    // `tables` ("" without them).
     price_search_result find_price(const equity& share, const std::string& page,
-                                   const std::string& kind, market_tables tables) const;
+                                   const std::string& layout, market_tables tables) const;
 
 private:
     struct page_scan {
@@ -60,6 +62,7 @@ private:
     mutable page_memo<page_scan> pages_;
 };
 
-// The zone whose clock a page kind's times follow when the page names none: New York's for
-// the US quote host, Central Europe's for the German one, else none (the computer's own).
-page_zone quote_host_zone(std::string_view kind);
+// The zone whose clock the times of a page of that layout follow when the page names none: New
+// York's for the US quote host, Central Europe's for the German one, else none (the
+// computer's own).
+page_zone quote_host_zone(std::string_view layout);

@@ -166,7 +166,8 @@ protected:
     {
         std::thread capture_thread([this, page] {
             source_update_handler& handler = services;
-            handler.handle_source_update(page, "CEEFAX", source_kind::teletext, "FTSE_100 FTSE_250");
+            handler.handle_source_update(page, {source_kind::teletext, "/pages/ceefax-p217.txt"},
+                                         "CEEFAX", "FTSE_100 FTSE_250");
         });
         capture_thread.join();
     }
