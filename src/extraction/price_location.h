@@ -43,7 +43,9 @@ public:
     price_locator();
 
     // Not found, volume -1, when the page has no price of the share or no readable clock
-    // time; the volume is -1 when no run of 3 to 15 digits follows the price.
+    // time; the volume is -1 when no run of 3 to 15 digits follows the price. A figure of 0
+    // or below after the identifier (symbol_price_search.h) is found as it stands, for the
+    // share to refuse as no price.
     // `layout` is the identifier of the source's page: "CEEFAX" and "Teletext" pages name the
     // share by its symbol of that service; a web page (its host) by the share's quote symbol in
     // `tables` ("" without them).
