@@ -21,6 +21,8 @@
 #   startup_windows_test.sh <build folder> <startup_windows_probe>
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
 build="${1:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
 probe="${2:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
 program="$build/src/VelmoraFree"
@@ -28,8 +30,7 @@ pictures="${VELMORA_STARTUP_PICTURES:-}"
 
 for tool in Xvfb openbox metacity xprop xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
+    skip_test "$tool is not installed (scripts/install-deps.sh installs it)"
   fi
 done
 
