@@ -106,12 +106,12 @@ price_locator::price_locator()
 }
 
 std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::string& page,
-                                                                    const std::string& kind,
+                                                                    const std::string& layout,
                                                                     market_tables tables) const
 {
-    const page_naming naming = page_naming_of(kind);
+    const page_naming naming = page_naming_of(layout);
     const bool web = naming == page_naming::quote;
-    return pages_.get(page, web ? "web" : kind, [&] {
+    return pages_.get(page, web ? "web" : layout, [&] {
         page_scan result;
         result.clocks = page_clocks(page, web);
         result.stamps = stamp_spans(page);
@@ -150,7 +150,7 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     const std::vector<std::string> identifiers{identifier};
     const compiled_regex expression = symbols_.get(symbol_price_expression(identifiers));
-    const auto page_scans = scan(page, kind, tables);
+    const auto page_scans = scan(page, layout, tables);
     const symbol_price_match symbol = find_symbol_price(
         page, expression, identifiers, &page_scans->stamps, &page_scans->records);
     if (!symbol.found)

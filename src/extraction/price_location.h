@@ -63,7 +63,7 @@ private:
         stamp_spans stamps;               // the page's dates and clocks
         share_records records;            // where each share's figures stand
     };
-    std::shared_ptr<const page_scan> scan(const std::string& page, const std::string& kind,
+    std::shared_ptr<const page_scan> scan(const std::string& page, const std::string& layout,
                                           market_tables tables) const;
 
     compiled_regex volume_;
