@@ -107,7 +107,9 @@ private:
     void fix_window_width();
     void SortByColumn(const std::string& title);
     void show_sort_indicator(const std::string& title, bool ascending);
-    void UpdateChangedGridPrices(const std::vector<std::string>& keys);
+    // The cells of the shares that recorded ticks; answers the keys whose shares another
+    // thread held, to be read again.
+    std::vector<std::string> UpdateChangedGridPrices(const std::vector<std::string>& keys);
     void StocksGridMouseUp(QPoint at);
     // The grid's pop-up menu opened over the row (-1: over none).
     void StocksGridContextMenu(int row);
@@ -143,7 +145,7 @@ private:
     bool start_failed_ = false;
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows
-    bool startup_view_pending_ = false;  // until the first show arranges the windows
+    bool startup_view_pending_ = false;  // until the first show, which keeps the start-up view
     bool placing_layout_ = false;  // while a layout file places the windows
     TSplash2Form* splash_ = nullptr;
     QElapsedTimer splash_drawn_;
