@@ -180,8 +180,9 @@ TEST_F(PageClockAcrossARestart, AnUnchangedPriceIsStoredOnceWhateverThePagesCloc
             SCOPED_TRACE(symbol);
             const auto held = rows(symbol);
             EXPECT_EQ(held.size(), 1u);
-            if (!held.empty())
+            if (!held.empty()) {
                 EXPECT_NEAR(held[0].first, stored, 1e-6);
+            }
         }
         const auto bp = rows("BP");
         EXPECT_EQ(bp.size(), 2u);

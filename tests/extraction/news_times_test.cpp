@@ -678,8 +678,9 @@ TEST_P(NewsTimes, AStorysHeadlineAndParagraphTakeOneDate)
                     << platform::FormatDateTime("dd/mm/yyyy hh:nn", item->dt_1);
                 EXPECT_NEAR(item->dt_2, form.when, 1e-7)
                     << platform::FormatDateTime("dd/mm/yyyy hh:nn", item->dt_2);
-                if (form.feed)
+                if (form.feed) {
                     EXPECT_EQ(item->link1, server.url("/news/bp-sales"));
+                }
             }
         }
 }
