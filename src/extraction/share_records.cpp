@@ -9,7 +9,7 @@
 
 namespace {
 
-bool is_space_byte(char c)
+bool is_record_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -23,7 +23,7 @@ bool names_at(std::string_view text, std::size_t at, std::string_view name)
     if (at > 0 && is_symbol_word_byte(text[at - 1]) && is_symbol_word_byte(name.front()))
         return false;
     const std::size_t after = at + name.size();
-    return after == text.size() || is_space_byte(text[after]);
+    return after == text.size() || is_record_space(text[after]);
 }
 
 void add_name(std::vector<std::string>& names, const std::string& name)
@@ -107,7 +107,7 @@ share_records::share_records(std::string_view text, const std::vector<std::strin
             if (length > text.size() - at)
                 continue;
             const std::size_t after = at + length;
-            if (after < text.size() && !is_space_byte(text[after]))
+            if (after < text.size() && !is_record_space(text[after]))
                 continue;
             const auto found = by_text.find(text.substr(at, length));
             if (found != by_text.end() && names_at(text, at, names_[found->second])) {

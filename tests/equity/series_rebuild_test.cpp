@@ -30,6 +30,7 @@
 namespace {
 
 using equity_test::clock_of;
+using equity_test::in_share_folder;
 
 class SeriesRebuild : public equity_test::archive_fixture {
 protected:

@@ -43,7 +43,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     reply_of<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
         &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 reply_of<xcb_get_property_reply_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t p)

@@ -46,7 +46,7 @@ xcb_atom_t atom_named(xcb_connection_t* connection, const char* name)
                               xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
                               nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 // The 32-bit values of a window's property; empty where it is not set.
