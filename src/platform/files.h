@@ -90,6 +90,10 @@ struct file_state {
     long long modified_ns = 0;
     // The clock when the look was taken.
     long long looked_ns = 0;
+    // The clock the file system stamps its files with, read just before the look, where that
+    // is this machine's own (a local file system) and the file was written shortly before;
+    // 0 otherwise (a network file system stamps with its server's clock).
+    long long stamp_clock_ns = 0;
     // The same place, size and time (when it was looked at aside).
     bool same_as(const file_state& other) const
     {
@@ -98,10 +102,15 @@ struct file_state {
     }
     // Written so shortly before the look that a write after it may leave the same time: the
     // system stamps a file with a clock that moves in ticks of some milliseconds, and a write
-    // in place keeps the place and often the size. Only the bytes tell then.
+    // in place keeps the place and often the size. Only the bytes tell then. A look taken once
+    // the file system's own clock had moved past the file's time is not: any later write
+    // stamps a later time. Where that clock cannot be read, a look taken 2 s after the file's
+    // time is not, well over the coarsest tick.
     bool racy() const;
 };
-// The file's state now; false (errno saying why) when it cannot be looked at.
+// The file's state now; false (errno saying why) when it cannot be looked at. One stat, to be
+// compared with a state kept: the file system's clock is not read, so it is racy for 2 s
+// after the file's time (the states a caller keeps come with the bytes or with the write).
 bool look_at_file(const std::string& path, file_state& state);
 // Reads the whole file through one descriptor, its state taken from that descriptor before the
 // first byte is read: a file written again during or after the read then differs from the state

@@ -128,11 +128,13 @@ void portfolio::remember_file(const platform::file_state& state, std::string_vie
     seen.known = true;
     seen.state = state;
     seen.hash = std::hash<std::string_view>{}(bytes);
+    seen.size = bytes.size();
 }
 
 bool portfolio::seen_bytes(std::string_view bytes) const
 {
-    return seen.known && std::hash<std::string_view>{}(bytes) == seen.hash;
+    return seen.known && bytes.size() == seen.size &&
+           std::hash<std::string_view>{}(bytes) == seen.hash;
 }
 
 bool portfolio::changed_outside()
@@ -145,8 +147,12 @@ bool portfolio::changed_outside()
         return errno == ENOENT || errno == ENOTDIR;
     if (now.same_as(seen.state) && !seen.state.racy())
         return false;
+    if (now.size != seen.size)
+        return true;
     // Its time or place moved, or it was written too shortly before the look for its time to
-    // tell: the bytes say whether what it holds did.
+    // tell: the bytes say whether what it holds did. The state they were read in is kept, so
+    // that once one is read after the file system's clock has moved past the file's time, the
+    // looks after it go by the state alone.
     std::string held;
     if (!platform::read_file_and_state(file_path, held, now))
         return errno == ENOENT || errno == ENOTDIR;  // unreadable now: the replace refusal names it

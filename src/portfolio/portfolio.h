@@ -179,7 +179,9 @@ public:
     // wrote it; one that was is read again as it now stands (announced as read_again), or,
     // when it cannot be, left as it stands with changes refused. What was found and done,
     // logged, and shown as a message when `tell`; "" when the file is as the program left it,
-    // or when it still cannot be read again (said when first found).
+    // or when it still cannot be read again (said when first found). The look reads the file
+    // only where its place, size and time cannot tell (for a moment after it was written), and
+    // in one such state once the file system's clock has moved past its time.
     std::string follow_outside_edit(bool tell = true);
     // What the user is told of a file changed outside the program that could not be read
     // again; "" when there is none.
@@ -383,6 +385,7 @@ private:
         bool known = false;
         platform::file_state state;  // as looked at before the bytes were read, or as written
         std::size_t hash = 0;        // of the bytes
+        std::size_t size = 0;        // of the bytes
     };
     file_seen seen;
     // Notes the file as `state` found it, holding `bytes`.
@@ -390,7 +393,8 @@ private:
     // Whether these are the bytes the program last read or wrote there.
     bool seen_bytes(std::string_view bytes) const;
     // Whether the file differs from what the program last read or wrote there: gone, or other
-    // bytes (a file only touched, or written back as it was, is the same).
+    // bytes (a file only touched, or written back as it was, is the same). Its state decides
+    // where it can; the bytes are read only where it cannot.
     bool changed_outside();
     // Reads the changed file again and takes what it holds; what the user is told.
     std::string read_again();
