@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -586,7 +587,36 @@ void replace_holding(const std::string& path, const std::string& temporary,
         result.kept_aside = held;
 }
 
+std::mutex& replace_moment_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(const std::string& path)>& replace_moment_hook()
+{
+    static std::function<void(const std::string& path)> hook;
+    return hook;
+}
+
+void run_replace_moment_hook(const std::string& path)
+{
+    std::function<void(const std::string& path)> hook;
+    {
+        const std::lock_guard held(replace_moment_lock());
+        hook = replace_moment_hook();
+    }
+    if (hook)
+        hook(path);
+}
+
 } // namespace
+
+void set_replace_moment_hook(std::function<void(const std::string& path)> hook)
+{
+    const std::lock_guard held(replace_moment_lock());
+    replace_moment_hook() = std::move(hook);
+}
 
 bool file_state::racy() const
 {
@@ -687,6 +717,7 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
         ::unlink(temporary.c_str());
         return result;
     }
+    run_replace_moment_hook(path);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
         settle_exchange(path, temporary, as_read, result);
     } else if (errno == ENOENT) {

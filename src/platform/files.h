@@ -149,6 +149,10 @@ struct guarded_replace {
 // replace_file_contents writes it.
 guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
                                      const std::function<bool(std::string_view bytes)>& as_read);
+// A test's hand in the moment between replace_file_as_read's last look at the file and the
+// swap: `hook` is called there with the file's path, on the replacing thread, so that what it
+// writes into the file is what another program writes in that moment. An empty hook ends it.
+void set_replace_moment_hook(std::function<void(const std::string& path)> hook);
 
 // Makes a new file with the content, written and flushed beside it as replace_file_contents
 // writes, but never over a file: one that another program makes at `path` meanwhile stays as

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -232,7 +233,7 @@ std::string portfolio::follow_outside_edit(bool tell)
     }
     std::string text = read_again();
     if (tell && !text.empty())
-        platform::show_message(text);
+        tell_user(text);
     return text;
 }
 
@@ -312,7 +313,15 @@ void portfolio::tell_kept_aside(const std::string& kept)
                              " at the moment the program saved the portfolio is kept as " +
                              kept + ": it is not in the portfolio as it now stands.";
     log_error("Portfolio " + header.user_name + " : " + text);
-    platform::show_message(text);
+    tell_user(text);
+}
+
+void portfolio::tell_user(const std::string& text) const
+{
+    if (notices == portfolio_notice::posted)
+        platform::post_message(text);
+    else
+        platform::show_message(text);
 }
 
 portfolio::write_outcome portfolio::write_file(bool refusal_told)
@@ -347,13 +356,16 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
         // replacement takes out only what the program last read or wrote there.
         const platform::guarded_replace done = platform::replace_file_as_read(
             file_path, text, [this](std::string_view bytes) { return seen_bytes(bytes); });
-        if (!done.kept_aside.empty())
-            tell_kept_aside(done.kept_aside);
         if (done.written) {
             remember_file(done.state, text);
             save_failed = false;
-            return write_outcome::written;
         }
+        // Said once the file is known as written: a box turns the window thread's events,
+        // which may look at the file meanwhile.
+        if (!done.kept_aside.empty())
+            tell_kept_aside(done.kept_aside);
+        if (done.written)
+            return write_outcome::written;
         if (done.changed)
             return write_outcome::changed;
         last_save_reason = platform::system_reason(done.error);
@@ -705,8 +717,15 @@ share_price_lookup asked_once(const share_price_lookup& price_of, std::map<std::
 
 } // namespace
 
-int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of)
+int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of,
+                                   portfolio_notice told)
 {
+    // Whatever the pass finds is told as its caller says.
+    struct notices_of_pass {
+        portfolio_notice& notices;
+        const portfolio_notice before;
+        ~notices_of_pass() { notices = before; }
+    } pass{notices, std::exchange(notices, told)};
     // On what the file holds now: one changed outside since is read again first.
     follow_outside_edit(true);
     std::map<std::string, double> prices;

@@ -40,7 +40,9 @@
 // wrote is kept beside the file, the user told where and the log naming it
 // (platform::replace_file_as_read). A file that cannot be read again (gone, no portfolio
 // file, another user's name) is left as it stands and changes are refused, named at Load
-// User, until it can be.
+// User, until it can be. What a pass the user did not start finds so (the revaluation's look
+// and save) is posted to the user rather than shown in a box the pass would wait on
+// (portfolio_notice).
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added;
@@ -65,6 +67,14 @@
 class analyzer;
 class broker_account;
 class trade;
+
+// How the user hears what the portfolio finds in its file on its own (the file changed outside
+// the program and read again, an edit kept aside at a save).
+enum class portfolio_notice {
+    box,     // a message box: a command the user chose goes on once it is read
+    posted,  // posted for the window thread to show (platform::post_message), the pass going on
+             // at once: for a pass the user did not start, such as the revaluation
+};
 
 // What a change listener is told.
 enum class portfolio_change {
@@ -232,8 +242,10 @@ public:
 
     // The timer's pass: every position of an open trade gets the price of its own share key
     // (a trade made for one share may hold a leg on another), asked once per key; keys
-    // without a price (0 or less) are passed over. Saved once. The number of trades revalued.
-    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
+    // without a price (0 or less) are passed over. Saved once. What the look before it and the
+    // save find in the file is told as `told` says. The number of trades revalued.
+    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of,
+                            portfolio_notice told = portfolio_notice::box);
     // The same for the open trades with that identifier.
     void revalue_trade(const std::string& id,
                        const std::function<double(const std::string& share_key)>& price_of);
@@ -333,6 +345,8 @@ private:
     void fail_save(const std::string& message);
     // Says where what another program wrote just before a save replaced it is kept.
     void tell_kept_aside(const std::string& kept);
+    // What the portfolio tells the user on its own, as the pass in hand tells it (`notices`).
+    void tell_user(const std::string& text) const;
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -403,6 +417,9 @@ private:
     // The last save's failure, worded for the user; "" when it did not fail.
     std::string last_save_reason;
     bool save_failed = false;
+    // How the pass in hand tells the user what it finds: in a box, unless a pass the user did
+    // not start posts it (revalue_open_trades).
+    portfolio_notice notices = portfolio_notice::box;
     save_failure_listener on_save_failure;
 
     std::vector<std::pair<int, change_listener>> listeners;
