@@ -278,10 +278,10 @@ bool cta_chart::toggle_overlay(cta_overlay which)
     if (is_average(which)) {
         const int slot = average_slot(which);
         if (is_exponential(which))
-            ema_[slot] = show ? std::make_unique<exp_moving_average>(data_.price, average_periods[slot])
+            ema_[slot] = show ? std::make_unique<exp_moving_average>(figure_series(), average_periods[slot])
                               : nullptr;
         else
-            ma_[slot] = show ? std::make_unique<moving_average>(data_.price, average_periods[slot])
+            ma_[slot] = show ? std::make_unique<moving_average>(figure_series(), average_periods[slot])
                              : nullptr;
     } else if (which == cta_overlay::bollinger) {
         bollinger_ = show ? std::make_unique<bollinger_band>(figure_series(), 2.0, region_) : nullptr;
@@ -311,16 +311,16 @@ bool cta_chart::toggle_sub_window(cta_sub_window which)
         volume_shown_ = show;
         break;
     case cta_sub_window::stochastic:
-        stochastic_ = show ? std::make_unique<stochastic_indicator>(data_.price, 14, region_) : nullptr;
+        stochastic_ = show ? std::make_unique<stochastic_indicator>(figure_series(), 14, region_) : nullptr;
         break;
     case cta_sub_window::rsi:
-        rsi_ = show ? std::make_unique<rsi>(data_.price) : nullptr;
+        rsi_ = show ? std::make_unique<rsi>(figure_series()) : nullptr;
         break;
     case cta_sub_window::williams:
-        williams_ = show ? std::make_unique<williams_indicator>(data_.price, region_, 14) : nullptr;
+        williams_ = show ? std::make_unique<williams_indicator>(figure_series(), region_, 14) : nullptr;
         break;
     case cta_sub_window::macd:
-        macd_ = show ? std::make_unique<macd>(data_.price) : nullptr;
+        macd_ = show ? std::make_unique<macd>(figure_series()) : nullptr;
         break;
     }
     const std::string name = cta_sub_window_name(which);

@@ -142,8 +142,9 @@ public:
     const std::string& subgroup() const { return data_.subgroup; }
     double detail_interval() const { return detail_interval_; }
     const time_series& price_series() const { return data_.price; }
-    // The prices a day's figures are made of (the daily bars, the Bollinger band's and the
-    // parabolic SAR's days): without the demo's ticks of a day a market priced.
+    // The prices a day's figures are made of (the daily bars it builds, and every overlay and
+    // oscillator): without the demo's ticks of a day a market priced. The price line and the
+    // export draw every price.
     const time_series& figure_series() const
     {
         return data_.figure_price.empty() ? data_.price : data_.figure_price;

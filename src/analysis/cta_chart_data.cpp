@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/day_row.h"
 #include "archive/eod_file.h"
 #include "archive/simulated_ticks_file.h"
 #include "archive/time_series_file.h"
@@ -28,6 +30,19 @@ void keep_period(time_series& series, platform::TDateTime start, platform::TDate
     const auto first = std::lower_bound(series.begin(), series.end(), vector2D(start, 0.0));
     const auto last = std::lower_bound(first, series.end(), vector2D(end, 0.0));
     series = time_series(first, last);
+}
+
+// The demo's ticks of a day among `simulated` (in simulated_tick_order), as its marks name them.
+std::function<std::vector<vector2D>(double day)> marks_among(
+    const std::vector<vector2D>& simulated)
+{
+    return [&simulated](double day) {
+        const auto first = std::lower_bound(simulated.begin(), simulated.end(),
+                                            vector2D(day, -INFINITY), simulated_tick_order);
+        const auto last = std::lower_bound(first, simulated.end(), vector2D(day + 1, -INFINITY),
+                                           simulated_tick_order);
+        return std::vector<vector2D>(first, last);
+    };
 }
 
 } // namespace
@@ -82,17 +97,31 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
         const double newest = latest < data.price.size() ? data.price[latest].x : -INFINITY;
         const auto from = std::upper_bound(live.begin(), live.end(), vector2D(newest, 0.0));
         const std::size_t filed = data.price.size();
+        const time_series& live_volumes = share->get_volume_series();
+        const std::size_t volumes_filed = data.volume.size();
         for (auto it = from; it != live.end() && it->x < end; ++it) {
             data.price.push_back(*it);
             if (share->is_simulated_tick(*it))
                 data.simulated.push_back(*it);
+            // The volume the tick carries, at its own time.
+            const auto volume = std::lower_bound(live_volumes.begin(), live_volumes.end(),
+                                                 vector2D(it->x, -INFINITY));
+            if (volume != live_volumes.end() && volume->x == it->x)
+                data.volume.push_back(*volume);
         }
         if (data.price.size() > filed) {
             time_series::sort_appended(data.price, filed);
             time_series::remove_repeats(data.price);
         }
+        if (data.volume.size() > volumes_filed)
+            time_series::sort_appended(data.volume, volumes_filed);
     }
     std::sort(data.simulated.begin(), data.simulated.end(), simulated_tick_order);
+    // Every price of the period is in, before the latest and the period cut any: a row the demo
+    // made, of a day a market has priced since, is the row the day's ticks make now, whether
+    // its point (which stands at 08:00:57.6) lies behind the day's latest tick or not.
+    take_rows_as_figures({data.price, data.open, data.high, data.low, data.close, data.volume},
+                         marks_among(data.simulated));
     // The prices end at the latest one, as the share's export does: an end-of-day row's point
     // after it (in the future, or behind its day's ticks) is not drawn as the newest price.
     const std::size_t latest = latest_price_index(data.price, now);
@@ -122,32 +151,6 @@ time_series resampled_prices(const time_series& prices, const data_selection& se
     return std::move(*trading);
 }
 
-// The bars the end-of-day file gives of the days whose row's point the figures passed over
-// (a row the demo made, of a day a market has priced since): the day's bar is made of the
-// figures, as a day without a row.
-void drop_passed_over_rows(cta_chart_data& data, const time_series& figures)
-{
-    const auto by_time = [](const vector2D& a, const vector2D& b) { return a.x < b.x; };
-    std::vector<double> days;
-    for (const vector2D& p : data.price) {
-        if (!is_eod_price_time(p.x) || !(p.y > 0))
-            continue;
-        const auto same = std::equal_range(figures.begin(), figures.end(), p, by_time);
-        if (std::find(same.first, same.second, p) == same.second)
-            days.push_back(std::floor(p.x));
-    }
-    if (days.empty())
-        return;
-    const auto passed_over = [&](const vector2D& p) {
-        return std::binary_search(days.begin(), days.end(), std::floor(p.x));
-    };
-    for (time_series* bars : {&data.open, &data.high, &data.low, &data.close})
-        std::erase_if(*bars, passed_over);
-    std::erase_if(data.volume, [&](const vector2D& p) {
-        return passed_over(p) && std::fabs(p.x - std::floor(p.x) - eod_volume_offset) < same_time;
-    });
-}
-
 } // namespace
 
 cta_chart_data load_cta_chart_data(const data_selection& selection)
@@ -160,18 +163,9 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
             data.price_days.push_back(std::floor(p.x));
     // The chart draws every price it has; a day's figures are what the rule of a day's
     // figures keeps of it.
-    const auto marks_of = [&](double day) {
-        const auto first = std::lower_bound(data.simulated.begin(), data.simulated.end(),
-                                            vector2D(day, -INFINITY), simulated_tick_order);
-        const auto last = std::lower_bound(first, data.simulated.end(),
-                                           vector2D(day + 1, -INFINITY), simulated_tick_order);
-        return std::vector<vector2D>(first, last);
-    };
-    if (time_series figures = figure_prices(data.price, marks_of);
-        figures.size() != data.price.size()) {
-        drop_passed_over_rows(data, figures);
+    if (time_series figures = figure_prices(data.price, marks_among(data.simulated));
+        figures.size() != data.price.size())
         data.figure_price = resampled_prices(figures, selection);
-    }
     data.price = resampled_prices(data.price, selection);
     if (data.price.empty())
         data.figure_price.clear();

@@ -32,17 +32,18 @@ struct cta_chart_data {
     std::vector<double> price_days;
     // The demo's simulated ticks among the stored prices (simulated_tick_order).
     std::vector<vector2D> simulated;
-    // The prices a day's figures (the daily bars) are made of, resampled as `price`: each day
-    // as the rule of a day's figures keeps it (archive/day_figures.h); the end-of-day file's
-    // bar of a day whose row's point they pass over is left out of open, high, low, close and
-    // volume. Empty when they are `price` itself.
+    // The prices a day's figures (the daily bars it builds, the indicators) are made of,
+    // resampled as `price`: each day as the rule of a day's figures keeps it
+    // (archive/day_figures.h). Empty when they are `price` itself.
     time_series figure_price;
 };
 
 // The share's identity, its end-of-day file (all of it), and the prices with
 // start <= t < end from its day files of the period, its time-series file and its memory,
 // up to the latest price at the time (equity/latest_price.h), without touching the share's
-// series. Resampling is the caller's. An empty result without a share.
+// series. A row the demo made, of a day a market has priced since, is read as the row the
+// day's ticks make now (take_rows_as_figures, archive/day_row.h). Resampling is the caller's.
+// An empty result without a share.
 cta_chart_data load_share_period(equity* share, platform::TDateTime start,
                                  platform::TDateTime end);
 

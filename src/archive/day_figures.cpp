@@ -61,3 +61,16 @@ std::vector<bool> day_figure_flags(std::span<const vector2D> day_points,
         kept[i] = kinds[i] == kind::market || (kinds[i] == kind::demo && !market_priced);
     return kept;
 }
+
+void for_each_day(std::span<const vector2D> points,
+                  const std::function<void(double day, std::span<const vector2D> of_day)>& each)
+{
+    for (auto first = points.begin(); first != points.end();) {
+        const double day = std::floor(first->x);
+        auto end = first;
+        while (end != points.end() && std::floor(end->x) == day)
+            ++end;
+        each(day, std::span<const vector2D>(first, end));
+        first = end;
+    }
+}

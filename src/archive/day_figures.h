@@ -18,6 +18,7 @@
 // version is known the same way. A row made again of the market's ticks, or imported, opens
 // at the market's price and counts as the market's; one that happens to open at the demo's
 // first price gives way to the market's ticks of its day, which say the same or more.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -33,3 +34,7 @@ std::vector<bool> day_figure_flags(std::span<const vector2D> day_points,
 // The point of an end-of-day row (its open, at its day's end-of-day time) is that of a row
 // made while the demo alone priced the day: it opens at the day's first simulated tick.
 bool is_demo_day_row_point(vector2D row_point, std::span<const vector2D> simulated);
+
+// Calls `each` with the points of each day of `points` (sorted by time), day by day.
+void for_each_day(std::span<const vector2D> points,
+                  const std::function<void(double day, std::span<const vector2D> of_day)>& each);

@@ -1,6 +1,7 @@
 #pragma once
 // The end-of-day row a day's ticks make: the one way the program makes a day's row from its
-// ticks (Update End-of-Day on a chart, Data Utilities' Update, the demo archive's rows), so
+// ticks (Update End-of-Day on a chart, Data Utilities' Update, the demo archive's rows, the
+// technical chart's bar of a day whose row the demo made), so
 // that none of them leaves out the rule of the day's figures (archive/day_figures.h): a day
 // whose ticks include a market's is made of the market's ticks alone, a day the demo alone
 // priced keeps its ticks, and a tick of price 0 or below is no trade.
@@ -9,10 +10,12 @@
 // latest, the extremes of all, and the volume of the latest that carries one (a tick's volume
 // is the day's volume so far; -1, as a teletext page gives none, carries none).
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/eod_file.h"
 #include "geometry/geometry.h"
 
 struct day_row {
@@ -33,3 +36,15 @@ std::optional<day_row> day_row_of_ticks(std::vector<std::array<double, 3>> ticks
 // it ("<symbol>_<dd-mm-yyyy>.simulated"); nullopt when it holds no trade or cannot be read.
 // The caller holds the instrument folder's lock.
 std::optional<day_row> day_row_of_file(const std::string& day_path);
+
+// The rows of an end-of-day file among the ticks of their days, as the day's figures take them:
+// a row whose point the rule of a day's figures passes over (archive/day_figures.h: one the
+// demo made, of a day a market has priced since) gives way to the row the day's ticks make
+// now (day_row_of_ticks, the row Update End-of-Day would write), point, bar and volume; the
+// day keeps no row when none of its ticks is a trade. Every other row stands as read.
+// `rows` holds what read_eod_rows gives with the day files' ticks among it, each series sorted
+// by time: `price` the rows' points and the ticks' prices, `volume` the rows' volumes and the
+// ticks' (at the ticks' times). `marks_of(day)` gives the demo's ticks of a day in
+// simulated_tick_order.
+void take_rows_as_figures(const eod_series& rows,
+                          const std::function<std::vector<vector2D>(double day)>& marks_of);

@@ -271,6 +271,95 @@ date_search_result collect_date_candidates(const std::string& text, int first_ye
     return result;
 }
 
+namespace {
+
+bool all_digits(std::string_view word)
+{
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool is_month_word(std::string_view word)
+{
+    return month_from_word(std::string(word)) != 0;
+}
+
+// Numbers joined by one kind of joint: "31/12", "31/12/2025", "31-12-2025", "2025-12-31", and
+// the dot form of European pages with its closing dot or its year ("31.12.", "31.12.2025").
+// Two numbers joined by a hyphen or a dot alone ("3-4", "31.12") are a range or a price.
+bool numeric_date(std::string_view word)
+{
+    const std::size_t joint_at = word.find_first_of("/-.");
+    if (joint_at == std::string_view::npos)
+        return false;
+    const char joint = word[joint_at];
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t next = word.find(joint, from);
+        parts.push_back(word.substr(from, next == std::string_view::npos ? next : next - from));
+        if (next == std::string_view::npos)
+            break;
+        from = next + 1;
+    }
+    if (joint == '.' && parts.size() == 3 && parts[2].empty())
+        parts.pop_back();  // "31.12."
+    else if (joint != '/' && parts.size() != 3)
+        return false;
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    for (const std::string_view part : parts)
+        if (!all_digits(part) || part.size() > 4)
+            return false;
+    if (joint == '.')
+        return parts[0].size() <= 2 && parts[1].size() <= 2 &&
+               (parts.size() == 2 || parts[2].size() == 2 || parts[2].size() == 4);
+    return true;
+}
+
+// Words joined by hyphens, one of them a month's name and the others numbers: "31-Dec-25",
+// "04-Nov-2025", "Dec-31-2025", "31-Dec".
+bool hyphened_month_date(std::string_view word)
+{
+    if (word.find('-') == std::string_view::npos)
+        return false;
+    int months = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t next = word.find('-', from);
+        const std::string_view part =
+            word.substr(from, next == std::string_view::npos ? next : next - from);
+        if (is_month_word(part))
+            ++months;
+        else if (!all_digits(part) || part.size() > 4)
+            return false;
+        if (next == std::string_view::npos)
+            break;
+        from = next + 1;
+    }
+    return months == 1;
+}
+
+// The text in the forms the readers below take: a date in the dot form with slashes
+// ("31.12.2025" as "31/12/2025", "31.12." as "31/12"), one whose parts hyphens join around a
+// month's name with blanks ("31-Dec-25" as "31 Dec 25"); any other text as it is.
+std::string plain_date_text(const std::string& text)
+{
+    const std::string_view trimmed = trimmed_view(text, candidate_trim_set);
+    std::string plain(trimmed);
+    if (trimmed.find('.') != std::string_view::npos && numeric_date(trimmed)) {
+        if (plain.back() == '.')
+            plain.pop_back();
+        std::replace(plain.begin(), plain.end(), '.', '/');
+        return plain;
+    }
+    if (hyphened_month_date(trimmed)) {
+        std::replace(plain.begin(), plain.end(), '-', ' ');
+        return plain;
+    }
+    return text;
+}
+
+} // namespace
+
 date_reading read_guessed_date(const std::string& text)
 {
     try {
@@ -288,8 +377,9 @@ double guess_date_in_text(const std::string& text)
     return read_guessed_date(text).value;
 }
 
-date_reading read_written_date(const std::string& text)
+date_reading read_written_date(const std::string& written)
 {
+    const std::string text = plain_date_text(written);
     const date_reading fixed = read_date_in_text(text);
     if (fixed.recognised)
         return fixed;
@@ -302,11 +392,16 @@ date_reading read_written_date(const std::string& text)
     if (tokens == 3) {
         bool month = false;
         bool full_year = false;
-        for (const std::string& token : split_string(trimmed, token_separators)) {
+        const std::vector<std::string> parts = split_string(trimmed, token_separators);
+        for (const std::string& token : parts) {
             month = month || month_from_word(token) != 0;
             full_year = full_year || (token.size() == 4 && year_from_token(token) >= 1000);
         }
-        plain = month && full_year;
+        // A leading four-digit year fixes the order of the numbers: "2025-12-31".
+        const bool year_first = parts.size() == 3 && parts[0].size() == 4 &&
+                                all_digits(parts[0]) && all_digits(parts[1]) &&
+                                all_digits(parts[2]);
+        plain = (month && full_year) || year_first;
     }
     if (plain) {
         try {
@@ -327,30 +422,14 @@ bool line_blank(char c)
     return c == ' ' || c == '\t' || c == ',';
 }
 
-bool all_digits(std::string_view word)
+// A word that names a month: its name, or a date of numbers or with the name in it.
+bool names_month(std::string_view word)
 {
-    return !word.empty() &&
-           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return is_month_word(word) || numeric_date(word) || hyphened_month_date(word);
 }
 
-// Numbers joined by "/": "31/12", "31/12/2025".
-bool slashed_date(std::string_view word)
-{
-    if (word.find('/') == std::string_view::npos)
-        return false;
-    for (std::string_view part : split_string(word, "/"))
-        if (!all_digits(part) || part.size() > 4)
-            return false;
-    return true;
-}
-
-bool is_month_word(std::string_view word)
-{
-    return month_from_word(std::string(word)) != 0;
-}
-
-// A word a date is written in: a month's name, numbers joined by "/", or a day's or a year's
-// number ("31", "31st", "2025"). A price ("431.20"), a change ("+1.5") or a volume is none.
+// A word a date is written in: one that names a month, or a day's or a year's number ("31",
+// "31st", "2025"). A price ("431.20"), a change ("+1.5", "-3.50") or a volume is none.
 bool date_part(std::string_view word)
 {
     std::string_view digits = word;
@@ -359,7 +438,7 @@ bool date_part(std::string_view word)
             digits.remove_suffix(suffix.size());
             break;
         }
-    return is_month_word(word) || slashed_date(word) || (all_digits(digits) && digits.size() <= 4);
+    return names_month(word) || (all_digits(digits) && digits.size() <= 4);
 }
 
 } // namespace
@@ -389,13 +468,10 @@ date_reading written_date_before(std::string_view text, std::size_t clock_begin,
     // The longest date wins: "31 Dec 2025" over "Dec 2025", so a year is never left behind.
     // A date names its month: by its name, or in numbers joined by "/".
     for (std::size_t n = words.size(); n-- > 0;) {
-        bool names_month = false;
-        for (std::size_t k = 0; k <= n; ++k) {
-            const std::string_view word =
-                text.substr(words[k].first, words[k].second - words[k].first);
-            names_month = names_month || is_month_word(word) || slashed_date(word);
-        }
-        if (!names_month)
+        bool month = false;
+        for (std::size_t k = 0; k <= n; ++k)
+            month = month || names_month(text.substr(words[k].first, words[k].second - words[k].first));
+        if (!month)
             continue;
         const date_reading date =
             read_written_date(std::string(text.substr(words[n].first, end - words[n].first)));

@@ -1,6 +1,5 @@
 #include "equity/figure_prices.h"
 
-#include <cmath>
 #include <span>
 
 #include "archive/day_figures.h"
@@ -10,17 +9,11 @@ time_series figure_prices(const time_series& prices,
 {
     time_series kept;
     kept.reserve(prices.size());
-    for (auto first = prices.begin(); first != prices.end();) {
-        const double day = std::floor(first->x);
-        auto end = first;
-        while (end != prices.end() && std::floor(end->x) == day)
-            ++end;
-        const std::span<const vector2D> points(first, end);
+    for_each_day(prices, [&](double day, std::span<const vector2D> points) {
         const std::vector<bool> figures = day_figure_flags(points, marks_of(day));
         for (std::size_t i = 0; i < points.size(); ++i)
             if (figures[i])
                 kept.push_back(points[i]);
-        first = end;
-    }
+    });
     return kept;
 }

@@ -353,6 +353,105 @@ void associate_nearby_outside(const std::vector<text_match>* items, int position
         first = after->text;
 }
 
+// The matches of the list that lie in the chunk's text, wholly or in part.
+bool overlaps(const text_match& item, const text_match& chunk)
+{
+    return item.offset < chunk.offset + static_cast<int>(chunk.text.size()) &&
+           chunk.offset < item.offset + static_cast<int>(item.text.size());
+}
+
+// A chunk that says nothing but a date or a time, as the line under a story's headline does
+// ("Updated 10:20", "14 Jan 2025, 10:20"): once its dates and times are taken out, a word at
+// most is left.
+bool is_time_line(const text_match& chunk, const std::vector<text_match>* dates,
+                  const std::vector<text_match>* times)
+{
+    std::string rest = chunk.text;
+    bool dated = false;
+    for (const std::vector<text_match>* items : {dates, times}) {
+        if (items == nullptr)
+            continue;
+        for (const text_match& item : *items) {
+            if (!overlaps(item, chunk))
+                continue;
+            dated = true;
+            const int from = std::max(item.offset - chunk.offset, 0);
+            const int to = std::min(item.offset + static_cast<int>(item.text.size()) - chunk.offset,
+                                    static_cast<int>(rest.size()));
+            std::fill(rest.begin() + from, rest.begin() + to, ' ');
+        }
+    }
+    if (!dated)
+        return false;
+    int words = 0;
+    bool in_word = false;
+    for (const char c : rest) {
+        const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+        words += letter && !in_word;
+        in_word = letter;
+    }
+    return words <= 1;
+}
+
+// The date and time a story's page writes beside its words, outside its entries: the line
+// under its headline ("10:20", "Updated 10:20", "14 Jan 2025, 10:20"), on its own or as a
+// chunk that says nothing else. Found when every date and time outside the entries and
+// outside the words of the other chunks stands in one place, between the same two of them; a
+// page that writes several such (an index of headlines without links, each with its time)
+// has none.
+struct story_dating {
+    bool found = false;
+    std::string date;  // "" when the line gives a time alone
+    std::string time;  // "" when it gives a date alone
+};
+
+story_dating story_dating_of(const std::vector<text_match>& chunks,
+                             const std::vector<text_match>* dates,
+                             const std::vector<text_match>* times,
+                             const std::vector<std::pair<int, int>>& list_items)
+{
+    std::vector<text_match> words;
+    for (const text_match& chunk : chunks)
+        if (!is_time_line(chunk, dates, times))
+            words.push_back(chunk);
+    const auto beside = [&](const std::vector<text_match>* items) {
+        std::vector<const text_match*> found;
+        if (items == nullptr)
+            return found;
+        for (const text_match& item : *items)
+            if (list_item_holding(list_items, item.offset) == nullptr &&
+                std::none_of(words.begin(), words.end(), [&](const text_match& chunk) {
+                    return in_words_of(item, chunk);
+                }))
+                found.push_back(&item);
+        return found;
+    };
+    const std::vector<const text_match*> beside_dates = beside(dates);
+    const std::vector<const text_match*> beside_times = beside(times);
+    int first = -1;
+    int last = -1;
+    for (const auto* list : {&beside_dates, &beside_times})
+        for (const text_match* item : *list) {
+            first = first < 0 ? item->offset : std::min(first, item->offset);
+            last = std::max(last, item->offset);
+        }
+    if (first < 0)
+        return {};
+    const auto words_at_or_after = [&](int offset) {
+        return std::lower_bound(words.begin(), words.end(), offset,
+                                [](const text_match& chunk, int p) { return chunk.offset < p; });
+    };
+    if (words_at_or_after(first) != words_at_or_after(last))
+        return {};
+    story_dating dating;
+    dating.found = true;
+    if (!beside_dates.empty())
+        dating.date = beside_dates.front()->text;
+    if (!beside_times.empty())
+        dating.time = beside_times.front()->text;
+    return dating;
+}
+
 } // namespace
 
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
@@ -405,6 +504,11 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         if (const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset))
             entries[own].push_back(&chunk);
     std::map<const std::pair<int, int>*, article_dating> entry_datings;
+    // Without a stamp, the line a story's page writes under its headline dates every chunk
+    // outside the entries alike, as a stamp would: its headline and its paragraphs are one story.
+    const story_dating story = published.found
+                                   ? story_dating()
+                                   : story_dating_of(*chunks, dates, times, dating.list_items);
 
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
@@ -442,7 +546,10 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         const bool own_time = take_own(times, own, item.time_1, item.time_2);
 
         const bool stamped = published.found && !own_date && !own_time;
-        if (!published.found) {
+        if (own == nullptr && story.found) {
+            item.date_1 = item.date_2 = story.date;
+            item.time_1 = item.time_2 = story.time;
+        } else if (!published.found) {
             if (!own_date)
                 nearby(own_dates, item.date_1, item.date_2);
             if (!own_time)
@@ -485,7 +592,7 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
             no_later_than_reading(item.dt_1, item.date_1, item.time_1, now);
             no_later_than_reading(item.dt_2, item.date_2, item.time_2, now);
         }
-        if (own != nullptr)
+        if (own != nullptr || story.found)
             entry_datings.emplace(own, article_dating(item));
         articles->push_back(std::move(item));
     }

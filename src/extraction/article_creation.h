@@ -60,6 +60,11 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 //   stands at the start of that day ("00:00"): a clock time in the text is an event too;
 // - on such a stamped page (a story), a chunk outside a list item links to the page itself
 //   (page_address), not to the links that stand near it (a section, a topic, a share);
+// - on a page without a publication stamp that writes a story's date and time beside its
+//   words, in one place outside the list items (the line under its headline: "10:20",
+//   "Updated 10:20", "14 Jan 2025, 10:20", on its own or as a chunk that says nothing else),
+//   every chunk outside the list items takes that date and time, as from a stamp: its
+//   headline and its paragraphs are one story, and the times in their words are events;
 // - on a page without a publication stamp, whatever its own item does not state follows the
 //   rules of CreateArticle above;
 // - a date named in a chunk's own words ("results due 18 December", "AGM on 3 February") is

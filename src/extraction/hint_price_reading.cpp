@@ -15,6 +15,7 @@
 #include "regex/text_patterns.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
+#include "text/string_helpers.h"
 #include "web/post_processing.h"
 
 namespace {
@@ -116,6 +117,49 @@ void cut_dates_at_clocks(std::string_view text, const std::vector<text_match>& t
             date.text.pop_back();
     }
     std::erase_if(dates, [](const text_match& m) { return m.text.empty(); });
+}
+
+// The dates a hint's pattern finds, with the day each names, joined by the days the text
+// writes right before its time stamps in forms the pattern does not find ("31.12. 16:30",
+// "31-Dec-25 16:30", "Tue 16:30"): the association modes choose among them all, in text order.
+void add_written_days(std::string_view text, const std::vector<text_match>& times,
+                      std::vector<text_match>& dates, std::vector<written_day>& days)
+{
+    struct dated_stamp {
+        text_match match;
+        written_day day;
+    };
+    std::vector<dated_stamp> stamps;
+    stamp_spans found;
+    for (text_match& date : dates) {
+        const auto begin = static_cast<std::size_t>(date.offset);
+        found.add(begin, begin + date.text.size());
+        written_day day;
+        day.date = read_written_date(date.text);
+        day.begin = begin;
+        stamps.push_back({std::move(date), day});
+    }
+    for (const text_match& time : times) {
+        const auto clock = static_cast<std::size_t>(time.offset);
+        const written_day day = written_day_before(text, clock);
+        if (!day.found() || found.overlaps(day.begin, clock))
+            continue;
+        found.add(day.begin, clock);
+        std::string_view written = text.substr(day.begin, clock - day.begin);
+        while (!written.empty() && (written.back() == ' ' || written.back() == '\t' ||
+                                    written.back() == ','))
+            written.remove_suffix(1);
+        stamps.push_back({{static_cast<int>(day.begin), std::string(written)}, day});
+    }
+    std::stable_sort(stamps.begin(), stamps.end(), [](const dated_stamp& a, const dated_stamp& b) {
+        return a.match.offset < b.match.offset;
+    });
+    dates.clear();
+    days.clear();
+    for (dated_stamp& stamp : stamps) {
+        dates.push_back(std::move(stamp.match));
+        days.push_back(stamp.day);
+    }
 }
 
 } // namespace
@@ -251,6 +295,19 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
         if (is_clock_pattern(hint.timestamp_pattern))
             add_clock_times(prepared.text, prepared.times);
         cut_dates_at_clocks(prepared.text, prepared.times, prepared.dates);
+        if (!hint.datestamp_pattern.empty())
+            add_written_days(prepared.text, prepared.times, prepared.dates, prepared.days);
+        prepared.stamps = stamp_spans(prepared.text);
+        for (const std::vector<text_match>* stamps : {&prepared.dates, &prepared.times})
+            for (const text_match& stamp : *stamps)
+                prepared.stamps.add(static_cast<std::size_t>(stamp.offset),
+                                    static_cast<std::size_t>(stamp.offset) + stamp.text.size());
+        std::erase_if(prepared.volumes, [&](const text_match& volume) {
+            const std::string_view digits = trimmed_view(volume.text, " \t\r\n\f\v");
+            const auto begin = static_cast<std::size_t>(volume.offset) +
+                               static_cast<std::size_t>(digits.data() - volume.text.data());
+            return prepared.stamps.overlaps(begin, begin + digits.size());
+        });
         return prepared;
     });
 }
@@ -272,8 +329,8 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     if (!prepared->usable)
         return not_found;
 
-    const symbol_price_match symbol =
-        find_symbol_price(prepared->text, symbols_.get(expression_text), identifiers);
+    const symbol_price_match symbol = find_symbol_price(
+        prepared->text, symbols_.get(expression_text), identifiers, &prepared->stamps);
     if (!symbol.found)
         return not_found;
     double price = 0.0;
@@ -293,17 +350,17 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     const clock_text_reading clock = read_clock_text(time.text);
     const double shift = clock.zone.named ? 0.0 : hours / 24.0;
     const double now = platform::Now();
-    // The day is the date stamp the hint ties to the price, else a date written right before
-    // the clock ("31 Dec 16:30"); a date without its year takes the year nearest the reading.
-    // Without a date it can read, the clock time is put on its day by the rule for clock times
-    // without a date, shifted to our zone first, or says its own ("2 hours ago").
-    const date_reading day =
+    // The day is the date stamp the hint ties to the price, else the day written right before
+    // the clock ("31 Dec 16:30", "Tue 16:30"); a date without its year takes the year nearest
+    // the reading. Without a day it can read, the clock time is put on its day by the rule for
+    // clock times without a date, shifted to our zone first, or says its own ("2 hours ago").
+    const written_day day =
         prepared->dates.empty()
-            ? written_date_before(prepared->text, static_cast<std::size_t>(time.offset))
-            : read_written_date(
-                  associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d).text);
-    result.record.time =
-        day.recognised ? clock.moment_on(day.value, now, shift) : clock.moment(now, shift);
+            ? written_day_before(prepared->text, static_cast<std::size_t>(time.offset))
+            : prepared->days[static_cast<std::size_t>(
+                  &associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d) -
+                  prepared->dates.data())];
+    result.record.time = day.moment(clock.time.value, clock.zone, clock.relative, now, shift);
     result.record.price = price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {

@@ -15,13 +15,18 @@
 //    it ("31 Dec 16" of "31 Dec 16:30" is "31 Dec");
 // 4. the hint's localtime hours are added. The day is the date stamp's (read_written_date: a
 //    date without its year takes the year nearest the reading), or without date stamps the
-//    date written right before the clock time (written_date_before); without a date it can
-//    read, the clock time is put on its day by the one rule for clock times without a date
-//    (dates/clock_day.h);
+//    day written right before the clock time, as every price line's is read
+//    (dates/line_stamp.h); without a day it can read, the clock time is put on its day by the
+//    one rule for clock times without a date (dates/clock_day.h). With a date pattern, the
+//    days written right before the time stamps in forms the pattern does not find ("31.12.",
+//    "31-Dec-25", "Tue") are date stamps as well;
 // 5. with a volume pattern, the volume stamp the hint's volume association mode ties to the
 //    price gives the volume (its first number); -1 when the pattern finds none. A hint
 //    without a volume pattern asks for no volume: the result carries 0, which the price road
 //    records as no volume (-1).
+// No figure (the price, a volume) is read inside a date or a clock: inside a stamp of the
+// hint's patterns, nor inside a date and clock of the text as every price line's are read
+// ("2025" of "31 Dec 2025 16:30" is no volume, "31" no price).
 // Pattern settings that are no valid expression are logged once and give no price.
 #include <mutex>
 #include <set>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "capture/price_hint.h"
+#include "dates/line_stamp.h"
 #include "equity/price_record.h"
 #include "extraction/expression_cache.h"
 #include "extraction/page_memo.h"
@@ -47,8 +53,10 @@ private:
     struct prepared_text {
         std::string text;                  // after preprocessing and separators
         std::vector<text_match> dates;     // empty: the clock times alone say when
+        std::vector<written_day> days;     // the day each of the dates names
         std::vector<text_match> times;
-        std::vector<text_match> volumes;
+        std::vector<text_match> volumes;   // none inside a date or a clock
+        stamp_spans stamps;                // the dates and clocks: no figure is read there
         bool usable = true;                // false when a stamp pattern does not compile
     };
     std::shared_ptr<const prepared_text> prepare(const std::string& text,

@@ -1,6 +1,7 @@
 #include "extraction/news_page.h"
 
 #include "extraction/article_creation.h"
+#include "extraction/news_feed.h"
 #include "extraction/page_pieces.h"
 #include "extraction/publication_stamp.h"
 #include "extraction/related_entries.h"
@@ -59,6 +60,7 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     // rest of the road works in; bytes that are no UTF-8 sequence stay as they are. The text
     // was decoded once already: its own charset declaration is not read a second time.
     std::string plain = platform::has_utf8_sequence(text) ? platform::utf8_to_cp1252(text) : text;
+    write_feed_as_index(plain);
     // The markup's own stamp is read before the scripts (a JSON-LD block) are taken out.
     publication_stamp published = publication_stamp_in_markup(plain);
     remove_non_text_elements(plain);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dates/clock_day.h"
-#include "dates/date_candidates.h"
+#include "dates/line_stamp.h"
 #include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
@@ -102,6 +102,7 @@ std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::s
     return pages_.get(page, web ? "web" : "teletext", [&] {
         page_scan result;
         result.clocks = page_clocks(page, web);
+        result.stamps = stamp_spans(page);
         if (web) {
             // Neighbouring numbers share the blank between them: go on from the closing blank
             // of each match, so "512 1200" gives both runs.
@@ -131,7 +132,9 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     const std::vector<std::string> identifiers{identifier};
     const compiled_regex expression = symbols_.get(symbol_price_expression(identifiers));
-    const symbol_price_match symbol = find_symbol_price(page, expression, identifiers);
+    const auto page_scans = scan(page, !teletext);
+    const symbol_price_match symbol =
+        find_symbol_price(page, expression, identifiers, &page_scans->stamps);
     if (!symbol.found)
         return not_found;
 
@@ -141,8 +144,6 @@ price_search_result price_locator::find_price(const equity& share, const std::st
         return not_found;
     }
 
-    const auto page_scans = scan(page, !teletext);
-
     const auto& clocks = page_scans->clocks;
     if (clocks.empty())
         return not_found;
@@ -151,33 +152,29 @@ price_search_result price_locator::find_price(const equity& share, const std::st
         if (const text_match* after = first_at_or_after(clocks, symbol.offset))
             chosen = after;
     }
-    const clock_reading clock = read_clock_at(page, static_cast<std::size_t>(chosen->offset));
+    // The clock with the day the page writes right before it ("30 Dec 16:35").
+    const line_stamp stamp = line_stamp_at(page, static_cast<std::size_t>(chosen->offset));
     // A zone the page writes beside its clock says more than the host it was read from.
     const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(kind);
 
     price_search_result result;
     result.found = true;
-    // A date the page writes right before the clock ("30 Dec 16:35") is the price's day.
-    std::size_t date_begin = clock.begin;
-    const date_reading day = written_date_before(page, clock.begin, &date_begin);
 
     double volume = -1.0;
     if (!teletext) {
         // The volume follows the price: it starts at the white space that closes the price.
-        // A date's year ("31 Dec 2025 16:30") is no volume.
+        // A date's year or day ("31 Dec 2025 16:30") is no volume.
         const int after_price = symbol.offset + static_cast<int>(symbol.text.size()) - 1;
         for (const text_match* run = first_at_or_after(page_scans->volumes, after_price);
              run != nullptr; run = first_at_or_after(page_scans->volumes, run->offset + 1)) {
             const auto at = static_cast<std::size_t>(run->offset) + 1;
-            if (day.recognised && at >= date_begin && at < clock.begin)
+            if (page_scans->stamps.overlaps(at, at + run->text.size() - 2))
                 continue;
             volume = string_to_double(trimmed_view(run->text, white_space));
             break;
         }
     }
-    const double now = platform::Now();
-    result.record.time =
-        day.recognised ? clock.moment_on(day.value, now, host_zone) : clock.moment(now, host_zone);
+    result.record.time = stamp.moment(platform::Now(), host_zone);
     result.record.price = price;
     result.record.volume = volume;
     return result;

@@ -16,13 +16,13 @@
 // the first clock time at or after the identifier, else the page's first. A share without the
 // identifier its page kind needs finds nothing: an empty identifier would take the page's
 // first number. The clock time is moved by the zone word written with it, else by the shift,
-// on the date written right before it ("30 Dec 16:35", "31/12 16:30", "31 Dec 2025 16:30": a
-// date without its year takes the year nearest the reading), or without one put on its day by
-// the one rule for clock times without a date (dates/clock_day.h).
+// on the day written right before it, as every price line's date and clock are read
+// (dates/line_stamp.h). No price or volume is read inside a date or a clock of the page.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dates/line_stamp.h"
 #include "dates/time_recognition.h"
 #include "equity/price_record.h"
 #include "extraction/expression_cache.h"
@@ -52,6 +52,7 @@ private:
     struct page_scan {
         std::vector<text_match> clocks;   // at most 1000, in page order
         std::vector<text_match> volumes;  // every run of 3 to 15 digits between white space
+        stamp_spans stamps;               // the page's dates and clocks
     };
     std::shared_ptr<const page_scan> scan(const std::string& page, bool web) const;
 

@@ -39,7 +39,8 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 }
 
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
-                                     const std::vector<std::string>& identifiers)
+                                     const std::vector<std::string>& identifiers,
+                                     const stamp_spans* stamps)
 {
     symbol_price_match result;
     if (expression.empty())
@@ -68,6 +69,10 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
+        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size())) {
+            from = at + 1;
+            continue;
+        }
         result.found = true;
         result.offset = match.offset;
         result.price_offset = match.offset + static_cast<int>(start);

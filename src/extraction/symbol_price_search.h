@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dates/line_stamp.h"
 #include "regex/regex_finders.h"
 
 struct symbol_price_match {
@@ -23,9 +24,11 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 
 // The first whole-word match of the expression made from the identifiers. The identifiers
 // must be the ones the expression was made from; they let the search skip to the first place
-// where one of them occurs.
+// where one of them occurs. A number in a date or a clock of the text (`stamps`, when given:
+// "31" of "BP.L 31 Dec 16:30") is no price: the search goes on past it.
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
-                                     const std::vector<std::string>& identifiers);
+                                     const std::vector<std::string>& identifiers,
+                                     const stamp_spans* stamps = nullptr);
 
 // True for the bytes that make up a word of a symbol: ASCII letters and digits.
 bool is_symbol_word_byte(char c);

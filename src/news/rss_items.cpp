@@ -38,6 +38,11 @@ std::string item_field(std::string_view item, std::string_view tag)
 
 } // namespace
 
+std::string rss_item_field(std::string_view item, std::string_view tag)
+{
+    return field_text(item_field(item, tag));
+}
+
 std::string clean_rss_title(std::string title)
 {
     // Numeric references first ("&#8217;"); the named entities go with the HTML clean-up,
@@ -74,14 +79,14 @@ std::vector<rss_item> read_rss_items(std::string_view text, const std::string& s
         const std::string item = tagged_element_content(text, at, "item");
 
         // "&amp;" inside an address is a plain "&" of its query.
-        const std::string link = field_text(item_field(item, "link"));
+        const std::string link = rss_item_field(item, "link");
 
         const platform::TDateTime now = platform::Now();
         // No stamp reads as this: every date an RSS item can carry lies far after it.
         constexpr double no_date = -1e9;
         platform::TDateTime published = no_date;
         try {
-            published = parse_rss_date_time(field_text(item_field(item, "pubDate")), no_date);
+            published = parse_rss_date_time(rss_item_field(item, "pubDate"), no_date);
         } catch (const std::exception&) {
             published = no_date;
         }

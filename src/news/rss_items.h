@@ -24,6 +24,11 @@ struct rss_item {
 };
 std::vector<rss_item> read_rss_items(std::string_view text, const std::string& source);
 
+// The text of the item's first <tag> field: a CDATA section taken literally, anything else
+// with its character references decoded (a description's escaped markup becomes markup); ""
+// when the item has none.
+std::string rss_item_field(std::string_view item, std::string_view tag);
+
 // A feed title as plain text: formatting tags to blanks, entities decoded, "..." to "-",
 // whitespace folded, line breaks removed (two lines join without a blank), CDATA markers gone.
 std::string clean_rss_title(std::string title);

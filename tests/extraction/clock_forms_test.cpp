@@ -640,11 +640,14 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<3>(info.param));
     });
 
-// A date written beside a price's clock, with and without its year, on every price path, read
-// before and after midnight on new year's eve and after the new year: the price is filed on the
-// date the page writes, a date without its year in the year nearest the reading, and a clock's
-// hour is never read as the year ("31 Dec 16:30" was filed on 31 December 2016). A date still
-// ahead once read is no price of the present, and is not stored.
+// A date written beside a price's clock, with and without its year, in every form a price path
+// reads, on every price path, read before and after midnight on new year's eve, after the new
+// year and on an afternoon in November: the price is filed on the date the page writes, a date
+// without its year in the year nearest the reading, and a clock's hour is never read as the year
+// ("31 Dec 16:30" was filed on 31 December 2016). A weekday's name alone names the latest such
+// day (today's only while its time lies no more than an hour ahead). A date still ahead once
+// read is no price of the present, and is not stored. The line's volume follows its clock, and
+// no figure of the date (its year, its day) is taken for it.
 enum class dated_path { quote_page, hinted_quote_page, hinted_page_without_dates, teletext_page, price_file };
 
 std::string dated_path_name(dated_path path)
@@ -659,10 +662,15 @@ std::string dated_path_name(dated_path path)
     return "";
 }
 
+// How a form names the price's day.
+enum class day_named { date, weekday, yesterday, today };
+
 struct dated_form {
     const char* text;
-    int month, day, hour, minute;
-    int year;  // the year written, 0 for none
+    int month, day, hour, minute;  // for a weekday, `day` is the weekday (Sunday 1)
+    int year;                      // the year written, 0 for none
+    int zone_hours = 0;            // what the zone word adds to reach UTC (New York in winter)
+    day_named named = day_named::date;
 };
 
 const dated_form dated_forms[] = {
@@ -674,6 +682,25 @@ const dated_form dated_forms[] = {
     {"31 Dec 2025 16:30", 12, 31, 16, 30, 2025},
     {"31/12/2025 16:30", 12, 31, 16, 30, 2025},
     {"Dec 31, 2025 4:30 PM", 12, 31, 16, 30, 2025},
+    // The dot form of European pages, hyphens, two-digit years and the ISO order.
+    {"31.12. 16:30", 12, 31, 16, 30, 0},
+    {"31.12.2025 16:30", 12, 31, 16, 30, 2025},
+    {"31.12.25 16:30", 12, 31, 16, 30, 2025},
+    {"31-Dec-25 16:30", 12, 31, 16, 30, 2025},
+    {"04-Nov-25 16:30", 11, 4, 16, 30, 2025},
+    {"31-Dec-2025 4:30 PM", 12, 31, 16, 30, 2025},
+    {"31-12-2025 16:30", 12, 31, 16, 30, 2025},
+    {"31/12/25 16:30", 12, 31, 16, 30, 2025},
+    {"2025-12-31 16:30", 12, 31, 16, 30, 2025},
+    // Zone words after the clock.
+    {"31 Dec 2025 4:30 PM ET", 12, 31, 16, 30, 2025, 5},
+    {"Dec 31 4:30 PM EST", 12, 31, 16, 30, 0, 5},
+    // Days named by a word.
+    {"Tue 16:30", 0, 3, 16, 30, 0, 0, day_named::weekday},
+    {"Wednesday 4:30 PM", 0, 4, 16, 30, 0, 0, day_named::weekday},
+    {"Fri 16:30", 0, 6, 16, 30, 0, 0, day_named::weekday},
+    {"yesterday 9.12am", 0, 0, 9, 12, 0, 0, day_named::yesterday},
+    {"Today at 09:40", 0, 0, 9, 40, 0, 0, day_named::today},
 };
 
 struct dated_moment {
@@ -681,99 +708,89 @@ struct dated_moment {
     int year, month, day, hour, minute;
 };
 
+// 31 December 2025 is a Wednesday, 4 November 2025 a Tuesday.
 const dated_moment dated_moments[] = {
     {"new year's eve, 23:57", 2025, 12, 31, 23, 57},
     {"new year's day, 00:09", 2026, 1, 1, 0, 9},
     {"2 January, 10:00", 2026, 1, 2, 10, 0},
+    {"4 November, 17:00", 2025, 11, 4, 17, 0},
 };
 
-class DatedPriceForms
-    : public extraction_fixture,
-      public ::testing::WithParamInterface<std::tuple<dated_path, std::size_t, std::size_t>> {
+// A price page read once by the capture thread, through one of the price paths, at `read_at`.
+class price_path_capture : public extraction_fixture {
 protected:
     void SetUp() override
     {
         extraction_fixture::SetUp();
         fill_map(host);
         host.hints = &hints;
-        const dated_moment& m = moment();
-        read_at = platform::EncodeDate(m.year, m.month, m.day) + clock_of(m.hour, m.minute);
-        // The source is made before its update is due, and read once the clock reaches it.
+    }
+
+    // The source is made before its update is due, and read once the clock reaches `when`.
+    void read_on(double when)
+    {
+        read_at = when;
         read_clock = read_at - 700.0 / 86400;
         platform::set_clock([] { return read_clock.load(); });
     }
-    dated_path path() const { return std::get<0>(GetParam()); }
-    const dated_form& form() const { return dated_forms[std::get<1>(GetParam())]; }
-    const dated_moment& moment() const { return dated_moments[std::get<2>(GetParam())]; }
 
-    // The written date in its year, or the year nearest the reading; -1 when that lies after
-    // the reading (not stored).
-    double expected_time() const
+    // The hint of the hinted paths, with the test's volume pattern and date pattern.
+    void add_hint(const std::string& datestamp_pattern, const std::string& volume_pattern)
     {
-        const dated_form& f = form();
-        double nearest = 0.0;
-        int years[] = {moment().year - 1, moment().year, moment().year + 1};
-        for (const int year : f.year != 0 ? std::vector<int>{f.year} : std::vector<int>(years, years + 3)) {
-            const double when = platform::EncodeDate(year, f.month, f.day) + clock_of(f.hour, f.minute);
-            if (nearest == 0.0 || std::fabs(when - read_at) < std::fabs(nearest - read_at))
-                nearest = when;
-        }
-        return nearest > read_at ? -1.0 : nearest;
+        price_hint hint;
+        hint.identifier = "HINTED QUOTES";
+        hint.symbol_price_pattern = "YAHOO_INDEX";
+        hint.datestamp_pattern = datestamp_pattern;
+        hint.timestamp_pattern = "TIME_STAMP";
+        hint.volume_pattern = volume_pattern;
+        hint.assoc_sp_d = "FIRST_AFTER";
+        hint.assoc_sp_t = "FIRST_AFTER";
+        hint.assoc_sp_v = "FIRST_AFTER";
+        hint.localtime = "0";
+        hints.push_back(hint);
     }
 
-    double stored_price_time()
+    // `page` read through `path`: a web quote page, with the hint's identifier above it on the
+    // hinted paths; a price file; a teletext page.
+    void capture_page(dated_path path, const std::string& page)
     {
-        const std::string line = "BP.L   431.20   " + std::string(form().text) + "   1200300\n";
-        const std::string hours = " <update_rate> 600 </update_rate> <start> 0 </start> <stop> 2399.99 </stop>";
+        const std::string hours =
+            " <update_rate> 600 </update_rate> <start> 0 </start> <stop> 2399.99 </stop>";
         source_dispatch dispatch(host, {0ms, 0ms, 0ms});
         data_reader reader(context());
         reader.set_pass_pause(0ms);
         reader.set_update_handler(&dispatch);
-        const auto web_source = [&](const std::string& page) {
-            server.set_page("/quotes", page);
+        const auto web_source = [&](const std::string& text) {
+            server.set_page("/quotes", text);
             return std::make_unique<web_price_source>(
                 "<base_url> " + server.url("/quotes") + " </base_url> <arg> NONE </arg>"
                 " <stocks_group> FTSE_100 </stocks_group>" + hours, &reader.http());
         };
-        price_hint hint;
-        hint.identifier = "HINTED QUOTES";
-        hint.symbol_price_pattern = "YAHOO_INDEX";
-        hint.timestamp_pattern = "TIME_STAMP";
-        hint.assoc_sp_t = "FIRST_AFTER";
-        hint.assoc_sp_d = "FIRST_AFTER";
-        hint.localtime = "0";
-        switch (path()) {
+        switch (path) {
         case dated_path::quote_page:
-            reader.add_source(web_source("Quotes\n" + line));
+            reader.add_source(web_source("Quotes\n" + page));
             break;
         case dated_path::hinted_quote_page:
-            hint.datestamp_pattern = "DATE_STAMP";
-            hints.push_back(hint);
-            reader.add_source(web_source("HINTED QUOTES\n" + line));
-            break;
         case dated_path::hinted_page_without_dates:
-            hints.push_back(hint);
-            reader.add_source(web_source("HINTED QUOTES\n" + line));
+            reader.add_source(web_source("HINTED QUOTES\n" + page));
             break;
         case dated_path::teletext_page:
             std::filesystem::create_directories(reader.temp_folder());
-            test_support::write_bytes(reader.temp_folder() + "/BBC2_220.txt",
-                                      " P220 BBC2\n Prices at " + std::string(form().text) +
-                                          " \n\n BP AMOCO   431.20  +2.75\n");
+            test_support::write_bytes(reader.temp_folder() + "/BBC2_220.txt", page);
             reader.add_source(std::make_unique<teletext_source>(
                 "<channel> BBC2 </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
                 " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>" + hours,
                 reader.temp_folder()));
             break;
         case dated_path::price_file:
-            install.write_file("feed/prices.txt", line);
+            install.write_file("feed/prices.txt", page);
             reader.add_source(std::make_unique<file_price_source>(
                 "<filename> " + install.path("feed/prices.txt") +
                 " </filename> <identifier> PRICEFILE </identifier>"
                 " <market_subgroups> FTSE_100 </market_subgroups>" + hours));
             break;
         }
-        return captured_price_time(reader, share_of(host, "BP.LSE"), read_clock, read_at);
+        capture_once(reader, read_clock, read_at, capture_yield::unit::prices);
     }
 
     static inline std::atomic<double> read_clock;
@@ -782,6 +799,69 @@ protected:
     test_support::http_server server;
     test_host host{info};
     std::vector<price_hint> hints;
+};
+
+class DatedPriceForms
+    : public price_path_capture,
+      public ::testing::WithParamInterface<std::tuple<dated_path, std::size_t, std::size_t>> {
+protected:
+    void SetUp() override
+    {
+        price_path_capture::SetUp();
+        const dated_moment& m = moment();
+        read_on(platform::EncodeDate(m.year, m.month, m.day) + clock_of(m.hour, m.minute));
+    }
+    dated_path path() const { return std::get<0>(GetParam()); }
+    const dated_form& form() const { return dated_forms[std::get<1>(GetParam())]; }
+    const dated_moment& moment() const { return dated_moments[std::get<2>(GetParam())]; }
+
+    // The written date in its year, or the year nearest the reading, or the day a word names;
+    // -1 when that lies after the reading (not stored).
+    double expected_time() const
+    {
+        const dated_form& f = form();
+        const double written = clock_of(f.hour + f.zone_hours, f.minute);
+        const double today = std::floor(read_at);
+        double nearest = 0.0;
+        switch (f.named) {
+        case day_named::today: nearest = today + written; break;
+        case day_named::yesterday: nearest = today - 1 + written; break;
+        case day_named::weekday:
+            nearest = today + written;
+            while (platform::DayOfWeek(nearest) != f.day)
+                nearest -= 1;
+            if (nearest > read_at + 1.0 / 24)
+                nearest -= 7;
+            break;
+        case day_named::date: {
+            int years[] = {moment().year - 1, moment().year, moment().year + 1};
+            for (const int year : f.year != 0 ? std::vector<int>{f.year} : std::vector<int>(years, years + 3)) {
+                const double when = platform::EncodeDate(year, f.month, f.day) + written;
+                if (nearest == 0.0 || std::fabs(when - read_at) < std::fabs(nearest - read_at))
+                    nearest = when;
+            }
+            break;
+        }
+        }
+        return nearest > read_at ? -1.0 : nearest;
+    }
+
+    // The time of BP's last stored price once its line is read, -1 when none was stored.
+    double stored_price_time()
+    {
+        const std::string volumes = R"re(\s[0-9]{4,}\s)re";
+        if (path() == dated_path::hinted_quote_page)
+            add_hint("DATE_STAMP", volumes);
+        if (path() == dated_path::hinted_page_without_dates)
+            add_hint("", volumes);
+        capture_page(path(), path() == dated_path::teletext_page
+                                 ? " P220 BBC2\n Prices at " + std::string(form().text) +
+                                       " \n\n BP AMOCO   431.20  +2.75\n"
+                                 : "BP.L   431.20   " + std::string(form().text) + "   1200300\n");
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        return bp.get_last_price() > 0 ? bp.get_last_price_point().x : -1.0;
+    }
 };
 
 TEST_P(DatedPriceForms, AreFiledOnTheDateThePageWrites)
@@ -796,7 +876,7 @@ TEST_P(DatedPriceForms, AreFiledOnTheDateThePageWrites)
     }
     EXPECT_NEAR(stored, expected, 1e-7) << platform::FormatDateTime("dd/mm/yyyy hh:nn", stored);
     // A page's volume follows its clock; the year of its date is none.
-    if (path() == dated_path::quote_page || path() == dated_path::price_file) {
+    if (path() != dated_path::teletext_page) {
         equity& bp = share_of(host, "BP.LSE");
         std::lock_guard hold(bp);
         EXPECT_EQ(bp.get_last_volume(), 1200300);
@@ -815,5 +895,74 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) + "_moment" +
                std::to_string(std::get<2>(info.param));
     });
+
+// A date's or a clock's digits are never a figure of its line: neither the volume a hint's
+// pattern would take ("2025" of "31 Dec 2025 16:30", "31" of "31 Dec") nor the price after the
+// share's symbol ("31"). Every share keeps its own line's figures.
+struct stamp_figures_case {
+    const char* what;
+    dated_path path;
+    const char* volume_pattern;  // the hint's
+    const char* bp_line;
+    double bp_price;  // 0: no price stored
+    double bp_volume;
+};
+
+const stamp_figures_case stamp_figures_cases[] = {
+    {"year_before_the_volume", dated_path::hinted_quote_page, R"re(\s[0-9]{4,}\s)re",
+     "BP.L 4800.10 31 Dec 2025 16:30 1234567", 4800.10, 1234567},
+    {"day_before_the_volume", dated_path::hinted_quote_page, R"re(\s[0-9]+\s)re",
+     "BP.L 431.20 31 Dec 16:30 1234567", 431.20, 1234567},
+    {"year_after_the_day", dated_path::hinted_quote_page, R"re(\s[0-9]{4,}\s)re",
+     "BP.L 431.20 Dec 31, 2025 4:30 PM 1234567", 431.20, 1234567},
+    {"dot_date_before_the_volume", dated_path::hinted_quote_page, R"re(\s[0-9]+\s)re",
+     "BP.L 431.20 31.12. 16:30 1234567", 431.20, 1234567},
+    {"date_before_the_price_hinted", dated_path::hinted_quote_page, R"re(\s[0-9]{4,}\s)re",
+     "BP.L 31 Dec 2025 16:30 431.20 1234567", 0, 0},
+    {"date_before_the_price_quote_page", dated_path::quote_page, "",
+     "BP.L 31 Dec 2025 16:30 431.20 1234567", 0, 0},
+    {"date_before_the_price_price_file", dated_path::price_file, "",
+     "BP.L 31 Dec 16:30 431.20 1234567", 0, 0},
+};
+
+class StampFigures : public price_path_capture,
+                     public ::testing::WithParamInterface<std::size_t> {
+protected:
+    const stamp_figures_case& row() const { return stamp_figures_cases[GetParam()]; }
+
+    void SetUp() override
+    {
+        price_path_capture::SetUp();
+        read_on(day_of(2026, 1, 2) + clock_of(10, 0));
+    }
+};
+
+TEST_P(StampFigures, AreNeverReadInADateOrAClock)
+{
+    SCOPED_TRACE(row().bp_line);
+    if (row().path == dated_path::hinted_quote_page)
+        add_hint("DATE_STAMP", row().volume_pattern);
+    capture_page(row().path, std::string(row().bp_line) + "\nABC.L 2100.50 2 Jan 2026 09:45 7654321\n");
+    {
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        if (row().bp_price == 0) {
+            EXPECT_LE(bp.get_last_price(), 0.0) << "a date's day was taken for the price";
+        } else {
+            EXPECT_DOUBLE_EQ(bp.get_last_price(), row().bp_price);
+            EXPECT_EQ(bp.get_last_volume(), row().bp_volume);
+        }
+    }
+    equity& abc = share_of(host, "ABC.LSE");
+    std::lock_guard hold(abc);
+    EXPECT_DOUBLE_EQ(abc.get_last_price(), 2100.50);
+    EXPECT_EQ(abc.get_last_volume(), 7654321);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, StampFigures,
+                         ::testing::Range<std::size_t>(0, std::size(stamp_figures_cases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(stamp_figures_cases[info.param].what);
+                         });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "archive/archive_folder.h"
 #include "archive/news_file.h"
 #include "capture/data_reader.h"
+#include "capture/file_news_source.h"
 #include "capture/web_news_source.h"
 #include "equity/equity.h"
 #include "extraction/source_dispatch.h"
@@ -59,17 +60,38 @@ protected:
     void read_page(test_host& host, const std::string& path, const std::string& page, double when)
     {
         server.set_page(path, page);
+        read_source(host, when, [&](data_reader& reader) -> std::unique_ptr<data_source> {
+            return std::make_unique<web_news_source>(
+                "<base_url> " + server.url(path) + " </base_url> <arg> NONE </arg>"
+                " <stocks_group> FTSE_100 </stocks_group> <update_rate> 600 </update_rate>"
+                " <start> 0 </start> <stop> 2399.99 </stop>",
+                &reader.http());
+        });
+    }
+    // The same for a news file source reading `text` from a local file.
+    void read_news_file(test_host& host, const std::string& name, const std::string& text,
+                        double when)
+    {
+        install.write_file("feed/" + name, text);
+        read_source(host, when, [&](data_reader&) -> std::unique_ptr<data_source> {
+            return std::make_unique<file_news_source>(
+                "<filename> " + install.path("feed/" + name) +
+                " </filename> <identifier> NEWSFILE </identifier>"
+                " <market_subgroups> FTSE_100 </market_subgroups> <update_rate> 600 </update_rate>"
+                " <start> 0 </start> <stop> 2399.99 </stop>");
+        });
+    }
+    // The capture thread reads the source `make` gives once, at `when`.
+    void read_source(test_host& host, double when,
+                     const std::function<std::unique_ptr<data_source>(data_reader&)>& make)
+    {
         source_dispatch dispatch(host, {0ms, 0ms, 0ms});
         data_reader reader(context());
         reader.set_pass_pause(0ms);
         reader.set_update_handler(&dispatch);
         // The source is made before its update is due, and read once the clock reaches it.
         reading_clock = when - 700.0 / 86400;
-        reader.add_source(std::make_unique<web_news_source>(
-            "<base_url> " + server.url(path) + " </base_url> <arg> NONE </arg>"
-            " <stocks_group> FTSE_100 </stocks_group> <update_rate> 600 </update_rate>"
-            " <start> 0 </start> <stop> 2399.99 </stop>",
-            &reader.http()));
+        reader.add_source(make(reader));
         reading_clock = when;
         reader.start_capture();
         // An OK read is reported when its page is in, and its yield once the news road has
@@ -86,8 +108,8 @@ protected:
         });
         EXPECT_TRUE(stop_between_passes(reader));
         reader.end_capture();
-        ASSERT_TRUE(read) << path;
-        ASSERT_EQ(report.outcome, update_report::state::ok) << path << ": " << report.reason;
+        ASSERT_TRUE(read);
+        ASSERT_EQ(report.outcome, update_report::state::ok) << report.reason;
     }
 
     // BP's news file of the day, as stored; every story in it shows the time it is stored at.
@@ -585,6 +607,81 @@ TEST_P(NewsTimes, ACorrectionKeepsTheLinkOfTheCopyItCorrects)
         read_page(*host, "/news/dated.html", dated, day + clock_of(10, 11));
         EXPECT_EQ(stored(*host, day).size(), 1u);
     }
+}
+
+// A story's headline and its paragraph are two records of one story, and take one date: the
+// time its page, its news file or its feed item writes beside them, whatever form it has, or
+// the reading when it writes none. The paragraph after the page's "10:20" used to be dated at
+// the reading, 11:13, a time the page never gave; a feed read as news lost every headline and
+// dated an item's paragraph by the times around it.
+TEST_P(NewsTimes, AStorysHeadlineAndParagraphTakeOneDate)
+{
+    const double day = day_of(2025, 1, 15);
+    const double read = day + clock_of(11, 13);
+    const std::string headline = "BP Plc sales beat forecasts in the first half";
+    const std::string paragraph = "BP Plc said sales rose in every region it serves";
+    const auto story = [&](const std::string& time) {
+        return "<html><head><title>BP Plc sales</title></head><body>\n"
+               "<nav><a href=\"/markets\">Markets</a></nav>\n<article><h1>" + headline +
+               "</h1>\n" + time + "\n<p>" + paragraph + ".</p></article>\n"
+               "<footer><p>Newswire Ltd.</p></footer>\n</body></html>\n";
+    };
+    const auto feed = [&](const std::string& published) {
+        return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>Newswire "
+               "business</title>\n<item><title>" + headline + "</title><link>" +
+               server.url("/news/bp-sales") + "</link>" + published + "<description>" +
+               paragraph + ".</description></item>\n<item><title>Abc Holdings Plc lifts its "
+               "outlook</title><link>" + server.url("/news/abc") + "</link>" + published +
+               "<description>Abc Holdings Plc said orders grew.</description></item>\n"
+               "</channel></rss>\n";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        double when;
+        bool feed = false;  // each item's records link to its story
+    } forms[] = {
+        {"a story, its time in a <time>", story("<time>10:20</time>"), day + clock_of(10, 20)},
+        {"a story, its time in a line of its own", story("<p class=\"meta\">Updated 10:20</p>"),
+         day + clock_of(10, 20)},
+        {"a story, its time in the text", story("10:20"), day + clock_of(10, 20)},
+        {"a story, its time with a date", story("<time>14 January 2025 10:20</time>"),
+         day - 1 + clock_of(10, 20)},
+        {"a story, its date and time in a line", story("<p>14 Jan 2025, 10:20</p>"),
+         day - 1 + clock_of(10, 20)},
+        {"a story without a time", story(""), read},
+        {"a feed item, its publication between them",
+         feed("<pubDate>Wed, 15 Jan 2025 10:20:00 GMT</pubDate>"), universal(0, 10, 20), true},
+        {"a feed item without a publication", feed(""), read, true},
+    };
+    for (const auto& form : forms)
+        for (const bool from_file : {false, true}) {
+            SCOPED_TRACE(std::string(form.what) + (from_file ? ", a news file" : ", a web page") +
+                         ", computer keeping " + computer_case().tz);
+            test_host host{info};
+            fill_map(host);
+            std::filesystem::remove_all(share_of(host, "BP.LSE").get_archive_folder());
+            if (from_file)
+                read_news_file(host, "bp-sales.html", form.text, read);
+            else
+                read_page(host, "/news/bp-sales.html", form.text, read);
+            const std::vector<news_article> items = stored(host, form.when);
+            EXPECT_EQ(items.size(), 2u);
+            for (const std::string& body : {headline, paragraph}) {
+                SCOPED_TRACE(body);
+                const news_article* item = with_body(items, body);
+                if (item == nullptr) {
+                    ADD_FAILURE() << "not in the file of its day";
+                    continue;
+                }
+                EXPECT_NEAR(item->dt_1, form.when, 1e-7)
+                    << platform::FormatDateTime("dd/mm/yyyy hh:nn", item->dt_1);
+                EXPECT_NEAR(item->dt_2, form.when, 1e-7)
+                    << platform::FormatDateTime("dd/mm/yyyy hh:nn", item->dt_2);
+                if (form.feed)
+                    EXPECT_EQ(item->link1, server.url("/news/bp-sales"));
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEveryComputer, NewsTimes,

@@ -21,6 +21,7 @@
 #include "archive/day_file.h"
 #include "archive/simulated_ticks_file.h"
 #include "archive_upkeep/demo_archive.h"
+#include "charts/chart_data_commands.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
 #include "platform/bitmap.h"
@@ -441,6 +442,123 @@ TEST_F(CtaChartWindow, ADaysBarLeavesOutTheDemosTicksOfADayAMarketPriced)
     for (const vector2D& p : chart.price_series())
         highest = std::max(highest, p.y);
     EXPECT_EQ(highest, 400.0);
+}
+
+// ADM is priced by the demo alone until 08:00 and its chart's Update End-of-Day writes the day's
+// row of the demo's ticks (2379.64 .. 2390.01); then a page gives 2000.00 at 08:00:01, the day's
+// only real price. The indicator chart draws that day of the real price alone, its bar, its
+// volume and every indicator, in the run and after a restart: the picture is that of TWN, the
+// same share whose day no demo priced (its row made of the real price). The day's bar used to be
+// the demo's row, as its point stands at 08:00:57.6, behind the latest price, where it was not
+// seen to give way; and the indicators took the demo's ticks.
+TEST_F(CtaChartWindow, ADayARealPriceCameToIsDrawnOfTheRealPriceAloneOverTheDemosRow)
+{
+    const platform::TDateTime today = std::floor(now);
+    now = today + platform::EncodeTime(8, 5, 0, 0);
+    load_share_list(
+        "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,Ceefax,"
+        "Teletext,Videotext\n"
+        "ADM,LSE,FTSE_100,UK,Adm Plc,ADM.LSE,ADM.L,ADM.L,ADM,ADM,ADM\n"
+        "TWN,LSE,FTSE_100,UK,Twn Plc,TWN.LSE,TWN.L,TWN.L,TWN,TWN,TWN\n");
+    const auto at = [&](int hour, int minute, int second) {
+        return today + platform::EncodeTime(hour, minute, second, 0);
+    };
+    // Thirty weekdays of real ticks, hourly, between 1700 and 2540, each with its volume.
+    const auto make_share = [&](const std::string& symbol) {
+        const std::string folder = instrument_archive_folder(archive(), symbol, "LSE", "FTSE_100");
+        EXPECT_TRUE(platform::force_folders(folder));
+        int weekdays = 0;
+        for (platform::TDateTime day = today - 1; weekdays < 30; day -= 1) {
+            if (platform::DayOfWeek(day) == 1 || platform::DayOfWeek(day) == 7)
+                continue;
+            ++weekdays;
+            std::string rows;
+            for (int hour = 8; hour <= 16; ++hour)
+                append_day_file_row(rows, day + hour / 24.0,
+                                    1700.0 + 70.0 * ((weekdays * 7 + hour * 3) % 13),
+                                    1000.0 * (hour + weekdays % 5));
+            EXPECT_TRUE(append_day_file_rows(folder + intraday_file_name(symbol, day), symbol,
+                                             "LSE", rows));
+        }
+        return std::make_unique<equity>(archive(), symbol, "LSE", "FTSE_100", "UK",
+                                        symbol + " Plc", symbol + ".L", symbol + ".L", symbol,
+                                        symbol, symbol);
+    };
+    const auto offer = [&](equity& share, platform::TDateTime time, double price,
+                           price_origin origin) {
+        std::lock_guard hold(share);
+        ASSERT_EQ(share.offer_price(time, price, -1, origin), tick_outcome::fresh);
+    };
+    const auto save = [](equity& share) {
+        std::lock_guard hold(share);
+        ASSERT_TRUE(share.save_intraday());
+    };
+
+    std::unique_ptr<equity> adm = make_share("ADM");
+    for (const auto& [time, price] : {std::pair{at(7, 58, 0), 2379.64}, {at(7, 59, 0), 2384.20},
+                                      {at(8, 0, 0), 2390.01}})
+        offer(*adm, time, price, price_origin::simulated);
+    save(*adm);
+    ASSERT_GT(update_visible_end_of_day(*adm, today - 1, today + 1), 0);
+    offer(*adm, at(8, 0, 1), 2000.0, price_origin::real);
+    std::unique_ptr<equity> twin = make_share("TWN");
+    offer(*twin, at(8, 0, 1), 2000.0, price_origin::real);
+    save(*twin);
+    ASSERT_GT(update_visible_end_of_day(*twin, today - 1, today + 1), 0);
+
+    // What the window shows of the share: the last bar, the export's last line and the
+    // picture of the candles with every overlay and sub-window.
+    struct shown {
+        std::array<double, 5> last_bar{};  // its day, open, high, low, close
+        std::string export_end;
+        QImage picture;
+    };
+    int exports = 0;
+    const auto show = [&](equity& share) {
+        const data_selection selection(now - 40, now, "30_MINUTE", &share, market_region::uk);
+        QPointer<TCTAChart> window = new TCTAChart(nullptr, "LSE", selection);
+        window->resize(900, 640);
+        window->show();
+        QApplication::processEvents();
+        shown seen;
+        const cta_chart& chart = window->core();
+        if (!chart.open_series().empty())
+            seen.last_bar = {chart.open_series().back().x, chart.open_series().back().y,
+                             chart.high_series().back().y, chart.low_series().back().y,
+                             chart.close_series().back().y};
+        const std::string path = install.path("export_" + std::to_string(++exports) + ".csv");
+        dialogs->file_answers.push_back(path);
+        window->menu_item(items::ExportToFileMI)->trigger();
+        const std::string text = test_support::read_bytes(path);
+        const std::size_t last_line = text.rfind('\n', text.size() - 2);
+        seen.export_end = last_line == std::string::npos ? text : text.substr(last_line + 1);
+        window->menu_item(items::CandlestickMI)->trigger();
+        for (const menu_item_name item :
+             {items::MA10MI, items::EMA20MI, items::BollingerMI, items::ParabolicSARMI,
+              items::VolumeMI, items::StochasticMI, items::RSIMI, items::WRMI, items::MACDMI})
+            window->menu_item(item)->trigger();
+        seen.picture = window->client()->grab().toImage();
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        return seen;
+    };
+    const shown real_alone = show(*twin);
+    EXPECT_EQ(real_alone.last_bar, (std::array<double, 5>{today, 2000, 2000, 2000, 2000}));
+    const std::string export_end = platform::FormatDateTime("yyyy-mm-dd", today) + " 08:00:01,2000\n";
+    EXPECT_EQ(real_alone.export_end, export_end);
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "in the run");
+        if (restart) {
+            save(*adm);
+            adm = std::make_unique<equity>(archive(), "ADM", "LSE", "FTSE_100", "UK", "ADM Plc",
+                                           "ADM.L", "ADM.L", "ADM", "ADM", "ADM");
+        }
+        const shown seen = show(*adm);
+        EXPECT_EQ(seen.last_bar, real_alone.last_bar);
+        EXPECT_EQ(seen.export_end, export_end);
+        EXPECT_TRUE(seen.picture == real_alone.picture) << "the chart draws another day";
+    }
 }
 
 TEST_F(CtaChartWindow, PrintsThePlotArea)
