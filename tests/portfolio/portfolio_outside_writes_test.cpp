@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -66,7 +67,21 @@ bool editor_save(const std::string& path, const std::string& bytes, editor_write
                      std::rename(target.c_str(), path.c_str()) == 0);
 }
 
-class PortfolioOutsideWrites : public test_support::installation_fixture {};
+class PortfolioOutsideWrites : public test_support::installation_fixture {
+protected:
+    // Ann's file with one open trade on AAA.LSE, written now, and her portfolio read from it.
+    std::unique_ptr<portfolio> ann_with_one_trade()
+    {
+        const portfolio_context context{install.install_dir(), {}};
+        portfolio start(context);
+        start.set_user_name("ann");
+        start.add_trade(make_composite("AAA", "LSE", 1));
+        install.write_file("portfolio/ann.pfl", portfolio_file::to_text(start));
+        auto ann = std::make_unique<portfolio>(context);
+        ann->load_from_file(install.path("portfolio/ann.pfl"));
+        return ann;
+    }
+};
 
 // An editor adds one trade after another to ann's file by hand, each time reading the file as
 // it stands and saving it again, while the program revalues her open trade (a save at each
@@ -185,17 +200,12 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
 // which read or wrote the file a moment before, goes by its bytes, and finds the edit.
 TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadOrSavedIsFound)
 {
-    const portfolio_context context{install.install_dir(), {}};
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "after the program's save" : "after the program's read");
-        portfolio start(context);
-        start.set_user_name("ann");
-        start.add_trade(make_composite("AAA", "LSE", 1));
-        install.write_file("portfolio/ann.pfl", portfolio_file::to_text(start));
-        const std::string file = install.path("portfolio/ann.pfl");
         test_support::recorded_dialogs dialogs;
-        portfolio ann(context);
-        ann.load_from_file(file);
+        const std::unique_ptr<portfolio> held = ann_with_one_trade();
+        portfolio& ann = *held;
+        const std::string file = install.path("portfolio/ann.pfl");
         if (saved)
             ASSERT_EQ(ann.revalue_open_trades(price_of_share("AAA.LSE", 120)), 1);
 
@@ -268,15 +278,10 @@ private:
 // alone, which tell every later write. An edit made after them is found.
 TEST_F(PortfolioOutsideWrites, LooksAfterASaveReadTheFileOnceItsClockHasMovedOn)
 {
-    const portfolio_context context{install.install_dir(), {}};
-    portfolio start(context);
-    start.set_user_name("ann");
-    start.add_trade(make_composite("AAA", "LSE", 1));
-    install.write_file("portfolio/ann.pfl", portfolio_file::to_text(start));
-    const std::string file = install.path("portfolio/ann.pfl");
     test_support::recorded_dialogs dialogs;
-    portfolio ann(context);
-    ann.load_from_file(file);
+    const std::unique_ptr<portfolio> held = ann_with_one_trade();
+    portfolio& ann = *held;
+    const std::string file = install.path("portfolio/ann.pfl");
     ASSERT_EQ(ann.revalue_open_trades(price_of_share("AAA.LSE", 120)), 1);
     platform::file_state saved;
     ASSERT_TRUE(platform::look_at_file(file, saved));

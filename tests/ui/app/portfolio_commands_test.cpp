@@ -63,6 +63,18 @@ protected:
     {
         return count_activity("update trade position : all trades, all pfolio");
     }
+    // The main window at 15:00 on 13 March 2024, when the quotes of the tests are read, with
+    // its minute's pass kept from running (the start's end arms it).
+    TMain& start_at_quote_time()
+    {
+        const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+        platform::set_clock([now] { return now; });
+        TMain& main = start(portfolio_shares);
+        QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
+        EXPECT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
+        minute.stop();
+        return main;
+    }
     // Ann's portfolio, added once the start's loading has ended, with an open trade buying
     // 100 shares of `symbol` on LSE; the trade as the portfolio holds it.
     trade* add_open_trade(const std::string& symbol)
@@ -275,13 +287,8 @@ TEST_F(PortfolioCommands, AFileProtectedWhileTheProgramRunsIsNotRewrittenByTheRe
 // pass, with capture on and after Stop (the last read ends after it).
 TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
 {
-    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
-    platform::set_clock([now] { return now; });
-    TMain& main = start(portfolio_shares);
+    TMain& main = start_at_quote_time();
     QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
-    // The start's end arms the minute's pass; it is kept from running here.
-    ASSERT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
-    minute.stop();
     trade* open = add_open_trade("VOD");
     ASSERT_NE(open, nullptr);
 
@@ -350,12 +357,7 @@ private:
 // whose next read is handed over and revalued with the box up; nor is the edit said twice.
 TEST_F(PortfolioCommands, AnEditKeptAsideAtTheRevaluationsSaveIsSaidOnScreenHoldingNothingUp)
 {
-    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
-    platform::set_clock([now] { return now; });
-    TMain& main = start(portfolio_shares);
-    QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
-    ASSERT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
-    minute.stop();
+    TMain& main = start_at_quote_time();
     main.show();
     trade* open = add_open_trade("VOD");
     ASSERT_NE(open, nullptr);
