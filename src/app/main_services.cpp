@@ -15,10 +15,8 @@ main_services::main_services(program_context& context)
       news_(context),
       portfolios_(context.jobs(), shares_, lists_),
       extraction_host_(make_main_extraction_host(context, shares_, lists_, news_)),
-      dispatch_(std::make_unique<source_dispatch>(
-          *extraction_host_, extraction_pauses{},
-          context.temp_folder().empty() ? std::string()
-                                        : context.temp_folder() + put_off_corrections_file))
+      dispatch_(std::make_unique<source_dispatch>(*extraction_host_, extraction_pauses{},
+                                                  context.temp_folder()))
 {
 }
 

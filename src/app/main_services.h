@@ -139,10 +139,10 @@ public:
     capture_yield handle_captured_text(const captured_text& captured,
                                        handover_pause& pauses) override;
     // The news corrections the road put off while another command had a share's files, kept
-    // in the temporary folder's put_off_corrections_file until made, across runs too.
+    // in the temporary folder until made, across runs too, as each price source's last price
+    // of each share is (source_dispatch).
     void make_put_off_work(handover_pause& pauses) override;
     std::string put_off_work_left() const override;
-    static constexpr const char* put_off_corrections_file = "put_off_news_corrections.txt";
 
 private:
     program_context& context_;

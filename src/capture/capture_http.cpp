@@ -132,20 +132,25 @@ bool capture_http::get_lines(const std::string& url, std::string& page, std::str
     std::lock_guard lock(mutex_);
     if (aborted_) {
         if (failure)
-            *failure = "aborted";
+            *failure = abort_text();
         return false;
     }
     std::string why;
     const bool ok = http_get_lines(&client_, url, page, &why);
     if (!ok && failure)
-        *failure = aborted_ ? std::string("aborted") : why;
+        *failure = aborted_ ? abort_text() : why;
     return ok;
+}
+
+std::string capture_http::abort_text() const
+{
+    return stopped_by_user_ ? std::string(stopped_text) : std::string("aborted");
 }
 
 std::string capture_http::failure_text() const
 {
     if (aborted_)
-        return "aborted";
+        return abort_text();
     return http_failure_text(client_);
 }
 
@@ -161,8 +166,11 @@ std::string capture_http::reason_phrase() const
     return client_.reason_phrase();
 }
 
-void capture_http::abort()
+void capture_http::abort(abort_cause cause)
 {
+    // Said before the abort itself, so that a request it ends finds why.
+    if (cause == abort_cause::stopped_by_user)
+        stopped_by_user_ = true;
     aborted_ = true;
     client_.abort();
 }

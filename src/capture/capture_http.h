@@ -6,7 +6,8 @@
 // that is being replaced can never drive the same connection handle as its successor.
 // abort() may be called from any thread: it ends the request in progress and makes every
 // request after it fail at once until clear_abort(), so a source fetching a round of pages
-// stops at the next page instead of running each to its time-out.
+// stops at the next page instead of running each to its time-out. The user's Stop aborts as
+// stopped_by_user: the requests it ends were stopped, which is no failure of their pages.
 //
 // Every page is bounded (page_size_limit of platform/http.h): a reply that grows past the
 // bound ends its request as a failure, "page too large (over 4 MB)", before more of it is
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/proxy_server.h"
@@ -36,6 +38,8 @@ public:
     static constexpr const char* user_agent = "Mozilla/3.0 (compatible)";
     static constexpr const char* accepted_types =
         "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+    // What a request the user's Stop ended failed of.
+    static constexpr std::string_view stopped_text = "stopped by the user";
 
     // proxy_list_path: the proxy list file; "" reads nothing.
     explicit capture_http(std::string proxy_list_path);
@@ -61,18 +65,24 @@ public:
     // The page at url as CR LF lines (web/http_fetch.h); false when nothing came or the
     // requests are aborted. The status code and reason phrase stay for the caller's log;
     // `failure`, when given, gets what went wrong, taken before another request can begin:
-    // "HTTP 404 Not Found", "page too large (over 4 MB)", the transfer's error text, or
-    // "aborted".
+    // "HTTP 404 Not Found", "page too large (over 4 MB)", the transfer's error text,
+    // "aborted", or "stopped by the user".
     bool get_lines(const std::string& url, std::string& page, std::string* failure = nullptr);
     int status_code() const;
     std::string reason_phrase() const;
 
     std::string encode(const std::string& text) const { return url_encode_query(text); }
 
+    // Why the requests are aborted: for the capture thread's restart or end, or the user's
+    // Stop.
+    enum class abort_cause { restart, stopped_by_user };
     // From any thread.
-    void abort();
-    void clear_abort() { aborted_ = false; }
+    void abort(abort_cause cause = abort_cause::restart);
+    void clear_abort() { aborted_ = false; stopped_by_user_ = false; }
     bool aborted() const { return aborted_; }
+    // The requests were aborted by the user's Stop: a request that failed since failed of
+    // stopped_text.
+    bool stopped_by_user() const { return stopped_by_user_; }
 
     // The bound on a page's body (page_size_limit unless changed; tests lower it).
     void set_max_page_size(std::size_t bytes);
@@ -83,6 +93,8 @@ public:
 private:
     // What the last request's failure was, as get_lines reports it; caller holds mutex_.
     std::string failure_text() const;
+    // What an aborted request failed of: "aborted", or "stopped by the user".
+    std::string abort_text() const;
 
     const std::string proxy_list_path_;
     mutable std::mutex mutex_;
@@ -90,4 +102,5 @@ private:
     std::vector<proxy_server> proxies_;
     bool use_proxy_ = false;
     std::atomic<bool> aborted_{false};
+    std::atomic<bool> stopped_by_user_{false};
 };

@@ -439,7 +439,7 @@ void data_reader::stop_capture_soon()
     log_activity("Stop Btn : aborting the update in progress");
     state_ = capture_state::stopping;
     thread_->suspend();
-    http_.abort();
+    http_.abort(capture_http::abort_cause::stopped_by_user);
 }
 
 bool data_reader::capture_halted() const

@@ -75,6 +75,13 @@ struct update_report {
     std::string reason;           // why it failed; for an OK read, what part of it failed
     platform::TDateTime when = 0.0;  // when the update ended
     capture_yield yield;          // what the text of an OK update gave, once it is known
+    // Whether the user's Stop cut the last update short. A read stopped before it brought
+    // anything tells nothing of its source: the fields above stay as the update before it left
+    // them (a failure stays one). One stopped after some of its requests is an update of what
+    // they brought, its reason naming only failures of its own.
+    enum class stop { none, nothing_read, part_read };
+    stop stopped = stop::none;
+    platform::TDateTime stopped_when = 0.0;  // when the stopped update ended
 };
 
 class data_source {

@@ -121,7 +121,10 @@ update_report scheduled_source::get_update_report() const
 void scheduled_source::set_update_yield(const capture_yield& yield)
 {
     std::lock_guard lock(report_mutex_);
-    if (report_.outcome == update_report::state::ok)
+    // A read stopped before it brought anything gave no text: the yield noted for it is not
+    // the read's before it.
+    if (report_.outcome == update_report::state::ok &&
+        report_.stopped != update_report::stop::nothing_read)
         report_.yield = yield;
 }
 
@@ -150,12 +153,36 @@ bool scheduled_source::in_time_window(platform::TDateTime now) const
 void scheduled_source::report_failure(std::string reason)
 {
     fetch_state_ = update_report::state::failed;
+    fetch_stopped_ = update_report::stop::none;
     fetch_reason_ = std::move(reason);
 }
 
 void scheduled_source::report_partial(std::string note)
 {
     fetch_reason_ = std::move(note);
+}
+
+void scheduled_source::report_stopped(update_report::stop when)
+{
+    fetch_stopped_ = when;
+}
+
+void scheduled_source::report_request_failure(const std::string& failure,
+                                              const std::string& address,
+                                              const std::string& error_line)
+{
+    if (failure == capture_http::stopped_text) {
+        log_stopped_request(address);
+        report_stopped(update_report::stop::nothing_read);
+        return;
+    }
+    log_error(error_line);
+    report_failure(failure);
+}
+
+void scheduled_source::log_stopped_request(const std::string& address)
+{
+    log_activity("Data Capture : " + std::string(capture_http::stopped_text) + " : " + address);
 }
 
 void scheduled_source::report_unchanged()
@@ -206,16 +233,24 @@ void scheduled_source::run_update(const std::function<void()>& fetch)
     if (!may_update_now())
         return;
     fetch_state_ = update_report::state::ok;
+    fetch_stopped_ = update_report::stop::none;
     fetch_reason_.clear();
     const auto publish = [this] {
         std::lock_guard lock(report_mutex_);
+        const platform::TDateTime now = platform::Now();
+        report_.stopped = fetch_stopped_;
+        report_.stopped_when = fetch_stopped_ == update_report::stop::none ? 0.0 : now;
+        // The user stopped the read before it brought anything: it tells nothing of the source,
+        // and the report stays what the read before it made it.
+        if (fetch_stopped_ == update_report::stop::nothing_read)
+            return;
         // A page read again unchanged stores nothing, so the prices that the last read could
         // not write to the archive still wait: the report goes on saying so.
         const int still_unsaved =
             fetch_state_ == update_report::state::unchanged ? report_.yield.unsaved : 0;
         report_.outcome = fetch_state_;
         report_.reason = fetch_reason_;
-        report_.when = platform::Now();
+        report_.when = now;
         report_.yield = {};
         report_.yield.unsaved = still_unsaved;
     };

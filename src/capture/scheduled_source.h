@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "capture/capture_http.h"
 #include "capture/data_source.h"
 #include "capture/source_fields.h"
 
@@ -83,12 +84,23 @@ protected:
     // period), not a whole period later.
     void look_again_after(int seconds) { look_again_seconds_ = seconds; }
     // Called by a fetch that brought nothing, with the reason the window shows; a fetch that
-    // returns without either call counts as OK. An exception from the fetch is a failure too.
+    // returns without either call counts as OK. An exception from the fetch is a failure too,
+    // and a failure is one even where the user's Stop came after it.
     void report_failure(std::string reason);
     void report_unchanged();
     // Called by a fetch that brought text but not all it asked for: the read stays OK and the
     // window shows the note beside it.
     void report_partial(std::string note);
+    // Called by a fetch the user's Stop cut short (update_report::stop): before it brought
+    // anything, or after some of its requests, the rest left unread.
+    void report_stopped(update_report::stop when);
+    // Called by a fetch whose request for `address` failed for `failure`
+    // (capture_http::get_lines): a failure, which the error log says in `error_line`, or, when
+    // the user's Stop ended the request, a read stopped before it brought anything, which the
+    // activity log says (log_stopped_request).
+    void report_request_failure(const std::string& failure, const std::string& address,
+                                const std::string& error_line);
+    static void log_stopped_request(const std::string& address);
     // True, with the failure reported, when the file is larger than a page may be
     // (page_size_limit): it is then not read at all.
     bool refuse_oversize_file(const std::string& path);
@@ -117,6 +129,7 @@ private:
     bool due_at_weekends_;
     // Set by the fetch on the capture thread, published when the update ends.
     update_report::state fetch_state_ = update_report::state::ok;
+    update_report::stop fetch_stopped_ = update_report::stop::none;
     int look_again_seconds_ = 0;
     std::string fetch_reason_;
     mutable std::mutex report_mutex_;

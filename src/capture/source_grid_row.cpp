@@ -1,5 +1,6 @@
 #include "capture/source_grid_row.h"
 
+#include "capture/capture_http.h"
 #include "capture/decoder_control.h"
 #include "capture/file_source.h"
 #include "capture/teletext_source.h"
@@ -131,6 +132,23 @@ std::pair<std::string, std::string> place_of(const data_source& source)
     return {source.get_identifier(), " "};
 }
 
+// The user's Stop cut the read short: said as stopped, never as a failure of its own. A read
+// stopped before it brought anything leaves the source as the read before it did, whose
+// failure stays one and is said beside.
+std::string stopped_text(const update_report& report, const std::string& status, bool failed)
+{
+    const std::string stopped = std::string(capture_http::stopped_text);
+    switch (report.stopped) {
+    case update_report::stop::none: break;
+    case update_report::stop::nothing_read:
+        return "STOPPED " + clock_text(report.stopped_when) + " : " + stopped +
+               (failed ? " (last read: " + status + ")" : std::string());
+    case update_report::stop::part_read:
+        return status + " : " + stopped;
+    }
+    return status;
+}
+
 } // namespace
 
 std::string source_type_text(source_kind kind)
@@ -161,13 +179,13 @@ source_grid_row describe_source(const data_source& source, const decoder_control
 {
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
-    std::string status = status_text(report);
     bool failed = report.outcome == update_report::state::failed ||
                   report.yield.unsaved > 0 ||
                   // A read that lost every price it found is no success.
                   (report.outcome == update_report::state::ok &&
                    report.yield.stored_nothing_found()) ||
                   (report.outcome == update_report::state::ok && !report.reason.empty());
+    std::string status = stopped_text(report, status_text(report), failed);
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))

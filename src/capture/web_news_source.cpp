@@ -73,11 +73,12 @@ void web_news_source::fetch_page()
         // A status of 400 or above is the failure, said as the server said it; a reply that
         // began well ("200 OK") and broke off, or none at all, failed for its cause alone.
         const int status = http ? http->status_code() : 0;
-        log_error("Read Error : Web News : " + base_url + " : " +
-                  (status >= 400 ? "status code : " + int_to_string(status) +
-                                       " : reason phrase : " + http->reason_phrase()
-                                 : failure));
-        report_failure(failure);
+        report_request_failure(
+            failure, base_url,
+            "Read Error : Web News : " + base_url + " : " +
+                (status >= 400 ? "status code : " + int_to_string(status) +
+                                     " : reason phrase : " + http->reason_phrase()
+                               : failure));
         return;
     }
     apply_post_processing(common.post_processing, text);

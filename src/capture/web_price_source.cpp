@@ -188,8 +188,7 @@ void web_price_source::fetch_single_page()
     std::string failure = "no HTTP client";
     if (http == nullptr || !http->get_lines(url, text, &failure)) {
         text.clear();
-        log_error("Web Price : Read Error : " + url + " : " + failure);
-        report_failure(failure);
+        report_request_failure(failure, url, "Web Price : Read Error : " + url + " : " + failure);
         return;
     }
     apply_post_processing(common.post_processing, text);
@@ -215,27 +214,43 @@ void web_price_source::fetch_batches()
     int requests = 0;
     int failed = 0;
     std::string failure = http == nullptr ? "no HTTP client" : "aborted";
+    // The user's Stop cut the round short: the requests it ended or left unmade failed of
+    // nothing.
+    bool stopped = false;
     for (int position = 0; position < total;) {
-        if (http == nullptr || http->aborted())
+        if (http == nullptr || http->aborted()) {
+            stopped = http != nullptr && http->stopped_by_user();
             break;
+        }
         const int size = random_int(smallest_batch, largest_batch);
         choose_proxy();
         const int end = std::min(position + size, total);
         const std::vector<std::string> batch(symbols.begin() + position, symbols.begin() + end);
         const std::string url = base_url + pre_arg + http->encode(join_strings(batch, " ")) + post_arg;
         std::string page;
-        ++requests;
-        if (http->get_lines(url, page, &failure)) {
+        std::string why;
+        if (http->get_lines(url, page, &why)) {
+            ++requests;
             text += page;
             any_read = true;
             log_activity("Read Price from Web : " + base_url + " : " + int_to_string(position) +
                          " / " + int_to_string(total));
+        } else if (why == capture_http::stopped_text) {
+            log_stopped_request(url);
+            stopped = true;
+            break;
         } else {
-            log_error("Web Price Error : " + url + " : " + int_to_string(position) + " : " +
-                      failure);
+            ++requests;
+            log_error("Web Price Error : " + url + " : " + int_to_string(position) + " : " + why);
             ++failed;
+            failure = why;
         }
         position += size;
+    }
+    if (!any_read && failed == 0 && stopped) {
+        text.clear();
+        report_stopped(update_report::stop::nothing_read);
+        return;
     }
     if (!any_read) {
         text.clear();
@@ -248,6 +263,8 @@ void web_price_source::fetch_batches()
     if (failed > 0)
         report_partial(int_to_string(failed) + " of " + int_to_string(requests) +
                        " requests failed (" + failure + ")");
+    if (stopped)
+        report_stopped(update_report::stop::part_read);
     apply_post_processing(common.post_processing, text);
     text += "\n";
     text += common.identifier;

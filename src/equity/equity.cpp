@@ -609,10 +609,14 @@ void equity::log_stale_tick(const std::string& update, const price_record& tick)
 
 equity::tick_outcome equity::refuse_tick(const std::string& update, const price_record& tick) const
 {
-    log_activity(update + " : Failed : " + log_identity() + tick_log_values(tick));
-    // A price of 0 or below is no trade, as the archive's filters judge it.
-    if (std::isfinite(tick.price) && tick.price <= 0)
+    // A price of 0 or below is no trade, as the archive's filters judge it: the log says so
+    // beside the share, as the capture grid does.
+    if (std::isfinite(tick.price) && tick.price <= 0) {
+        log_activity(update + " : Failed : " + std::string(fate_of(tick_outcome::unpriced).words) +
+                     " : " + log_identity() + tick_log_values(tick));
         return tick_outcome::unpriced;
+    }
+    log_activity(update + " : Failed : " + log_identity() + tick_log_values(tick));
     if (!(tick.price > 0) || !std::isfinite(tick.time) ||
         !beyond_clock_lead(tick.time, platform::Now()))
         return tick_outcome::refused;

@@ -1,13 +1,57 @@
 #include "extraction/found_tick.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dates/clock_day.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "runtime/logs.h"
+#include "text/conversions.h"
+#include "text/file_text.h"
+
+namespace {
+
+// A line of the file: the source's kind, the share's key, the page time, where the tick was
+// stored and its price, then the place the source reads, which takes the rest of the line.
+constexpr char field_gap = '\t';
+
+std::string exact_number(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+bool read_exact_number(std::string_view text, double& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+std::optional<source_kind> kind_named(std::string_view name)
+{
+    for (const source_kind kind : {source_kind::teletext, source_kind::web_price,
+                                   source_kind::web_news, source_kind::file_price,
+                                   source_kind::file_news, source_kind::unknown})
+        if (name == source_kind_name(kind))
+            return kind;
+    return std::nullopt;
+}
+
+} // namespace
+
+page_tick_order::page_tick_order(std::string file) : file_(std::move(file))
+{
+    read_file();
+}
 
 page_tick_order::admission page_tick_order::admit(const source_identity& source,
                                                   const std::string& share_key,
@@ -29,13 +73,17 @@ page_tick_order::admission page_tick_order::admit(const source_identity& source,
     result.source_known = last.has_value();
     if (last)
         result.source_last = last->stored_time;
-    if (last && time == last->page_time) {
-        // The page read again unchanged: the tick it gave stands where it was stored.
+    const double at_most_now = std::min(time, read_at);
+    if (last && (time == last->page_time ||
+                 (page_tick.price == last->price &&
+                  std::floor(at_most_now) == std::floor(last->stored_time)))) {
+        // The page read again unchanged, or with the price the source gave last that day
+        // beside a time its clock moved: the tick it gave stands where it was stored.
         result.tick.time = last->stored_time;
         return result;
     }
     result.after_reading = time > read_at;
-    result.tick.time = std::min(time, read_at);
+    result.tick.time = at_most_now;
     if (last && result.tick.time < last->stored_time) {
         // The page's clock went back (it ran fast before): its price is new all the same.
         result.went_back = true;
@@ -45,16 +93,89 @@ page_tick_order::admission page_tick_order::admit(const source_identity& source,
 }
 
 void page_tick_order::note_taken(const source_identity& source, const std::string& share_key,
-                                 double page_time, double stored_time)
+                                 const price_record& page_tick, double stored_time)
 {
     std::lock_guard guard(mutex_);
-    last_[{source, share_key}] = {page_time, stored_time};
+    last_tick& last = last_[{source, share_key}];
+    const last_tick taken{page_tick.time, stored_time, page_tick.price};
+    if (last.page_time == taken.page_time && last.stored_time == taken.stored_time &&
+        last.price == taken.price)
+        return;
+    last = taken;
+    changed_ = true;
 }
 
-void page_tick_order::forget()
+void page_tick_order::save()
 {
     std::lock_guard guard(mutex_);
-    last_.clear();
+    if (file_.empty() || !changed_)
+        return;
+    const double oldest_day = std::floor(platform::Now()) - 1;
+    std::string text;
+    for (auto at = last_.begin(); at != last_.end();) {
+        const auto& [key, last] = *at;
+        if (std::floor(last.stored_time) < oldest_day) {
+            at = last_.erase(at);
+            continue;
+        }
+        // A place is one line of text: one that is not (none the sources read) is not kept.
+        if (key.first.place.find('\n') == std::string::npos &&
+            key.second.find(field_gap) == std::string::npos)
+            text += std::string(source_kind_name(key.first.kind)) + field_gap + key.second +
+                    field_gap + exact_number(last.page_time) + field_gap +
+                    exact_number(last.stored_time) + field_gap + exact_number(last.price) +
+                    field_gap + key.first.place + '\n';
+        ++at;
+    }
+    if (!platform::replace_file_contents(file_, text)) {
+        // Said once until a write goes through: the next text tries again.
+        if (!save_failed_)
+            log_error("Price Update : could not keep the sources' last prices in " + file_ +
+                      " : after a restart, a page's unchanged price may be stored again");
+        save_failed_ = true;
+        return;
+    }
+    changed_ = false;
+    save_failed_ = false;
+}
+
+void page_tick_order::read_file()
+{
+    std::string text;
+    if (file_.empty() || !load_file_bytes(file_, text))
+        return;
+    int unread = 0;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + begin, end - begin);
+        begin = end + 1;
+        std::vector<std::string_view> fields;
+        std::size_t from = 0;
+        for (int field = 0; field < 5; ++field) {
+            const std::size_t gap = line.find(field_gap, from);
+            if (gap == std::string_view::npos)
+                break;
+            fields.push_back(line.substr(from, gap - from));
+            from = gap + 1;
+        }
+        last_tick last;
+        const std::optional<source_kind> kind =
+            fields.size() == 5 ? kind_named(fields[0]) : std::nullopt;
+        if (!kind || fields[1].empty() || !read_exact_number(fields[2], last.page_time) ||
+            !read_exact_number(fields[3], last.stored_time) ||
+            !read_exact_number(fields[4], last.price)) {
+            ++unread;
+            continue;
+        }
+        last_[{source_identity{*kind, std::string(line.substr(from))}, std::string(fields[1])}] =
+            last;
+    }
+    if (unread > 0)
+        log_error("Price Update : " + file_ + " : lines that could not be read, left out : " +
+                  int_to_string(unread));
 }
 
 namespace {
@@ -74,11 +195,11 @@ const char* route_label(page_route route)
     return "";
 }
 
-// Where a source's tick stands that the source gave before the start: the order of this run
-// does not know it, the day files do. A tick of a page whose clock ran fast was stored at a
-// reading, at most the clock tolerance before its page time; one of a page whose clock went
-// back, at a second after the source's last tick, after its page time. Either lies before
-// this reading, and there its price is that very tick. A page's own times are whole seconds, a
+// Where a source's tick stands that the source gave before, when the order does not know it
+// (its file lost, or a run killed before it was written): the day files do. A tick of a page
+// whose clock ran fast was stored at a reading, at most the clock tolerance before its page
+// time; one of a page whose clock went back, at a second after the source's last tick, after
+// its page time. Either lies before this reading, and there its price is that very tick. A page's own times are whole seconds, a
 // reading's hardly ever are (nor those a second after it), so another source's tick of the
 // same price there (a page stating its time) is not taken for it. `admitted` otherwise, and
 // when the day file holds the price at the tick's own time.
@@ -110,9 +231,17 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
                              price_origin origin, const page_reading& reading)
 {
     const std::string label = route_label(route);
-    const bool found = result.found && (route == page_route::plain ? result.record.volume != 0
-                                        : route == page_route::hint ? result.record.price != 0
-                                                                    : true);
+    if (result.found && !(result.record.price > 0)) {
+        // A figure of 0 or below is no price, whatever else its line holds: the share refuses
+        // it and the log names it with the share. Its time orders nothing.
+        share_tick entry;
+        entry.outcome = route == page_route::table
+                            ? share.offer_price(result.record.time, result.record.price,
+                                                result.record.volume, origin)
+                            : share.offer_price_point(result.record, origin);
+        return entry;
+    }
+    const bool found = result.found && (route != page_route::plain || result.record.volume != 0);
     if (!found) {
         log_activity(label + " : Failed : price not found " + share.log_identity() + " t " +
                      price_log_number(result.record.time) + " p " +
@@ -147,7 +276,7 @@ share_tick record_found_tick(equity& share, const price_search_result& result, p
             entry.save_failed = !share.save_intraday();
     }
     if (fate_of(*entry.outcome).recorded)
-        reading.order.note_taken(reading.source, share.get_key(), result.record.time, bounds.stored);
+        reading.order.note_taken(reading.source, share.get_key(), result.record, bounds.stored);
     if (route != page_route::table)
         log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +
                      share.log_identity());

@@ -333,9 +333,6 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
         prepared->text, symbols_.get(expression_text), identifiers, &prepared->stamps);
     if (!symbol.found)
         return not_found;
-    double price = 0.0;
-    if (!try_string_to_double(symbol.price_text, price) || !(price > 0.0))
-        return not_found;
     if (prepared->times.empty())
         return not_found;
 
@@ -361,7 +358,8 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
                   &associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d) -
                   prepared->dates.data())];
     result.record.time = day.moment(clock.time.value, clock.zone, clock.relative, now, shift);
-    result.record.price = price;
+    // A figure of 0 or below is found as it stands: the share refuses it as no price.
+    result.record.price = symbol.price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {
         result.record.volume = -1.0;

@@ -6,8 +6,9 @@
 //    blank (thousands first, so "1.234,5" with "." for thousands and "," for decimals reads
 //    1234.5);
 // 2. the share's identifier of the hint's kind, as a whole word, followed by white space and
-//    a number (at least two digits, at most one point) and one white-space character gives
-//    the price: the number after the gap, never digits of the identifier;
+//    a figure and one white-space character gives the price (symbol_price_search.h): the
+//    number after the gap, never digits of the identifier; a figure of 0 or below is given as
+//    it stands, for the share to refuse as no price;
 // 3. the date and time stamps of the text are found by the hint's patterns and the stamp
 //    belonging to the price is chosen by the hint's association modes; no time stamp means
 //    no price. A date stamp never begins inside a number (a price's decimals are no day),

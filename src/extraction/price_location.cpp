@@ -138,12 +138,6 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     if (!symbol.found)
         return not_found;
 
-    double price = 0.0;
-    if (!try_string_to_double(symbol.price_text, price) || !(price > 0.0)) {
-        log_error("find_price : could not extract valid price");
-        return not_found;
-    }
-
     const auto& clocks = page_scans->clocks;
     if (clocks.empty())
         return not_found;
@@ -175,7 +169,8 @@ price_search_result price_locator::find_price(const equity& share, const std::st
         }
     }
     result.record.time = stamp.moment(platform::Now(), host_zone);
-    result.record.price = price;
+    // A figure of 0 or below is found as it stands: the share refuses it as no price.
+    result.record.price = symbol.price;
     result.record.volume = volume;
     return result;
 }

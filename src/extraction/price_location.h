@@ -43,7 +43,9 @@ public:
     price_locator();
 
     // Not found, volume -1, when the page has no price of the share or no readable clock
-    // time; the volume is -1 when no run of 3 to 15 digits follows the price.
+    // time; the volume is -1 when no run of 3 to 15 digits follows the price. A figure of 0
+    // or below after the identifier (symbol_price_search.h) is found as it stands, for the
+    // share to refuse as no price.
     // A web page's identifier is the share's quote symbol in `tables` ("" without them).
     price_search_result find_price(const equity& share, const std::string& page,
                                    const std::string& kind, market_tables tables) const;

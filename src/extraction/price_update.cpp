@@ -1,5 +1,7 @@
 #include "extraction/price_update.h"
 
+#include <utility>
+
 #include <boost/regex.hpp>
 
 #include "capture/price_hint.h"
@@ -18,8 +20,9 @@ bool is_quote_table_hint(const price_hint& hint)
     return regex_contains(hint.identifier, cached_regex("(yahoo)|(YAHOO)"));
 }
 
-price_extraction::price_extraction(extraction_host& host, extraction_pauses pauses)
-    : host_(host), pauses_(pauses)
+price_extraction::price_extraction(extraction_host& host, extraction_pauses pauses,
+                                   std::string last_prices_file)
+    : host_(host), pauses_(pauses), tick_order_(std::move(last_prices_file))
 {
 }
 
@@ -94,6 +97,7 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
             break;
         }
     }
+    tick_order_.save();
     return tally;
 }
 

@@ -33,7 +33,10 @@ class price_hint;
 
 class price_extraction {
 public:
-    explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
+    // `last_prices_file` keeps each source's last price of each share between runs
+    // (page_tick_order); "" keeps them in memory only.
+    explicit price_extraction(extraction_host& host, extraction_pauses pauses = {},
+                              std::string last_prices_file = {});
 
     // Each answers what became of the shares' prices: each share's price counted by its fate
     // (capture_yield::ticks), and the shares whose ticks could not be written to their day
@@ -84,7 +87,8 @@ private:
     // Each keeps the scans of the last page, which every share of a capture reads in turn.
     price_locator locator_;
     hint_price_reader reader_;
-    // Every source's last tick of each share: no tick after its reading, none back in time.
+    // Every source's last tick of each share: no tick after its reading, none back in time,
+    // an unchanged price not stored again; written after every text.
     page_tick_order tick_order_;
     std::mutex reported_mutex_;
     std::set<std::string> reported_;

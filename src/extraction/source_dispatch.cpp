@@ -4,9 +4,22 @@
 
 #include "runtime/logs.h"
 
+namespace {
+
+// The file of the folder; "" without a folder.
+std::string kept_file(const std::string& folder, const char* name)
+{
+    if (folder.empty())
+        return {};
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+} // namespace
+
 source_dispatch::source_dispatch(extraction_host& host, extraction_pauses pauses,
-                                 std::string put_off_file)
-    : prices_(host, pauses), news_(host, pauses, std::move(put_off_file))
+                                 const std::string& kept_folder)
+    : prices_(host, pauses, kept_file(kept_folder, source_last_prices_file)),
+      news_(host, pauses, kept_file(kept_folder, put_off_corrections_file))
 {
 }
 

@@ -17,9 +17,13 @@
 
 class source_dispatch : public source_update_handler {
 public:
-    // `put_off_file` keeps the news corrections put off between runs (news_extraction).
+    // `kept_folder` keeps what the roads carry from one run to the next ("" keeps it in memory
+    // only): the news corrections put off (news_extraction) in put_off_corrections_file, each
+    // price source's last price of each share (page_tick_order) in source_last_prices_file.
     explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {},
-                             std::string put_off_file = {});
+                             const std::string& kept_folder = {});
+    static constexpr const char* put_off_corrections_file = "put_off_news_corrections.txt";
+    static constexpr const char* source_last_prices_file = "source_last_prices.txt";
 
     // Answers how many prices the price road recorded (and for how many shares they could
     // not be stored), or how many articles the news road read and how many of them were

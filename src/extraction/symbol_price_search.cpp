@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "regex/query_building.h"
+#include "text/conversions.h"
 
 namespace {
 
-// White space, a number of at least two digits with at most one decimal point between them,
-// and one closing white-space character. The point is escaped, so no other character joins
-// two runs of digits: "12:30" is no price, and "12 34" is the price 12.
-constexpr std::string_view price_tail = R"re((\s)+(\d)+(\.){0,1}(\d)+\s)re";
+// White space, a figure and one closing white-space character. The figure is a number of at
+// least two digits with at most one decimal point between them, a minus sign before a number,
+// or a lone 0. The point is escaped, so no other character joins two runs of digits: "12:30"
+// is no price, and "12 34" is the price 12. A single digit above 0 is no figure.
+constexpr std::string_view price_tail = R"re((\s)+(-?(\d)+(\.){0,1}(\d)+|-(\d)|0)\s)re";
 
 bool is_space_byte(char c)
 {
@@ -42,9 +44,8 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
                                      const std::vector<std::string>& identifiers,
                                      const stamp_spans* stamps)
 {
-    symbol_price_match result;
     if (expression.empty())
-        return result;
+        return {};
 
     // No match can start before the first occurrence of an identifier; a plain byte search
     // finds that place far faster than the expression would.
@@ -53,32 +54,39 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         if (!identifier.empty())
             from = std::min(from, text.find(identifier));
     if (from == std::string_view::npos)
-        return result;
+        return {};
 
+    // The first figure of 0 or below, kept while a price above 0 may still follow.
+    symbol_price_match no_price;
     text_match match;
     while (find_match_from(text, from, expression, match)) {
         const auto at = static_cast<std::size_t>(match.offset);
+        from = at + 1;
         // A match inside a longer word is no match: go on one byte later.
         if (at > 0 && is_symbol_word_byte(text[at - 1]) && !match.text.empty() &&
-            is_symbol_word_byte(match.text.front())) {
-            from = at + 1;
+            is_symbol_word_byte(match.text.front()))
             continue;
-        }
         // The number stands between the last gap and the closing white-space character.
         const std::string_view body(match.text.data(), match.text.size() - 1);
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
-        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size())) {
-            from = at + 1;
+        // A number of a date or a clock is no figure.
+        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size()))
             continue;
-        }
-        result.found = true;
-        result.offset = match.offset;
-        result.price_offset = match.offset + static_cast<int>(start);
-        result.price_text.assign(body.substr(start));
-        result.text = std::move(match.text);
-        return result;
+        symbol_price_match found;
+        if (!try_string_to_double(std::string(body.substr(start)), found.price))
+            continue;
+        found.found = true;
+        found.offset = match.offset;
+        found.price_offset = match.offset + static_cast<int>(start);
+        found.price_text.assign(body.substr(start));
+        found.text = std::move(match.text);
+        match = text_match{};
+        if (found.price > 0.0)
+            return found;
+        if (!no_price.found)
+            no_price = std::move(found);
     }
-    return result;
+    return no_price;
 }

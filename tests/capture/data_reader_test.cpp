@@ -90,7 +90,9 @@ TEST_F(DataReaderCommands, StopDuringAFetchIsStoppingUntilTheThreadRests)
     EXPECT_EQ(reader->stop(), capture_state::stopping);
     EXPECT_TRUE(pump_until([&] { return reader->finish_stopping(); }));
     EXPECT_EQ(reader->state(), capture_state::off);
-    EXPECT_TRUE(error_logged("Read Error : Web News : " + server.url("/slow")));
+    // The user stopped the read: no error of its page.
+    EXPECT_TRUE(activity_logged("Data Capture : stopped by the user : " + server.url("/slow")));
+    EXPECT_FALSE(error_logged("Read Error : Web News : " + server.url("/slow")));
 
     const long passes = reader->capture_thread().passes();
     ASSERT_TRUE(reader->start());

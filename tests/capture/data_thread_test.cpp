@@ -500,7 +500,9 @@ TEST_F(CaptureThreadYield, StopAbortsTheFetchInHand)
     EXPECT_LT(std::chrono::steady_clock::now() - begun, 10s);
     EXPECT_FALSE(reader->capture_thread().finished());
     EXPECT_TRUE(activity_logged("Stop Btn : aborting the update in progress"));
-    EXPECT_TRUE(error_logged("Read Error : Web News : " + server.url("/slow")));
+    // The user stopped the read: no error of its page.
+    EXPECT_TRUE(activity_logged("Data Capture : stopped by the user : " + server.url("/slow")));
+    EXPECT_FALSE(error_logged("Read Error : Web News : " + server.url("/slow")));
 
     const long passes = reader->capture_thread().passes();
     reader->start_capture();

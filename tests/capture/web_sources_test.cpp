@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,40 @@ TEST_F(WebSources, ABatchThatFailsAmongOthersIsSaidBesideTheOk)
     source->update();
     EXPECT_EQ(source->get_update_report().reason, "");
     EXPECT_FALSE(describe_source(*source, decoder, now()).failed);
+}
+
+// The user's Stop during a round's later request: the read keeps what the requests before it
+// brought, and its row says it was stopped beside the OK, in no failure colour.
+TEST_F(WebSources, AStopAfterSomeRequestsOfARoundKeepsWhatTheyBroughtAndIsNoFailure)
+{
+    load_share_list(web_source_shares(200));
+    test_support::http_route quotes;
+    quotes.body = "row\n";
+    quotes.chunk_size = 1;
+    quotes.chunk_pause = std::chrono::milliseconds(300);
+    server.set_route("/q", quotes);
+    auto source = price_source("<base_url> " + server.url("/q?s=") +
+                               " </base_url> <arg> YAHOO_INDEX </arg> <stocks_group> FTSE_250"
+                               " </stocks_group> <start> 24 </start> <stop> 2376 </stop>");
+    advance_seconds(61);
+    std::thread reading([&] { source->update(); });
+    const bool second = server.wait_for_requests(2, std::chrono::seconds(20));
+    reader->http().abort(capture_http::abort_cause::stopped_by_user);
+    reading.join();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(source->get_text().substr(0, 5), "row\r\n");
+    const update_report report = source->get_update_report();
+    EXPECT_EQ(report.outcome, update_report::state::ok);
+    EXPECT_EQ(report.stopped, update_report::stop::part_read);
+    EXPECT_EQ(report.reason, "");
+    source->set_update_yield(capture_yield::of_prices({tick_outcome::fresh}));
+    const decoder_control decoder(install.path("temp"), "");
+    const source_grid_row row = describe_source(*source, decoder, now());
+    EXPECT_EQ(row.cells.back(), "OK: 1 price, 1 new, " +
+                                    platform::FormatDateTime("hh:nn:ss", now()) +
+                                    " : stopped by the user");
+    EXPECT_FALSE(row.failed);
+    EXPECT_FALSE(error_logged("Web Price Error"));
 }
 
 // A source being made says whether its requests would name the shares: one whose Arg asks

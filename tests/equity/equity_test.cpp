@@ -204,8 +204,10 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         EXPECT_EQ(share->get_volume_series().size(), prices.size());
         EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
         const std::string prefix = "Price Update(" + std::to_string(c.update) + ") : ";
+        // A price of 0 or below is said to be no price, beside the share.
+        const std::string why = c.price > 0 ? "" : "refused: a price of 0 or below is no price : ";
         if (c.failed)
-            EXPECT_EQ(activity().back().rfind(prefix + "Failed : ABC LSE t ", 0), 0u)
+            EXPECT_EQ(activity().back().rfind(prefix + "Failed : " + why + "ABC LSE t ", 0), 0u)
                 << activity().back();
         else
             EXPECT_EQ(activity().back(), prefix + "ABC LSE");
@@ -227,7 +229,8 @@ TEST_F(Equity, RefusedTickLogsItsValues)
 {
     auto share = make_share();
     share->offer_price(today + 0.5, -1, 1234567);
-    EXPECT_EQ(activity().back(), "Price Update(2) : Failed : ABC LSE t 45364.5 p -1 v 1.23457e+06");
+    EXPECT_EQ(activity().back(), "Price Update(2) : Failed : refused: a price of 0 or below is "
+                                 "no price : ABC LSE t 45364.5 p -1 v 1.23457e+06");
     share->add_price_point(price_record{today + 1 + clock_of(10, 0), 412.25, -1});
     EXPECT_EQ(activity().back(), "Price Update(1) : Failed : ABC LSE t 45365.4 p 412.25 v -1");
     EXPECT_EQ(share->get_price_count(), 0);

@@ -1316,6 +1316,89 @@ TEST_F(CaptureRoad, AFastPagesLineReadAgainAfterARestartIsStoredOnce)
     }
 }
 
+// A page giving three shares a figure of 0 or below (GRG 0.00, DOM 0, BBY -3.50) and JDW a
+// price, on every price path: nothing is stored for the three, and the grid and the log say
+// why, share by share. Before, the grid said "OK: 1 price, 1 new" and the log "price not
+// found", for 0.00 a line that named no share.
+TEST_F(CaptureRoad, PricesOfZeroOrBelowAreRefusedAndSaidOnEveryPath)
+{
+    follow_moving_clock();
+    load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                    "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
+                    "GRG,LSE,FTSE_250,UK,Greggs,GRG.LSE,GRG.L,GRG.L,GREGGS,,\n"
+                    "DOM,LSE,FTSE_250,UK,Dominos,DOM.LSE,DOM.L,DOM.L,DOMINOS,,\n"
+                    "BBY,LSE,FTSE_250,UK,Balfour,BBY.LSE,BBY.L,BBY.L,BALFOUR,,\n"
+                    "JDW,LSE,FTSE_250,UK,Wetherspoon,JDW.LSE,JDW.L,JDW.L,WETHERSPN,,\n");
+    const std::vector<std::pair<std::string, std::string>> shares = {
+        {"GRG", "GREGGS"}, {"DOM", "DOMINOS"}, {"BBY", "BALFOUR"}, {"JDW", "WETHERSPN"}};
+    const std::string quotes = "Prices at 10:10\nGRG.L   0.00   1000\nDOM.L   0   1000\n"
+                               "BBY.L   -3.50   1000\nJDW.L   1234.50   1000\n";
+    const std::string hours = " <market_subgroups> FTSE_250 </market_subgroups>"
+                              " <update_rate> 600 </update_rate> <start> 24 </start>"
+                              " <stop> 2376 </stop>";
+    enum class path { web_page, price_file, teletext_page };
+    for (const path form : {path::web_page, path::price_file, path::teletext_page}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        std::filesystem::remove_all(install.path("data_archive/LSE"));
+        for (const auto& [symbol, ceefax] : shares)
+            host.entities[symbol + ".LSE"] = make_share(symbol, "FTSE_250", symbol, symbol + ".L",
+                                                        ceefax);
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        std::filesystem::create_directories(reader.temp_folder());
+        moving_clock = now = today + clock_of(10, 11);  // the source is due at the reading
+        switch (form) {
+        case path::web_page:
+            server.set_page("/quotes", quotes);
+            reader.add_source(std::make_unique<web_price_source>(
+                source_block("/quotes", "FTSE_250") + " <identifier> QUOTES </identifier>",
+                &reader.http()));
+            break;
+        case path::price_file:
+            test_support::write_bytes(reader.temp_folder() + "/prices.txt", quotes);
+            reader.add_source(std::make_unique<file_price_source>(
+                "<filename> " + reader.temp_folder() + "/prices.txt </filename> <identifier> "
+                "PRICES </identifier>" + hours));
+            break;
+        case path::teletext_page:
+            test_support::write_bytes(reader.temp_folder() + "/BBC1_220.txt",
+                                      " P220 BBC1\n Prices at 10:10 \n GREGGS    0.00\n"
+                                      " DOMINOS   0\n BALFOUR   -3.50\n WETHERSPN 1234.50\n");
+            reader.add_source(std::make_unique<teletext_source>(
+                "<channel> BBC1 </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+                " <localtime> 0 </localtime>" + hours,
+                reader.temp_folder()));
+            break;
+        }
+        const std::size_t logged = activity().size();
+        EXPECT_EQ(status_read_at(reader, reader.sources().front().get(), nullptr,
+                                 today + clock_of(10, 12)),
+                  "OK: 1 price, 1 new, 3 refused: a price of 0 or below is no price");
+        reader.end_capture();
+
+        std::vector<std::string> log = activity();
+        log.erase(log.begin(), log.begin() + static_cast<long>(logged));
+        for (const auto& [symbol, figure] : std::vector<std::pair<std::string, std::string>>{
+                 {"GRG", " p 0 "}, {"DOM", " p 0 "}, {"BBY", " p -3.5 "}}) {
+            SCOPED_TRACE(symbol);
+            const std::vector<std::string> refused = starting_with(
+                log, "Price Update(1) : Failed : refused: a price of 0 or below is no price : " +
+                         symbol + " LSE t ");
+            ASSERT_EQ(refused.size(), 1u);
+            EXPECT_NE(refused[0].find(figure), std::string::npos) << refused[0];
+            EXPECT_FALSE(std::filesystem::exists(
+                install.path("data_archive/LSE/FTSE_250/" + symbol)));
+        }
+        EXPECT_EQ(starting_with(log, "Price Update(3) : Failed : price not found").size(), 0u);
+        const auto jdw = day_file_rows(install.read_file(
+            "data_archive/LSE/FTSE_250/JDW/" + intraday_file_name("JDW", today)));
+        ASSERT_EQ(jdw.size(), 1u);
+        EXPECT_DOUBLE_EQ(jdw[0].second, 1234.5);
+    }
+}
+
 // A story's own page read once while another command has the share's files (a deletion, a
 // load: the share's turn held): the correction of its headline, stored from the index, is put
 // off, said once, and kept. A Stop while the command still runs says what is left undone; once
@@ -1378,12 +1461,13 @@ protected:
 
     const std::string story = "/business/abc-holdings-outlook";
     const std::string headline = "Abc Holdings Plc lifts its outlook as lending margins hold up";
+    const std::string kept_folder = install.path("temp");
     const std::string kept_file = install.path("temp/put_off_news_corrections.txt");
 };
 
 TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhileSaysSo)
 {
-    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
     auto reader = preset_news_reader(dispatch, {"/business"});
     read_story_while_held(*reader, [&] {
         // The page read again meanwhile: the same correction, kept once.
@@ -1423,7 +1507,7 @@ TEST_F(PutOffCorrection, IsMadeAtALaterPassThatReadsNoneOfItsPageAndAStopMeanwhi
 TEST_F(PutOffCorrection, LeftUndoneAtTheCloseIsMadeAtTheNextRun)
 {
     {
-        source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
         auto reader = preset_news_reader(dispatch, {"/business"});
         read_story_while_held(*reader, [&] { reader->close(); });
         EXPECT_EQ(starting_with(activity(), "Data Capture : closed : left undone : 1 news "
@@ -1431,7 +1515,7 @@ TEST_F(PutOffCorrection, LeftUndoneAtTheCloseIsMadeAtTheNextRun)
                       .size(),
                   1u);
     }
-    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_file);
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms}, kept_folder);
     EXPECT_EQ(dispatch.put_off_work_left(), "1 news correction (ABC.LSE: 1)");
     // The next run's capture, without a source: its first passes make the correction.
     auto reader = preset_news_reader(dispatch, {});

@@ -65,8 +65,6 @@ TEST_F(FoundTick, ResultsThatCountAsNotFound)
          "Price Update(5) : Failed : price not found ABC LSE t 0 p 0 "},
         {"plain, a volume of 0", page_route::plain, {true, {half_past, 412.25, 0}},
          "Price Update(3) : Failed : price not found ABC LSE t 45364.5 p 412.25 "},
-        {"hint, a price of 0", page_route::hint, {true, {half_past, 0, 0}},
-         "Price Update(5) : Failed : price not found ABC LSE t 45364.5 p 0 "},
         {"plain, not found though numbers came back", page_route::plain,
          {false, {half_past, 412.25, 500}},
          "Price Update(3) : Failed : price not found ABC LSE t 45364.5 p 412.25 "},
@@ -78,6 +76,30 @@ TEST_F(FoundTick, ResultsThatCountAsNotFound)
         EXPECT_EQ(share->get_price_count(), 0);
     }
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ABC")));
+}
+
+// A figure of 0 or below that the page gives the share is no price on every route, whatever
+// its line holds beside it: the share refuses it, and the log names it with the share.
+TEST_F(FoundTick, AFigureOfZeroOrBelowIsRefusedAsNoPriceOnEveryRoute)
+{
+    const double half_past = today + clock_of(12, 30);
+    for (const page_route route : {page_route::plain, page_route::hint, page_route::table})
+        for (const price_record& figure :
+             {price_record{half_past, 0, -1}, price_record{half_past, -3.5, 1200},
+              price_record{half_past, 0, 0}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(route)) + " " +
+                         std::to_string(figure.price) + " " + std::to_string(figure.volume));
+            std::lock_guard hold(*share);
+            page_tick_order order;
+            const share_tick entry = record_found_tick(
+                *share, {true, figure}, route, price_origin::real,
+                {order, "test page", {source_kind::web_price, "test page"}, platform::Now()});
+            EXPECT_EQ(entry.outcome, tick_outcome::unpriced);
+            EXPECT_THAT(activity().back(),
+                        ::testing::MatchesRegex("Price Update\\([12]\\) : Failed : refused: a "
+                                                "price of 0 or below is no price : ABC LSE .*"));
+            EXPECT_EQ(share->get_price_count(), 0);
+        }
 }
 
 TEST_F(FoundTick, AHintTickNeedsAPriceNotAVolume)
@@ -110,6 +132,36 @@ TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
     EXPECT_DOUBLE_EQ(abc.get_last_price(), 412.25);
     EXPECT_EQ(abc.get_unsaved_count(), 0);
     EXPECT_THAT(today_file(), ::testing::EndsWith("\n45364.5208333 412.25 -1\n"));
+}
+
+// The sources' last ticks written and read back by the next run: every source known again,
+// with an address holding blanks; a line that cannot be read is left out and said, and the
+// others are kept; a tick of the days before yesterday is no longer written.
+TEST_F(FoundTick, TheSourcesLastTicksAreKeptForTheNextRun)
+{
+    const std::string file = install.path("temp/source_last_prices.txt");
+    std::filesystem::create_directories(install.path("temp"));
+    const source_identity page{source_kind::web_price, "http://q.example.com/a page?s=BP.L"};
+    const source_identity teletext{source_kind::teletext, "BBC1 220"};
+    const double half_past = today + clock_of(12, 30);
+    {
+        page_tick_order order(file);
+        order.note_taken(page, "BP.LSE", {half_past + 180 / 86400.0, 512.25, -1}, now - 0.25);
+        order.note_taken(teletext, "BP.LSE", {half_past, 512.5, -1}, half_past);
+        order.note_taken(teletext, "ABC.LSE", {half_past - 3, 101.5, -1}, half_past - 3);
+        order.save();
+    }
+    install.write_file("temp/source_last_prices.txt",
+                       install.read_file("temp/source_last_prices.txt") + "web_price_source\tBP.LSE\tnoon\n");
+    const page_tick_order order(file);
+    // The page's price read again, its clock on: where it was stored.
+    const auto again = order.admit(page, "BP.LSE", {half_past + 240 / 86400.0, 512.25, -1}, now);
+    EXPECT_TRUE(again.source_known);
+    EXPECT_DOUBLE_EQ(again.tick.time, now - 0.25);
+    EXPECT_TRUE(order.admit(teletext, "BP.LSE", {half_past, 513.0, -1}, now).source_known);
+    EXPECT_FALSE(order.admit(teletext, "ABC.LSE", {half_past, 101.5, -1}, now).source_known);
+    EXPECT_EQ(errors().back(),
+              "Price Update : " + file + " : lines that could not be read, left out : 1");
 }
 
 // A source whose page clock runs fast (under the five-minute refusal), then slow: every road

@@ -100,7 +100,11 @@ TEST_F(HintPriceReading, PricesAndSeparators)
         {"field separator", "BP;512.5;10:00\n", ".", "", ";", true, 512.5},
         {"one digit is no price", "BP 7 10:00\n", ".", "", "", false, 0},
         {"price ending the text", "10:00 BP 12.5", ".", "", "", false, 0},
-        {"zero is no price", "BP 00 10:00\n", ".", "", "", false, 0},
+        // A figure of 0 or below is given as it stands, for the share to refuse.
+        {"zero", "BP 00 10:00\n", ".", "", "", true, 0},
+        {"a lone 0 in a field", "BP;0;10:00\n", ".", "", ";", true, 0},
+        {"below 0, decimal comma", "BP -3,50 10:00\n", ",", "", "", true, -3.5},
+        {"a price after a change", "BP -2.5 (0.6%) BP 443.5 10:00\n", ".", "", "", true, 443.5},
         {"BP inside XBP is not BP", "XBP 12.5 BP 13.5 10:00\n", ".", "", "", true, 13.5},
         {"no whole-word BP at all", "XBP 12.5 10:00\n", ".", "", "", false, 0},
         {"a clock after the gap is no price", "BP 12:30 10:00\n", ".", "", "", false, 0},

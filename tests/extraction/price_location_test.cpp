@@ -76,8 +76,17 @@ TEST_F(PriceLocation, TableOfPagesKindsAndShares)
          0, 0, 0, 0, -1},
         {"two numbers with a blank between: the first", "BP.LSE", "http://q.example.com",
          "BP.L 12 34 11:00\n", 13, true, 12, 0, 11, 0, -1},
-        {"a zero price is no price", "BP.LSE", "http://q.example.com", "BP.L 00 11:00\n", 13,
-         false, 0, 0, 0, 0, -1},
+        // A figure of 0 or below is found as it stands: the share refuses it as no price.
+        {"a zero figure", "BP.LSE", "http://q.example.com", "BP.L 00 11:00\n", 13, true, 0, 0,
+         11, 0, -1},
+        {"a lone 0", "BP.LSE", "http://q.example.com", "BP.L 0 11:00\n", 13, true, 0, 0, 11, 0,
+         -1},
+        {"a figure below 0", "BP.LSE", "http://q.example.com", "BP.L -3.50 11:00\n", 13, true,
+         -3.5, 0, 11, 0, -1},
+        {"a teletext page's 0.00", "BP.LSE", "CEEFAX", " BP AMOCO   0.00\n 10:10 \n", 15, true,
+         0, 0, 10, 10, -1},
+        {"a change before the quote does not hide its price", "BP.LSE", "http://q.example.com",
+         "Fallers BP.L -2.50 (0.6%)\nBP.L 443.50 11:00\n", 13, true, 443.5, 0, 11, 0, -1},
         {"no clock on the page", "BP.LSE", "http://q.example.com", "BP.L 512.25 \n", 13, false,
          0, 0, 0, 0, -1},
         // New York's clock, 4 hours behind in March 2024 (its summer time began on the 10th).
@@ -124,16 +133,6 @@ TEST_F(PriceLocation, ShareUnknownToTheQuoteServiceFindsNothing)
     auto stranger = make_share("NEW", "FTSE_250", "New Co", "NEW.L");
     EXPECT_FALSE(
         locator.find_price(*stranger, quote_page, "http://q.example.com", info.get()).found);
-}
-
-TEST_F(PriceLocation, ZeroPriceIsLoggedAsNoValidPrice)
-{
-    price_locator locator;
-    test_host host{info};
-    fill_map(host);
-    EXPECT_FALSE(
-        locator.find_price(share_of(host, "BP.LSE"), "BP.L 00 11:00\n", "x", info.get()).found);
-    EXPECT_EQ(starting_with(errors(), "find_price : could not extract valid price").size(), 1u);
 }
 
 TEST_F(PriceLocation, SymbolsAreMatchedLiterally)

@@ -1,14 +1,16 @@
 // Price pages as the price road reads them. A teletext or CEEFAX page exported by the decoder
-// gives a share the tick a plain reading gives: the number after the first whole-word
-// occurrence of the share's symbol (white space, at least two digits with at most one point
-// among them, one white-space character), at the page's first clock time standing between
+// gives a share the tick a plain reading gives: the figure after the first whole-word
+// occurrence of the share's symbol that gives one above 0, else after the first that gives
+// one of 0 or below (white space, at least two digits with at most one point among them, a
+// minus sign before a number or a lone 0, one white-space character), at the page's first
+// clock time standing between
 // white space, on the day a date written before it names (in the year nearest the reading),
 // else on the day the clock rule gives: at most an hour ahead of the computer (a time
 // more than five minutes ahead is a clock running fast, which the share refuses). A
 // quote table gives for every symbol its first row of four cells with a positive date-time and
 // price, none with a number that is not finite. A page read by any price hint gives no fault,
-// and a price found is positive, without volume, and the plain one when the hint changes
-// nothing in the page.
+// and a price found is a finite number, without volume, and the plain one when the hint
+// changes nothing in the page.
 // Teletext export paths stay inside their folder.
 #include <algorithm>
 #include <cctype>
@@ -41,9 +43,38 @@ bool digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The price after the first whole-word occurrence of the identifier; "" when none.
+// The figure that starts at `q`, right after a gap: a number of at least two digits with at
+// most one point among them, a minus sign before a number, or a lone 0, followed by white
+// space; "" when none starts there.
+std::string figure_at(std::string_view page, std::size_t q)
+{
+    const std::size_t start = q;
+    const bool minus = q < page.size() && page[q] == '-';
+    if (minus)
+        ++q;
+    const std::size_t digits = q;
+    while (q < page.size() && digit(page[q]))
+        ++q;
+    const std::size_t run = q - digits;
+    if (run == 0)
+        return {};
+    if (q < page.size() && page[q] == '.') {
+        std::size_t r = q + 1;
+        while (r < page.size() && digit(page[r]))
+            ++r;
+        if (r > q + 1 && r < page.size() && space(page[r]))
+            return std::string(page.substr(start, r - start));
+    }
+    if ((run >= 2 || minus || page[digits] == '0') && q < page.size() && space(page[q]))
+        return std::string(page.substr(start, q - start));
+    return {};
+}
+
+// The figure after the first whole-word occurrence of the identifier whose figure is above 0,
+// else after the first whose figure is 0 or below; "" when none.
 std::string plain_price(std::string_view page, const std::string& id)
 {
+    std::string no_price;
     for (std::size_t p = page.find(id); p != std::string_view::npos; p = page.find(id, p + 1)) {
         if (p > 0 && is_symbol_word_byte(page[p - 1]) && is_symbol_word_byte(id[0]))
             continue;
@@ -53,21 +84,16 @@ std::string plain_price(std::string_view page, const std::string& id)
             ++q;
         if (q == gap)
             continue;
-        const std::size_t start = q;
-        while (q < page.size() && digit(page[q]))
-            ++q;
-        const std::size_t first_run = q - start;
-        if (q < page.size() && page[q] == '.' && first_run >= 1) {
-            std::size_t r = q + 1;
-            while (r < page.size() && digit(page[r]))
-                ++r;
-            if (r > q + 1 && r < page.size() && space(page[r]))
-                return std::string(page.substr(start, r - start));
-        }
-        if (first_run >= 2 && q < page.size() && space(page[q]))
-            return std::string(page.substr(start, first_run));
+        const std::string figure = figure_at(page, q);
+        double value = 0.0;
+        if (figure.empty() || !try_string_to_double(figure, value))
+            continue;
+        if (value > 0.0)
+            return figure;
+        if (no_price.empty())
+            no_price = figure;
     }
-    return {};
+    return no_price;
 }
 
 // The page's clock: the first "H:MM" or "HH:MM" (hours 0 to 23) standing between white space or
@@ -166,7 +192,8 @@ void check_teletext(FuzzedDataProvider& input)
 
     const std::string price_text = plain_price(page, id);
     double price = 0.0;
-    const bool priced = !price_text.empty() && try_string_to_double(price_text, price) && price > 0.0;
+    // A figure of 0 or below is found as it stands, for the share to refuse.
+    const bool priced = !price_text.empty() && try_string_to_double(price_text, price);
     const std::optional<double> page_clock = plain_teletext_clock(page);
     if (!page_clock)
         return;
@@ -260,8 +287,7 @@ void check_hint_reading(FuzzedDataProvider& input)
     FUZZ_CHECK(got.record.volume == 0.0, fuzz::shown(page));
     if (!got.found)
         return;
-    FUZZ_CHECK(got.record.price > 0 && std::isfinite(got.record.price) && std::isfinite(got.record.time),
-               fuzz::shown(page));
+    FUZZ_CHECK(std::isfinite(got.record.price) && std::isfinite(got.record.time), fuzz::shown(page));
     // Without preprocessing or separators, and with one identifier, the price is the plain one.
     const std::vector<std::string> identifiers = hint_identifiers(share, hint.symbol_price_pattern);
     if (hint.preprocessing.empty() && hint.decimal_separator.empty() && hint.thousands_separator.empty() &&

@@ -59,6 +59,8 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"archive_upkeep/tick_filters.cpp", {"with_file_bytes"}},
         // The news corrections capture put off, which it keeps for the next run.
         {"extraction/put_off_corrections.cpp", {"load_file_bytes"}},
+        // Each price source's last price of each share, which capture keeps for the next run.
+        {"extraction/found_tick.cpp", {"load_file_bytes"}},
         {"archive_upkeep/instrument_files.cpp", {"with_file_bytes"}},
         {"archive_upkeep/level_deletion.cpp", {"with_file_bytes"}},
         {"archive_upkeep/eod_rebuild.cpp", {"read_string_matrix"}},

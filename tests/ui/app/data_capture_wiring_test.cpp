@@ -8,7 +8,10 @@
 #include <QSize>
 #include <QToolButton>
 #include <QLabel>
+#include <QImage>
+#include <QTableWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -141,6 +144,114 @@ TEST_F(DataCaptureInMain, FailingSourcesTurnTheSystemHealthPoorEachNamedAsTheGri
         wait_until([] { return false; }, 5ms);
     }
     ASSERT_TRUE(capture.StartBtn->isEnabled());
+}
+
+// Stop pressed in the main window while a slow page is being read: the read the user stopped
+// is said as stopped in the Data Capture grid, not in the failure colour, and is no failure
+// for System Health, also a minute later. A source whose read failed before keeps its failure
+// when its next read is stopped. Before, the row said "FAILED ... : aborted" in the failure
+// colour and System Health named the page as failing.
+TEST_F(DataCaptureInMain, AReadTheUserStoppedIsNoFailureAndAFailureBeforeItStaysOne)
+{
+    static std::atomic<double> clock{platform::EncodeDate(2024, 1, 10) + 0.5};
+    platform::set_clock([] { return clock.load(); });
+    const auto advance = [](double seconds) { clock = clock.load() + seconds / 86400; };
+    TMain& main = start(capture_shares);
+    main.show();
+    TDataReader& capture = *main.windows().data_reader;
+    capture.capture().set_pass_pause(0ms);
+    test_support::http_server server;
+    server.set_page("/flaky", "gone", 404);
+    test_support::http_route slow;
+    slow.delay = 60s;
+    slow.body = "VOD.L 72.18 11:59 100\n";
+    server.set_route("/slow", slow);
+    const auto add_page = [&](const std::string& path, int rate) {
+        capture.capture().add_source(std::make_unique<web_price_source>(
+            "<base_url> " + server.url(path) + " </base_url> <arg> NONE </arg> <stocks_group> "
+            "FTSE_100 </stocks_group> <update_rate> " + std::to_string(rate) +
+                " </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+            &capture.capture().http()));
+        capture.FillSourceGrid();
+        advance(1);  // due from the moment it was made
+    };
+    const auto row_of = [&](const std::string& path) {
+        for (int r = 0; r < capture.DataSourceGrid->rowCount(); ++r)
+            if (capture.DataSourceGrid->item(r, 1)->text().endsWith(QString::fromStdString(path)))
+                return r;
+        return -1;
+    };
+    const auto status_of = [&](const std::string& path) {
+        const int row = row_of(path);
+        return row < 0 ? std::string() : capture.DataSourceGrid->item(row, 5)->text().toStdString();
+    };
+    const auto in_failure_colour = [&](const std::string& path) {
+        QTableWidget* grid = capture.DataSourceGrid;
+        const int row = row_of(path);
+        grid->scrollToItem(grid->item(row, 5));
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QRect status = grid->visualRect(grid->model()->index(row, 5));
+        return QColor(shot.pixelColor(status.right() - 3, status.bottom() - 2).rgb()) ==
+               QColor(255, 205, 205);
+    };
+    const auto health = [&] {
+        main.ClockDisplayTimerTimer();
+        return status_panel(main, 2)->text().toStdString();
+    };
+    const auto health_tip = [&] { return status_panel(main, 2)->toolTip().toStdString(); };
+    // Start in the main window; once the thread is inside the fetch of `path`, its Stop.
+    const auto stop_while_reading = [&](const std::string& path) {
+        const std::size_t asked = server.requests().size();
+        part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
+        ASSERT_TRUE(wait_until([&] {
+            const auto requests = server.requests();
+            return requests.size() > asked && requests.back().path == path &&
+                   capture.capture().reading_event().wait_for(0ms);
+        }));
+        const auto begun = std::chrono::steady_clock::now();
+        part<QToolButton>(main, main_menu_item::StopDataGatherButton)->click();
+        ASSERT_TRUE(wait_until([&] { return capture.StartBtn->isEnabled(); }));
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s);
+    };
+    const auto at = [&] { return platform::FormatDateTime("hh:nn:ss", clock.load()); };
+
+    // A page that fails for a real reason: a failure.
+    add_page("/flaky", 60);
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
+    ASSERT_TRUE(wait_until([&] { return status_of("/flaky").rfind("FAILED", 0) == 0; }));
+    const std::string failed = status_of("/flaky");
+    EXPECT_EQ(failed, "FAILED " + at() + " : HTTP 404 Not Found");
+    for (int i = 0; i < 50 && !capture.StartBtn->isEnabled(); ++i) {
+        capture.StopBtn->click();
+        wait_until([] { return false; }, 5ms);
+    }
+    ASSERT_TRUE(capture.StartBtn->isEnabled());
+
+    // A slow page, read for the first time, stopped while it is read: no failure.
+    advance(10);
+    add_page("/slow", 600);
+    stop_while_reading("/slow");
+    EXPECT_EQ(status_of("/slow"), "STOPPED " + at() + " : stopped by the user");
+    EXPECT_FALSE(in_failure_colour("/slow"));
+    advance(60);
+    EXPECT_EQ(health(), "System Health : POOR");  // the first page's failure
+    EXPECT_EQ(health_tip().find(server.url("/slow")), std::string::npos) << health_tip();
+    EXPECT_NE(health_tip().find(server.url("/flaky")), std::string::npos) << health_tip();
+
+    // The failing page, slow now, stopped while it is read: still the failure it was.
+    server.set_route("/flaky", slow);
+    stop_while_reading("/flaky");
+    EXPECT_EQ(status_of("/flaky"), "STOPPED " + at() + " : stopped by the user (last read: " +
+                                       failed + ")");
+    EXPECT_TRUE(in_failure_colour("/flaky"));
+    EXPECT_EQ(status_of("/slow"), "STOPPED " + platform::FormatDateTime(
+                                                   "hh:nn:ss", clock.load() - 60.0 / 86400) +
+                                      " : stopped by the user");
+    advance(60);
+    EXPECT_EQ(health(), "System Health : POOR");
+    EXPECT_NE(health_tip().find(server.url("/flaky") + ": STOPPED"), std::string::npos)
+        << health_tip();
+    EXPECT_EQ(health_tip().find(server.url("/slow")), std::string::npos) << health_tip();
 }
 
 // Where the program's first view places the window on a 1280 x 1024 screen, beside the main

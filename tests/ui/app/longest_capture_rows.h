@@ -3,7 +3,8 @@
 // installation's source list gives them, and the states a pass of capture leaves in their rows
 // (a news page whose clock runs fast, with three-digit counts, and a price page's), and the
 // longest reasons a failed read gives: a page over the size limit, an HTTP error, a time-out,
-// a connection refused at a long address and a long host name not found.
+// a connection refused at a long address and a long host name not found, and a read the user
+// stopped after a failed one.
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ inline std::vector<source_grid_row> longest_capture_rows()
         // A host name of 120 characters, one word with nowhere to break at.
         "FAILED 23:59:59 : Could not resolve host: quotesqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"
         "qqqqqqqqqqqqqqqqq.pricesppppppppppppppppppppppppppppppppppppppppppp.localhost",
+        // A read the user stopped after one that failed, whose failure it says beside.
+        "STOPPED 23:59:59 : stopped by the user (last read: FAILED 23:59:58 : HTTP 503 Service "
+        "Temporarily Unavailable)",
     };
     for (const char* reason : failures) {
         source_grid_row failed;

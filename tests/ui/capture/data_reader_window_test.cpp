@@ -164,6 +164,7 @@ TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
     const char* states[] = {"not read yet", "resting: weekend", "resting: outside hours",
                             "OK: 14 prices, 2 new, 12:00:00", "OK: 3 articles, 1 new, 12:00:00",
                             "OK: no price found, 12:00:00", "OK 12:00:00", "unchanged 12:00:00",
+                            "STOPPED 12:00:00 : stopped by the user",
                             "no exporter for channel BBC2", "no page exporter configured"};
     // A news page whose clock runs fast, unselected and selected (bold): unselected on one line
     // in the window as it opens, the location giving up its room first; on two beside the main
@@ -1306,7 +1307,8 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     EXPECT_EQ(main.calls.back(), "buttons 10");
     EXPECT_TRUE(w.StatusText->text().startsWith("Bytes Received : "));
     w.FillSourceGrid();
-    EXPECT_TRUE(status_of("/slow").startsWith("FAILED")) << status_of("/slow").toStdString();
+    // The user stopped that read: no failure of the page.
+    EXPECT_TRUE(status_of("/slow").startsWith("STOPPED ")) << status_of("/slow").toStdString();
     EXPECT_EQ(count_of(archive_file("BP", "intra"), "600"), 0);
 }
 
