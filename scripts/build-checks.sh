@@ -15,18 +15,18 @@
 #           other checks use Clang): what GCC refuses or warns of that Clang accepts, in the
 #           file or in the batch (a class a header only declares, a dangling else, a comment
 #           ending in a backslash)
-#   alone-gcc  alone and gcc in one pass: every source but the fuzz targets' compiled on its
-#           own by GCC, with precompiled standard headers only (CI, whose builds compile every
-#           target as one unit with Clang, so that a clash shows there, and whose tests' build
-#           compiles each fuzz target, one file, on its own with Clang). GCC reads a file about
-#           a fifth slower than Clang, far less than a second pass over every target costs
+#
+# CI runs alone and gcc (.ci/run): its builds compile every target as one unit with Clang, which
+# is the whole check. alone with Clang and gcc on whole units take about three quarters of the
+# processor time of one pass of GCC over every source on its own: GCC reads a file's headers
+# about half again as slowly as Clang, and reads them once a target in gcc.
 #
 # Any error or warning fails the run. As many compiles at a time as VELMORA_JOBS or the
 # machine's cores; the folder can be moved with VELMORA_CHECKS_DIR. A syntax-only compile sees
 # what the compiler's front end sees (errors, and warnings such as -Wdangling-else, -Wcomment
 # or -Wunused-*), not the warnings of its optimiser (GCC's -Wmaybe-uninitialized and the like).
 #
-#   build-checks.sh [alone|whole|gcc|alone-gcc]...   (default: alone, whole and gcc)
+#   build-checks.sh [alone|whole|gcc]...   (default: all three)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VELMORA_JOBS:-$(nproc)}"
@@ -76,9 +76,7 @@ for what in "$@"; do
     # some 360 MB) and to load it into each unit than to read what each unit includes.
     gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
       -DVELMORA_FUZZ=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON || status=1 ;;
-    alone-gcc) check alone-gcc gcc g++ -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON \
-      -DVELMORA_FUZZ=OFF || status=1 ;;
-    *) echo "build-checks.sh: unknown check $what (alone, whole, gcc, alone-gcc)" >&2; exit 2 ;;
+    *) echo "build-checks.sh: unknown check $what (alone, whole, gcc)" >&2; exit 2 ;;
   esac
 done
 exit $status

@@ -10,7 +10,7 @@ packages=(
   libboost-regex-dev libre2-dev libjpeg-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm lld
-  xvfb xauth openbox x11-utils xdg-utils fonts-dejavu-core tzdata
+  xvfb xauth openbox metacity xdotool x11-utils xdg-utils fonts-dejavu-core tzdata
 )
 
 missing=()

@@ -33,6 +33,11 @@ protected:
                 if (swept.removed > 0)
                     log_activity("Velmora : Starting : removed " + std::to_string(swept.removed) +
                                  " temporary files left by a write cut short in " + f.path);
+                for (const std::string& kept : swept.kept_aside)
+                    log_error("Velmora : Starting : a write cut short left a file another "
+                              "program wrote under a temporary name of the program's; it is "
+                              "kept as " + kept + ", not removed: compare it with the file "
+                              "beside it and copy back what you need");
             }
         } catch (const std::exception& error) {
             log_error(std::string("Velmora : Starting : sweep of temporary files : ") +

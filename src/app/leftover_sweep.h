@@ -4,7 +4,9 @@
 // renames into place, and the temporary file of a write cut short stays. Only this program's
 // own temporary files, by their names (platform::own_temporary_path), and only those whose
 // writer no longer runs, are removed: the user's files, however alike their names, and the
-// files a running page exporter or another copy sharing a folder is writing, stay.
+// files a running page exporter or another copy sharing a folder is writing, stay. A file
+// under such a name that holds another program's bytes (one a save's swap took out just
+// before the write was cut) is kept as an outside copy beside its file and named in the log.
 //
 // The sweep looks through the installation folder with every folder below it (the archive,
 // the portfolios, the temporary folder, the configuration of the share lists) and the

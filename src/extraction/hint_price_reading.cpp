@@ -27,9 +27,9 @@ std::string memo_key(const price_hint& hint)
 {
     std::string key;
     for (const std::string* part :
-         {&hint.preprocessing, &hint.decimal_separator, &hint.thousands_separator,
-          &hint.field_separator, &hint.datestamp_pattern, &hint.timestamp_pattern,
-          &hint.volume_pattern}) {
+         {&hint.symbol_price_pattern, &hint.preprocessing, &hint.decimal_separator,
+          &hint.thousands_separator, &hint.field_separator, &hint.datestamp_pattern,
+          &hint.timestamp_pattern, &hint.volume_pattern}) {
         key.append(*part);
         key.push_back('\0');
     }
@@ -162,6 +162,33 @@ void add_written_days(std::string_view text, const std::vector<text_match>& time
     }
 }
 
+// Where a stamp's text stands without the white space around it.
+std::pair<std::size_t, std::size_t> stamp_body(const text_match& stamp)
+{
+    const std::string_view body = trimmed_view(stamp.text, " \t\r\n\f\v");
+    const auto begin = static_cast<std::size_t>(stamp.offset) +
+                       static_cast<std::size_t>(body.data() - stamp.text.data());
+    return {begin, begin + body.size()};
+}
+
+// The volume stamps of a share's record that the association mode looks among: before the
+// name for LAST_BEFORE, on both sides for NEAREST, after it (on its line and below) for the
+// others.
+std::vector<text_match> volumes_of_record(const std::vector<text_match>& volumes,
+                                          const share_record& record, std::string_view mode)
+{
+    std::vector<text_match> own;
+    for (const text_match& volume : volumes) {
+        const auto [begin, end] = stamp_body(volume);
+        const bool held = mode == "LAST_BEFORE" ? record.before_holds(begin, end)
+                          : mode == "NEAREST"   ? record.holds(begin, end)
+                                                : record.after_holds(begin, end);
+        if (held)
+            own.push_back(volume);
+    }
+    return own;
+}
+
 } // namespace
 
 void replace_each(std::string& text, std::string_view from, std::string_view to)
@@ -180,25 +207,31 @@ void replace_each(std::string& text, std::string_view from, std::string_view to)
     text = std::move(out);
 }
 
-std::vector<std::string> hint_identifiers(const equity& share, const std::string& kind)
+page_naming hint_naming(const std::string& kind)
 {
     if (kind == "CEEFAX_SYMBOL")
-        return {share.get_ceefax_symbol()};
+        return page_naming::ceefax;
     if (kind == "TELETEXT_SYMBOL")
-        return {share.get_teletext_symbol()};
+        return page_naming::teletext;
     if (kind == "VIDEOTEXT_SYMBOL")
-        return {share.get_videotext_symbol()};
+        return page_naming::videotext;
     if (kind == "STOCK_INDEX" || kind == "INDEX")
-        return {share.get_key()};
+        return page_naming::key;
     if (kind == "YAHOO_INDEX")
-        return {share.get_quote_symbol()};
+        return page_naming::quote;
     if (kind == "SYMBOL")
-        return {share.get_symbol()};
-    std::vector<std::string> all{share.get_symbol(),         share.get_key(),
-                                 share.get_quote_symbol(),   share.get_ceefax_symbol(),
-                                 share.get_teletext_symbol(), share.get_videotext_symbol()};
-    std::erase_if(all, [](const std::string& identifier) { return identifier.empty(); });
-    return all;
+        return page_naming::symbol;
+    return page_naming::every;
+}
+
+std::vector<std::string> hint_identifiers(const equity& share, const std::string& kind)
+{
+    const page_naming naming = hint_naming(kind);
+    std::vector<std::string> names = share_names(share, naming);
+    // A named kind gives the share's one identifier, empty when it has none.
+    if (naming != page_naming::every && names.empty())
+        names.emplace_back();
+    return names;
 }
 
 const text_match& associate_candidate(const std::vector<text_match>& candidates, int p,
@@ -251,7 +284,7 @@ bool hint_price_reader::stamp_expression(const std::string& setting,
 }
 
 std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepare(
-    const std::string& text, const price_hint& hint) const
+    const std::string& text, const price_hint& hint, market_tables tables) const
 {
     return texts_.get(text, memo_key(hint), [&] {
         prepared_text prepared;
@@ -297,16 +330,16 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
         cut_dates_at_clocks(prepared.text, prepared.times, prepared.dates);
         if (!hint.datestamp_pattern.empty())
             add_written_days(prepared.text, prepared.times, prepared.dates, prepared.days);
+        prepared.records = share_records(
+            prepared.text, listed_names(tables, hint_naming(hint.symbol_price_pattern)));
         prepared.stamps = stamp_spans(prepared.text);
         for (const std::vector<text_match>* stamps : {&prepared.dates, &prepared.times})
             for (const text_match& stamp : *stamps)
                 prepared.stamps.add(static_cast<std::size_t>(stamp.offset),
                                     static_cast<std::size_t>(stamp.offset) + stamp.text.size());
         std::erase_if(prepared.volumes, [&](const text_match& volume) {
-            const std::string_view digits = trimmed_view(volume.text, " \t\r\n\f\v");
-            const auto begin = static_cast<std::size_t>(volume.offset) +
-                               static_cast<std::size_t>(digits.data() - volume.text.data());
-            return prepared.stamps.overlaps(begin, begin + digits.size());
+            const auto [begin, end] = stamp_body(volume);
+            return prepared.stamps.overlaps(begin, end);
         });
         return prepared;
     });
@@ -314,7 +347,8 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
 
 price_search_result hint_price_reader::find_price_by_hint(const equity& share,
                                                           const std::string& text,
-                                                          const price_hint& hint) const
+                                                          const price_hint& hint,
+                                                          market_tables tables) const
 {
     price_search_result not_found;
     not_found.record.volume = 0.0;
@@ -325,12 +359,13 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     if (expression_text.empty())
         return not_found;
 
-    const auto prepared = prepare(text, hint);
+    const auto prepared = prepare(text, hint, tables);
     if (!prepared->usable)
         return not_found;
 
-    const symbol_price_match symbol = find_symbol_price(
-        prepared->text, symbols_.get(expression_text), identifiers, &prepared->stamps);
+    const symbol_price_match symbol =
+        find_symbol_price(prepared->text, symbols_.get(expression_text), identifiers,
+                          &prepared->stamps, &prepared->records);
     if (!symbol.found)
         return not_found;
     if (prepared->times.empty())
@@ -362,10 +397,15 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     result.record.price = symbol.price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {
-        result.record.volume = -1.0;
-        if (!prepared->volumes.empty())
-            result.record.volume = first_number_in(
-                associate_candidate(prepared->volumes, symbol.offset, hint.assoc_sp_v).text);
+        const std::vector<text_match> own = volumes_of_record(
+            prepared->volumes,
+            prepared->records.record_of(prepared->text, static_cast<std::size_t>(symbol.offset),
+                                        identifiers),
+            hint.assoc_sp_v);
+        result.record.volume =
+            own.empty()
+                ? -1.0
+                : first_number_in(associate_candidate(own, symbol.offset, hint.assoc_sp_v).text);
     }
     return result;
 }

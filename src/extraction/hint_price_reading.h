@@ -22,12 +22,17 @@
 //    days written right before the time stamps in forms the pattern does not find ("31.12.",
 //    "31-Dec-25", "Tue") are date stamps as well;
 // 5. with a volume pattern, the volume stamp the hint's volume association mode ties to the
-//    price gives the volume (its first number); -1 when the pattern finds none. A hint
-//    without a volume pattern asks for no volume: the result carries 0, which the price road
-//    records as no volume (-1).
+//    price among the stamps of the share's record (extraction/share_records.h) gives the
+//    volume (its first number); -1 when the record holds none. The record is the share's line
+//    and the lines below it up to the next share's line; for LAST_BEFORE the lines above it
+//    after the previous share's line and its own; for NEAREST both. So a line without a
+//    volume takes none of the next share's, and a layout that writes a share's figures on
+//    lines of their own keeps them. A hint without a volume pattern asks for no volume: the
+//    result carries 0, which the price road records as no volume (-1).
 // No figure (the price, a volume) is read inside a date or a clock: inside a stamp of the
 // hint's patterns, nor inside a date and clock of the text as every price line's are read
-// ("2025" of "31 Dec 2025 16:30" is no volume, "31" no price).
+// ("2025" of "31 Dec 2025 16:30" is no volume, "31" no price), and no price outside the
+// share's record ("12" of "BP.L\n12 ABC.L 2100.50").
 // Pattern settings that are no valid expression are logged once and give no price.
 #include <mutex>
 #include <set>
@@ -40,6 +45,7 @@
 #include "equity/price_record.h"
 #include "extraction/expression_cache.h"
 #include "extraction/page_memo.h"
+#include "extraction/share_records.h"
 #include "extraction/symbol_price_search.h"
 #include "regex/regex_finders.h"
 
@@ -47,8 +53,10 @@ class equity;
 
 class hint_price_reader {
 public:
+    // `tables` name the other shares, which bound each share's record.
     price_search_result find_price_by_hint(const equity& share, const std::string& text,
-                                           const price_hint& hint) const;
+                                           const price_hint& hint,
+                                           market_tables tables = {}) const;
 
 private:
     struct prepared_text {
@@ -58,10 +66,11 @@ private:
         std::vector<text_match> times;
         std::vector<text_match> volumes;   // none inside a date or a clock
         stamp_spans stamps;                // the dates and clocks: no figure is read there
+        share_records records;             // where each share's figures stand
         bool usable = true;                // false when a stamp pattern does not compile
     };
-    std::shared_ptr<const prepared_text> prepare(const std::string& text,
-                                                 const price_hint& hint) const;
+    std::shared_ptr<const prepared_text> prepare(const std::string& text, const price_hint& hint,
+                                                 market_tables tables) const;
     // The compiled stamp pattern, or an empty object after logging (once) that it is bad.
     bool stamp_expression(const std::string& setting, compiled_regex& expression) const;
 
@@ -70,6 +79,10 @@ private:
     mutable std::mutex reported_mutex_;
     mutable std::set<std::string> reported_;
 };
+
+// The names a hint's identifier kind calls shares by: one naming for a named kind, otherwise
+// all of them.
+page_naming hint_naming(const std::string& kind);
 
 // The share's identifiers that a hint's identifier kind selects: one for a named kind (an
 // empty one when the share has none), otherwise all of them.

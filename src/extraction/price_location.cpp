@@ -82,6 +82,15 @@ std::string quote_symbol_of(const equity& share, market_tables tables)
 
 } // namespace
 
+page_naming page_naming_of(std::string_view kind)
+{
+    if (kind == "CEEFAX")
+        return page_naming::ceefax;
+    if (kind == "Teletext")
+        return page_naming::teletext;
+    return page_naming::quote;
+}
+
 page_zone quote_host_zone(std::string_view kind)
 {
     if (same_host(kind, us_quote_host))
@@ -97,12 +106,19 @@ price_locator::price_locator()
 }
 
 std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::string& page,
-                                                                    bool web) const
+                                                                    const std::string& kind,
+                                                                    market_tables tables) const
 {
-    return pages_.get(page, web ? "web" : "teletext", [&] {
+    const page_naming naming = page_naming_of(kind);
+    const bool web = naming == page_naming::quote;
+    return pages_.get(page, web ? "web" : kind, [&] {
         page_scan result;
         result.clocks = page_clocks(page, web);
         result.stamps = stamp_spans(page);
+        // A teletext page is a grid of rows: a share's figures stand on its row.
+        result.records = share_records(page, listed_names(tables, naming),
+                                       web ? record_form::lines_between_shares
+                                           : record_form::one_line);
         if (web) {
             // Neighbouring numbers share the blank between them: go on from the closing blank
             // of each match, so "512 1200" gives both runs.
@@ -123,18 +139,20 @@ price_search_result price_locator::find_price(const equity& share, const std::st
                                               market_tables tables) const
 {
     price_search_result not_found;
-    const bool teletext = kind == "CEEFAX" || kind == "Teletext";
-    const std::string identifier = kind == "CEEFAX"     ? share.get_ceefax_symbol()
-                                   : kind == "Teletext" ? share.get_teletext_symbol()
-                                                        : quote_symbol_of(share, tables);
+    const page_naming naming = page_naming_of(kind);
+    const bool teletext = naming != page_naming::quote;
+    const std::string identifier =
+        naming == page_naming::ceefax     ? share.get_ceefax_symbol()
+        : naming == page_naming::teletext ? share.get_teletext_symbol()
+                                          : quote_symbol_of(share, tables);
     if (identifier.empty())
         return not_found;
 
     const std::vector<std::string> identifiers{identifier};
     const compiled_regex expression = symbols_.get(symbol_price_expression(identifiers));
-    const auto page_scans = scan(page, !teletext);
-    const symbol_price_match symbol =
-        find_symbol_price(page, expression, identifiers, &page_scans->stamps);
+    const auto page_scans = scan(page, kind, tables);
+    const symbol_price_match symbol = find_symbol_price(
+        page, expression, identifiers, &page_scans->stamps, &page_scans->records);
     if (!symbol.found)
         return not_found;
 
@@ -156,12 +174,17 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     double volume = -1.0;
     if (!teletext) {
-        // The volume follows the price: it starts at the white space that closes the price.
-        // A date's year or day ("31 Dec 2025 16:30") is no volume.
+        // The volume follows the price in the share's record: it starts at the white space
+        // that closes the price. A date's year or day ("31 Dec 2025 16:30") is no volume, nor
+        // is a number of the next share's line.
+        const share_record record = page_scans->records.record_of(
+            page, static_cast<std::size_t>(symbol.offset), identifiers);
         const int after_price = symbol.offset + static_cast<int>(symbol.text.size()) - 1;
         for (const text_match* run = first_at_or_after(page_scans->volumes, after_price);
              run != nullptr; run = first_at_or_after(page_scans->volumes, run->offset + 1)) {
             const auto at = static_cast<std::size_t>(run->offset) + 1;
+            if (!record.after_holds(at, at + run->text.size() - 2))
+                break;
             if (page_scans->stamps.overlaps(at, at + run->text.size() - 2))
                 continue;
             volume = string_to_double(trimmed_view(run->text, white_space));

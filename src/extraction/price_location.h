@@ -17,7 +17,10 @@
 // identifier its page kind needs finds nothing: an empty identifier would take the page's
 // first number. The clock time is moved by the zone word written with it, else by the shift,
 // on the day written right before it, as every price line's date and clock are read
-// (dates/line_stamp.h). No price or volume is read inside a date or a clock of the page.
+// (dates/line_stamp.h). No price or volume is read inside a date or a clock of the page, nor
+// outside the share's record (extraction/share_records.h): a web page's record runs from the
+// share's line to the line of the next share the share list names, a teletext page's is its
+// row.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "equity/price_record.h"
 #include "extraction/expression_cache.h"
 #include "extraction/page_memo.h"
+#include "extraction/share_records.h"
 #include "extraction/symbol_price_search.h"
 #include "market/market_tables.h"
 #include "regex/regex_finders.h"
@@ -43,9 +47,9 @@ public:
     price_locator();
 
     // Not found, volume -1, when the page has no price of the share or no readable clock
-    // time; the volume is -1 when no run of 3 to 15 digits follows the price. A figure of 0
-    // or below after the identifier (symbol_price_search.h) is found as it stands, for the
-    // share to refuse as no price.
+    // time; the volume is -1 when no run of 3 to 15 digits follows the price in its record. A
+    // figure of 0 or below after the identifier (symbol_price_search.h) is found as it stands,
+    // for the share to refuse as no price.
     // A web page's identifier is the share's quote symbol in `tables` ("" without them).
     price_search_result find_price(const equity& share, const std::string& page,
                                    const std::string& kind, market_tables tables) const;
@@ -55,13 +59,19 @@ private:
         std::vector<text_match> clocks;   // at most 1000, in page order
         std::vector<text_match> volumes;  // every run of 3 to 15 digits between white space
         stamp_spans stamps;               // the page's dates and clocks
+        share_records records;            // where each share's figures stand
     };
-    std::shared_ptr<const page_scan> scan(const std::string& page, bool web) const;
+    std::shared_ptr<const page_scan> scan(const std::string& page, const std::string& kind,
+                                          market_tables tables) const;
 
     compiled_regex volume_;
     mutable expression_cache symbols_;
     mutable page_memo<page_scan> pages_;
 };
+
+// The names a page kind calls shares by: the CEEFAX or teletext symbols on those teletext
+// pages, else the quote-service symbols.
+page_naming page_naming_of(std::string_view kind);
 
 // The zone whose clock a page kind's times follow when the page names none: New York's for
 // the US quote host, Central Europe's for the German one, else none (the computer's own).

@@ -117,8 +117,9 @@ capture_yield price_extraction::hint_route(const std::vector<std::string>& keys,
                                            const page_reading& reading, handover_pause& pauses,
                                            price_origin origin)
 {
+    const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, origin, [&](equity& share) {
-        price_search_result result = reader_.find_price_by_hint(share, text, hint);
+        price_search_result result = reader_.find_price_by_hint(share, text, hint, tables);
         // A hint that asks for no volume has found none.
         if (hint.volume_pattern.empty())
             result.record.volume = -1.0;

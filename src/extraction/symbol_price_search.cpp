@@ -42,7 +42,7 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
                                      const std::vector<std::string>& identifiers,
-                                     const stamp_spans* stamps)
+                                     const stamp_spans* stamps, const share_records* records)
 {
     if (expression.empty())
         return {};
@@ -71,8 +71,12 @@ symbol_price_match find_symbol_price(std::string_view text, const compiled_regex
         std::size_t start = body.size();
         while (start > 0 && !is_space_byte(body[start - 1]))
             --start;
-        // A number of a date or a clock is no figure.
-        if (stamps != nullptr && stamps->overlaps(at + start, at + body.size()))
+        // A number of a date or a clock is no figure, nor is one beyond the share's record.
+        const std::size_t figure_begin = at + start;
+        const std::size_t figure_end = at + body.size();
+        if ((stamps != nullptr && stamps->overlaps(figure_begin, figure_end)) ||
+            (records != nullptr &&
+             !records->record_of(text, at, identifiers).after_holds(figure_begin, figure_end)))
             continue;
         symbol_price_match found;
         if (!try_string_to_double(std::string(body.substr(start)), found.price))

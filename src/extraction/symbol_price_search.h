@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dates/line_stamp.h"
+#include "extraction/share_records.h"
 #include "regex/regex_finders.h"
 
 struct symbol_price_match {
@@ -30,10 +31,12 @@ std::string symbol_price_expression(const std::vector<std::string>& identifiers)
 // quote's price never hides the price). The identifiers must be the ones the expression was
 // made from; they let the search skip to the first place where one of them occurs. A number
 // in a date or a clock of the text (`stamps`, when given: "31" of "BP.L 31 Dec 16:30") is no
-// figure: the search goes on past it.
+// figure: the search goes on past it. So is a number beyond the share's record (`records`,
+// when given: "12" of "BP.L\n12 ABC.L 2100.50" is the next share's line's).
 symbol_price_match find_symbol_price(std::string_view text, const compiled_regex& expression,
                                      const std::vector<std::string>& identifiers,
-                                     const stamp_spans* stamps = nullptr);
+                                     const stamp_spans* stamps = nullptr,
+                                     const share_records* records = nullptr);
 
 // True for the bytes that make up a word of a symbol: ASCII letters and digits.
 bool is_symbol_word_byte(char c);

@@ -165,6 +165,9 @@ void market_info::load_share_list(const std::string& path)
         stock_column_8.try_emplace(key, row.size() > 8 ? row[8] : none);
         stock_column_9.try_emplace(key, row.size() > 9 ? row[9] : none);
         stock_column_10.try_emplace(key, row.size() >= share_row_cells ? row[10] : none);
+        all_names.push_back({symbol, key, quote, row.size() > 8 ? row[8] : none,
+                             row.size() > 9 ? row[9] : none,
+                             row.size() >= share_row_cells ? row[10] : none});
     }
     if (skipped > 0)
         log_error("market_info : share list : " + int_to_string(static_cast<int>(skipped)) +
@@ -340,6 +343,17 @@ std::unique_ptr<std::vector<std::string>> market_info::get_category_keywords(
 std::vector<std::string> market_info::get_all_stocks() const
 {
     return all_stocks;
+}
+
+std::vector<market_info::listed_names> market_info::get_all_share_names() const
+{
+    std::vector<listed_names> names = all_names;
+    for (listed_names& row : names) {
+        const auto renamed = quote_symbol_renames.find(row.quote);
+        if (renamed != quote_symbol_renames.end())
+            row.quote = renamed->second;
+    }
+    return names;
 }
 
 const strategy_row* market_info::find_strategy(const std::vector<std::int32_t>& leg_profile) const

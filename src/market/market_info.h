@@ -80,6 +80,13 @@ public:
         const std::string& category) const;
     // The key of every share-list row, duplicates included; empty, never missing.
     std::vector<std::string> get_all_stocks() const;
+    // Every name a share-list row gives its share on pages, one entry a row in list order: the
+    // symbol, the key, the quote symbol (renamed as get_quote_symbol renames it) and the CEEFAX,
+    // teletext and videotext symbols ("" where the row has none).
+    struct listed_names {
+        std::string symbol, key, quote, ceefax, teletext, videotext;
+    };
+    std::vector<listed_names> get_all_share_names() const;
 
     // The first strategy whose leg profile equals the argument; "UNKNOWN" when none does.
     std::string find_strategy_name(const std::vector<std::int32_t>& leg_profile) const;
@@ -129,4 +136,5 @@ private:
     list_map group_symbols;
     list_map group_quote_symbols;
     std::vector<std::string> all_stocks;
+    std::vector<listed_names> all_names;  // the quote symbols before their renames
 };

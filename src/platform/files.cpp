@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,14 +94,70 @@ bool all_digits_text(std::string_view text)
 
 } // namespace
 
-std::string own_temporary_path(const std::string& path)
+namespace {
+
+// "<file>.velmora-<process id>-<n><tail>.tmp".
+std::string temporary_path_with(const std::string& path, const std::string& tail)
 {
     static std::atomic<unsigned> counter{0};
     return path + std::string(own_temporary_marker) + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1)) + std::string(own_temporary_end);
+           std::to_string(counter.fetch_add(1)) + tail + std::string(own_temporary_end);
 }
 
-bool is_own_temporary_name(std::string_view name, long* process_id)
+std::string hex_text(unsigned long long value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
+    return text;
+}
+
+bool read_hex(std::string_view text, unsigned long long& value)
+{
+    if (text.size() != 16)
+        return false;
+    value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        value = value << 4 | static_cast<unsigned long long>(digit);
+    }
+    return true;
+}
+
+// The name a replace's new file takes once its inode is known, so that a file found later
+// under that name with another inode is known for the one an exchange took out.
+std::string exchanged_temporary_path(const std::string& path, unsigned long long inode)
+{
+    return temporary_path_with(path, "-i" + std::to_string(inode));
+}
+
+// The name a file taken out waits under while another process holds it open to write.
+std::string taken_out_path(const std::string& path, unsigned long long mark)
+{
+    return temporary_path_with(path, "-h" + hex_text(mark));
+}
+
+} // namespace
+
+std::string own_temporary_path(const std::string& path)
+{
+    return temporary_path_with(path, {});
+}
+
+unsigned long long content_mark(std::string_view bytes)
+{
+    unsigned long long mark = 14695981039346656037ULL;
+    for (const char c : bytes) {
+        mark ^= static_cast<unsigned char>(c);
+        mark *= 1099511628211ULL;
+    }
+    return mark;
+}
+
+bool read_own_temporary_name(std::string_view name, own_temporary_name& read)
 {
     if (!name.ends_with(own_temporary_end))
         return false;
@@ -108,15 +166,80 @@ bool is_own_temporary_name(std::string_view name, long* process_id)
     // A name of its own before the marker: the file replaced.
     if (marker == std::string_view::npos || marker == 0)
         return false;
-    const std::string_view numbers = name.substr(marker + own_temporary_marker.size());
+    std::string_view numbers = name.substr(marker + own_temporary_marker.size());
     const std::size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !all_digits_text(numbers.substr(0, dash)) ||
-        !all_digits_text(numbers.substr(dash + 1)))
+    if (dash == std::string_view::npos || !all_digits_text(numbers.substr(0, dash)))
         return false;
-    if (process_id != nullptr)
-        *process_id = std::stol(std::string(numbers.substr(0, dash)));
+    own_temporary_name found;
+    found.file = std::string(name.substr(0, marker));
+    found.process_id = std::stol(std::string(numbers.substr(0, dash)));
+    numbers.remove_prefix(dash + 1);
+    const std::size_t tail = numbers.find('-');
+    if (!all_digits_text(numbers.substr(0, tail)))
+        return false;
+    if (tail != std::string_view::npos) {
+        const std::string_view mark = numbers.substr(tail + 1);
+        if (mark.starts_with('i') && all_digits_text(mark.substr(1))) {
+            found.form = own_temporary_name::kind::exchanged;
+            found.inode = std::stoull(std::string(mark.substr(1)));
+        } else if (mark.starts_with('h') && read_hex(mark.substr(1), found.mark)) {
+            found.form = own_temporary_name::kind::taken_out;
+        } else {
+            return false;
+        }
+    }
+    read = std::move(found);
     return true;
 }
+
+bool is_own_temporary_name(std::string_view name, long* process_id)
+{
+    own_temporary_name read;
+    if (!read_own_temporary_name(name, read))
+        return false;
+    if (process_id != nullptr)
+        *process_id = read.process_id;
+    return true;
+}
+
+namespace {
+
+std::string name_aside(const std::string& from, const std::string& path, bool keep_from);
+bool open_to_write_at(const struct stat& file, std::string_view name);
+
+// What a writer that ended left under one of its temporary names: its own bytes are removed,
+// another program's are kept as an outside copy beside the file they stood for.
+void settle_leftover(const std::string& folder, const std::string& path,
+                     const own_temporary_name& own, leftover_sweep_result& result)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return;
+    bool own_bytes = true;
+    if (own.form == own_temporary_name::kind::exchanged) {
+        own_bytes = static_cast<unsigned long long>(status.st_ino) == own.inode;
+    } else if (own.form == own_temporary_name::kind::taken_out) {
+        std::string bytes;
+        file_state state;
+        if (!read_file_and_state(path, bytes, state))
+            return;
+        own_bytes = content_mark(bytes) == own.mark;
+        // Still written through a descriptor opened before it was taken out: a later start
+        // looks again.
+        if (own_bytes && open_to_write_at(status, std::filesystem::path(path).filename().string()))
+            return;
+    }
+    if (own_bytes) {
+        if (::unlink(path.c_str()) == 0)
+            ++result.removed;
+        return;
+    }
+    const std::string kept = name_aside(path, folder + "/" + own.file, false);
+    if (!kept.empty())
+        result.kept_aside.push_back(kept);
+}
+
+} // namespace
 
 leftover_sweep_result remove_leftover_temporary_files(const std::string& folder, bool recursive,
                                                       const std::atomic<bool>* stop)
@@ -151,20 +274,19 @@ leftover_sweep_result remove_leftover_temporary_files(const std::string& folder,
                     folders.push_back(path);
                 continue;
             }
-            long writer = 0;
-            if (kind != DT_REG || !is_own_temporary_name(name, &writer))
+            own_temporary_name own;
+            if (kind != DT_REG || !read_own_temporary_name(name, own))
                 continue;
-            if (writer == static_cast<long>(::getpid()) || process_exists(writer))
+            if (own.process_id == static_cast<long>(::getpid()) || process_exists(own.process_id))
                 continue;
-            if (::unlink(path.c_str()) == 0)
-                ++result.removed;
+            settle_leftover(at, path, own, result);
         }
         ::closedir(listing);
     }
     return result;
 }
 
-replacement_file::replacement_file(std::string path) : path_(std::move(path))
+replacement_file::replacement_file(std::string path) : path_(written_path(path))
 {
     // A device is written where it is: a rename would put a plain file in the device's place.
     // A pipe is replaced as a file is, since opening one to write waits for a reader.
@@ -310,8 +432,9 @@ unsigned new_file_mode()
 
 } // namespace
 
-std::string keep_copy_aside(const std::string& path, std::string_view bytes)
+std::string keep_copy_aside(const std::string& named, std::string_view bytes)
 {
+    const std::string path = written_path(named);
     // A file read again as it was (at every start, while it stays damaged) has its copy
     // already: one more would pile up beside it at each read.
     const std::string candidate =
@@ -321,8 +444,9 @@ std::string keep_copy_aside(const std::string& path, std::string_view bytes)
     return replace_file_contents(candidate, bytes) ? candidate : std::string();
 }
 
-std::string newest_copy_aside(const std::string& path)
+std::string newest_copy_aside(const std::string& named)
 {
+    const std::string path = written_path(named);
     std::error_code ec;
     std::string newest;
     std::string candidate = path + ".bak";
@@ -333,8 +457,9 @@ std::string newest_copy_aside(const std::string& path)
     return newest;
 }
 
-std::string replace_refusal(const std::string& path)
+std::string replace_refusal(const std::string& named)
 {
+    const std::string path = written_path(named);
     constexpr mode_t any_write = S_IWUSR | S_IWGRP | S_IWOTH;
     struct stat file {};
     if (::stat(path.c_str(), &file) != 0)
@@ -366,8 +491,9 @@ std::string new_file_refusal(const std::string& path)
     return {};
 }
 
-std::string keep_file_aside(const std::string& path)
+std::string keep_file_aside(const std::string& named)
 {
+    const std::string path = written_path(named);
     const std::string candidate = aside_name(path, {});
     if (::link(path.c_str(), candidate.c_str()) == 0)
         return candidate;
@@ -463,6 +589,8 @@ file_state state_of(const struct stat& status, const look_clocks& clocks, int fd
     state.size = static_cast<unsigned long long>(status.st_size);
     state.modified_ns =
         static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    state.changed_ns =
+        static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec;
     state.looked_ns = clocks.now_ns;
     // The file system's clock tells only of a file written shortly before the look.
     if ((fd >= 0 || path != nullptr) && state.modified_ns + racy_span_ns > clocks.now_ns) {
@@ -498,8 +626,21 @@ std::string outside_aside_name(const std::string& path, int n)
 // could be.
 std::string name_aside(const std::string& from, const std::string& path, bool keep_from)
 {
+    // Moved rather than linked and unlinked where it can be: a descriptor a writer still holds
+    // then names the file where it now lies (open_to_write finds it).
+    bool moves = !keep_from;
     for (int n = 0; n < 100000; ++n) {
         const std::string candidate = outside_aside_name(path, n);
+        if (moves) {
+            if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(),
+                            RENAME_NOREPLACE) == 0)
+                return candidate;
+            if (errno == EEXIST)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return {};
+            moves = false;
+        }
         if (::link(from.c_str(), candidate.c_str()) == 0) {
             if (!keep_from)
                 ::unlink(from.c_str());
@@ -509,11 +650,7 @@ std::string name_aside(const std::string& from, const std::string& path, bool ke
             continue;
         if (keep_from || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS))
             return {};
-        // A file system without links: a rename, only where no file is.
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0)
-            return candidate;
-        if (errno == EEXIST)
-            continue;
+        // A file system with neither: a plain rename, only where no file is.
         struct stat there {};
         if (::lstat(candidate.c_str(), &there) == 0)
             continue;
@@ -532,21 +669,135 @@ bool holds_as_read(const std::string& path,
     return read_file_and_state(path, bytes, unused) && as_read(bytes);
 }
 
-// After the exchange: `temporary` holds the file that stood at `path`, which is removed when
-// `as_read` knows it and kept aside when not. It is not put back: another program may have read
-// the content in its place meanwhile and written its own edit of it.
-void settle_exchange(const std::string& path, const std::string& temporary,
-                     const std::function<bool(std::string_view bytes)>& as_read,
-                     guarded_replace& result)
+// The process ids of /proc, this one's among them.
+std::vector<std::string> process_folders()
 {
-    result.written = true;
-    if (holds_as_read(temporary, as_read)) {
-        ::unlink(temporary.c_str());
-        return;
+    std::vector<std::string> found;
+    DIR* listing = ::opendir("/proc");
+    if (listing == nullptr)
+        return found;
+    while (const dirent* entry = ::readdir(listing))
+        if (all_digits_text(entry->d_name))
+            found.push_back(std::string("/proc/") + entry->d_name);
+    ::closedir(listing);
+    return found;
+}
+
+// Whether the descriptor `fd` of the process whose /proc folder is `process` was opened to
+// write, by its flags.
+bool descriptor_writes(const std::string& process, const char* fd)
+{
+    std::ifstream info(process + "/fdinfo/" + fd);
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("flags:", 0) == 0) {
+            const unsigned long flags = std::strtoul(line.c_str() + 6, nullptr, 8);
+            return (flags & O_ACCMODE) != O_RDONLY;
+        }
     }
-    const std::string kept = name_aside(temporary, path, false);
-    // Left under its temporary name when even that fails; it is named all the same.
-    result.kept_aside = kept.empty() ? temporary : kept;
+    return false;
+}
+
+// Whether a process holds the file `name` of that place open to write. Only descriptors whose
+// path ends in the name, or whose name was removed (the file may live on under another), are
+// looked at more closely: a look at every descriptor's file would wait on any network file a
+// process holds whose server does not answer.
+bool open_to_write_at(const struct stat& file, std::string_view name)
+{
+    const std::string ending = "/" + std::string(name);
+    constexpr std::string_view removed = " (deleted)";
+    for (const std::string& process : process_folders()) {
+        const std::string folder = process + "/fd";
+        DIR* listing = ::opendir(folder.c_str());
+        if (listing == nullptr)
+            continue;
+        bool found = false;
+        while (const dirent* entry = ::readdir(listing)) {
+            if (!all_digits_text(entry->d_name))
+                continue;
+            char target[4096];
+            const ssize_t length =
+                ::readlinkat(::dirfd(listing), entry->d_name, target, sizeof target);
+            const std::string_view link(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+            if (!link.ends_with(ending) && !link.ends_with(removed))
+                continue;
+            struct stat held {};
+            if (::fstatat(::dirfd(listing), entry->d_name, &held, 0) == 0 &&
+                held.st_dev == file.st_dev && held.st_ino == file.st_ino &&
+                descriptor_writes(process, entry->d_name)) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(listing);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// What became of the file a replace took out of its file's place.
+struct taken_out_look {
+    std::string kept_aside;   // an outside copy made of it: written into since it was read
+    bool kept_aside_open = false;
+    bool held = false;        // it waits under a taken_out name, `held_at`
+    std::string held_at;
+    file_state state;
+    unsigned long long mark = 0;
+};
+
+// Looks at `taken`, a file taken out of `path`'s place (or one such that waits), which
+// `as_read` knows or not: an outside copy is made of one it does not know; one it knows is
+// removed when no process holds it open to write and nothing touched it during that look,
+// else it waits under a taken_out name (`held`).
+taken_out_look look_at_taken_out(const std::string& path, const std::string& taken,
+                                 const std::function<bool(std::string_view bytes)>& as_read,
+                                 bool waits_already)
+{
+    taken_out_look look;
+    std::string bytes;
+    if (!read_file_and_state(taken, bytes, look.state)) {
+        if (errno == ENOENT)
+            return look;  // gone: whoever took it away has it
+        bytes.clear();
+    } else if (as_read(bytes)) {
+        const std::string name = std::filesystem::path(taken).filename().string();
+        struct stat status {};
+        file_state after;
+        if (::stat(taken.c_str(), &status) == 0 && !open_to_write_at(status, name) &&
+            look_at_file(taken, after) && after.steady_with(look.state)) {
+            ::unlink(taken.c_str());
+            return look;
+        }
+        look.held = true;
+        look.mark = content_mark(bytes);
+        look.held_at = taken;
+        if (!waits_already) {
+            const std::string held = taken_out_path(path, look.mark);
+            if (std::rename(taken.c_str(), held.c_str()) == 0)
+                look.held_at = held;
+        }
+        return look;
+    }
+    const std::string kept = name_aside(taken, path, false);
+    // Left under its own name when even that fails; it is named all the same.
+    look.kept_aside = kept.empty() ? taken : kept;
+    look.kept_aside_open = open_to_write(look.kept_aside);
+    return look;
+}
+
+// After the swap: `taken` holds the file that stood at `path`, settled as look_at_taken_out
+// says. It is never put back: another program may have read the content in its place meanwhile
+// and written its own edit of it.
+void settle_taken_out(const std::string& path, const std::string& taken,
+                      const std::function<bool(std::string_view bytes)>& as_read,
+                      taken_out_files& taken_out, guarded_replace& result)
+{
+    const taken_out_look look = look_at_taken_out(path, taken, as_read, false);
+    result.kept_aside = look.kept_aside;
+    result.kept_aside_open = look.kept_aside_open;
+    if (look.held)
+        taken_out.add(look.held_at, path, look.state, look.mark);
 }
 
 // Without an exchange of names: the file is held by a second name while the content is renamed
@@ -554,7 +805,7 @@ void settle_exchange(const std::string& path, const std::string& temporary,
 // into the place in the moment between the two can be lost so.
 void replace_holding(const std::string& path, const std::string& temporary,
                      const std::function<bool(std::string_view bytes)>& as_read,
-                     guarded_replace& result)
+                     taken_out_files& taken_out, guarded_replace& result)
 {
     const std::string held = name_aside(path, path, true);
     if (held.empty() && errno == ENOENT) {
@@ -579,13 +830,21 @@ void replace_holding(const std::string& path, const std::string& temporary,
         return;
     }
     result.written = true;
-    if (held.empty())
-        return;
-    if (holds_as_read(held, as_read))
-        ::unlink(held.c_str());
-    else
-        result.kept_aside = held;
+    if (!held.empty())
+        settle_taken_out(path, held, as_read, taken_out, result);
 }
+
+// The file `from` at the path `at` names when `at` is relative.
+std::string beside(const std::string& from, const std::string& at)
+{
+    if (!at.empty() && at.front() == '/')
+        return at;
+    const std::filesystem::path folder = std::filesystem::path(from).parent_path();
+    return folder.empty() ? at : (folder / at).string();
+}
+
+// A file written moments before the look, in the sense of read_file_when_still.
+constexpr long long quiet_span_ns = 1000000000LL;
 
 std::mutex& replace_moment_lock()
 {
@@ -625,6 +884,143 @@ bool file_state::racy() const
     if (stamp_clock_ns != 0)
         return stamp_clock_ns < modified_ns + stamp_step_ns(modified_ns);
     return modified_ns + racy_span_ns > looked_ns;
+}
+
+bool file_state::changed_within(long long span_ns) const
+{
+    return std::max(modified_ns, changed_ns) + span_ns > looked_ns;
+}
+
+std::string written_path(const std::string& path)
+{
+    std::string at = path;
+    // As the system follows a chain of links, and no further. The target's folder is named
+    // without the links and steps back its way went through, as the user finds it.
+    const auto found = [&] {
+        if (at == path)
+            return at;
+        std::error_code ec;
+        const std::filesystem::path where(at);
+        const std::filesystem::path folder = std::filesystem::canonical(
+            where.parent_path().empty() ? std::filesystem::path(".") : where.parent_path(), ec);
+        return ec ? at : (folder / where.filename()).string();
+    };
+    for (int links = 0; links < 40; ++links) {
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return found();
+        const auto size = static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4096);
+        std::string target(size + 1, '\0');
+        const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            return found();
+        target.resize(static_cast<std::size_t>(length));
+        at = beside(at, target);
+    }
+    return found();
+}
+
+bool open_to_write(const std::string& path)
+{
+    const std::string file = written_path(path);
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return false;
+    return open_to_write_at(status, std::filesystem::path(file).filename().string());
+}
+
+still_reading read_file_when_still(const std::string& path, std::string& bytes,
+                                   file_state& state,
+                                   const std::function<bool(std::string_view bytes)>& whole)
+{
+    // The settle is far longer than the pause between two pieces of one write, and longer
+    // than the tick of the clock that stamps files; the bound keeps a file that never rests
+    // from holding its reader for long.
+    constexpr long long settle_ns = 10000000LL;
+    constexpr auto step = std::chrono::milliseconds(2);
+    constexpr auto writer_step = std::chrono::milliseconds(25);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Still: nothing changed it for the settle, and no process holds it open to write unless
+    // the last change is a while ago (an editor that keeps a damaged file open). The times the
+    // system stamps on the file tell how long it has rested without waiting that long again.
+    bool writer_seen = false;
+    bool ever_seen = false;
+    const auto still = [&](const file_state& now) {
+        writer_seen = false;
+        if (now.changed_within(settle_ns))
+            return false;
+        writer_seen = now.changed_within(quiet_span_ns) && open_to_write(path);
+        ever_seen = ever_seen || writer_seen;
+        return !writer_seen;
+    };
+    for (;;) {
+        if (!read_file_and_state(path, bytes, state))
+            return still_reading::failed;
+        if (whole(bytes))
+            return still_reading::whole;
+        // Cut, unless it moved during the read or was written moments before.
+        file_state last;
+        if (!look_at_file(path, last))
+            return still_reading::failed;
+        if (last.steady_with(state) && still(last))
+            return ever_seen ? still_reading::cut_while_open : still_reading::cut;
+        for (;;) {
+            if (std::chrono::steady_clock::now() >= bound)
+                return still_reading::being_written;
+            std::this_thread::sleep_for(writer_seen ? writer_step : step);
+            file_state now;
+            if (!look_at_file(path, now))
+                return still_reading::failed;
+            const bool steady = now.steady_with(last);
+            last = now;
+            if (steady && still(now))
+                break;
+        }
+    }
+}
+
+void taken_out_files::add(std::string held, std::string file, const file_state& state,
+                          unsigned long long mark)
+{
+    held_.push_back({std::move(held), std::move(file), state, mark});
+}
+
+std::vector<taken_out_files::kept> taken_out_files::look_again()
+{
+    std::vector<kept> made;
+    std::vector<entry> waiting;
+    for (entry& e : held_) {
+        file_state now;
+        if (!look_at_file(e.held, now)) {
+            if (errno != ENOENT)
+                waiting.push_back(std::move(e));
+            continue;
+        }
+        if (now.steady_with(e.state)) {
+            // Untouched since the last look: it goes once nobody holds it open to write.
+            struct stat status {};
+            file_state after;
+            const std::string name = std::filesystem::path(e.held).filename().string();
+            if (::stat(e.held.c_str(), &status) == 0 && !open_to_write_at(status, name) &&
+                look_at_file(e.held, after) && after.steady_with(e.state))
+                ::unlink(e.held.c_str());
+            else
+                waiting.push_back(std::move(e));
+            continue;
+        }
+        const unsigned long long mark = e.mark;
+        const taken_out_look look = look_at_taken_out(
+            e.file, e.held, [mark](std::string_view bytes) { return content_mark(bytes) == mark; },
+            true);
+        if (!look.kept_aside.empty()) {
+            made.push_back({look.kept_aside, look.kept_aside_open});
+        } else if (look.held) {
+            e.state = look.state;
+            waiting.push_back(std::move(e));
+        }
+    }
+    held_ = std::move(waiting);
+    return made;
 }
 
 bool look_at_file(const std::string& path, file_state& state)
@@ -671,22 +1067,24 @@ bool read_file_and_state(const std::string& path, std::string& bytes, file_state
 }
 
 guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
-                                     const std::function<bool(std::string_view bytes)>& as_read)
+                                     const std::function<bool(std::string_view bytes)>& as_read,
+                                     taken_out_files& taken_out)
 {
     guarded_replace result;
+    const std::string file = written_path(path);
     struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
+    if (::stat(file.c_str(), &target) != 0) {
         result.error = errno;
         result.changed = errno == ENOENT || errno == ENOTDIR;
         return result;
     }
     if (!S_ISREG(target.st_mode)) {
-        result.written = replace_file_contents(path, content);
+        result.written = replace_file_contents(file, content);
         result.error = result.written ? 0 : errno;
         return result;
     }
-    const std::string temporary = own_temporary_path(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string made_as = own_temporary_path(file);
+    const int fd = ::open(made_as.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         result.error = errno;
         return result;
@@ -701,31 +1099,43 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
         whole = false;
         error = errno;
     }
+    // Named by its inode before any exchange: a file found later under the name with another
+    // inode is the one the exchange took out, not the program's.
+    std::string temporary = made_as;
+    if (whole) {
+        temporary = exchanged_temporary_path(file, static_cast<unsigned long long>(made.st_ino));
+        if (std::rename(made_as.c_str(), temporary.c_str()) != 0) {
+            whole = false;
+            error = errno;
+            temporary = made_as;
+        }
+    }
     if (!whole) {
         ::unlink(temporary.c_str());
         result.error = error;
         errno = error;
         return result;
     }
-    result.state = state_of(made, looked, -1, path.c_str());
+    result.state = state_of(made, looked, -1, file.c_str());
     // Looked at again now that the slow part is done: a write made meanwhile is seen here, and
     // the file left as it stands, rather than found in the file taken out and kept aside.
-    if (!holds_as_read(path, as_read)) {
+    if (!holds_as_read(file, as_read)) {
         const errno_keeper reason;
         result.changed = true;
         result.state = {};
         ::unlink(temporary.c_str());
         return result;
     }
-    run_replace_moment_hook(path);
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-        settle_exchange(path, temporary, as_read, result);
+    run_replace_moment_hook(file);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+        result.written = true;
+        settle_taken_out(file, temporary, as_read, taken_out, result);
     } else if (errno == ENOENT) {
         // Taken away since the look above.
         ::unlink(temporary.c_str());
         result.changed = true;
     } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-        replace_holding(path, temporary, as_read, result);
+        replace_holding(file, temporary, as_read, taken_out, result);
     } else {
         const errno_keeper reason;
         result.error = errno;

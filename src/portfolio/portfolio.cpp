@@ -76,16 +76,33 @@ void portfolio::load_from_file(const std::string& path)
 {
     // The file's state is taken before its bytes are read, from the same descriptor: a write
     // after the read leaves a file that differs from what is kept here, never one taken as read.
+    // A reading that comes out cut, of a file written moments before, is read again once the
+    // file is still: another program may be writing it in pieces.
     std::string bytes;
     platform::file_state state;
-    if (!platform::read_file_and_state(path, bytes, state))
-        throw portfolio_file_error("cannot read " + path);
     std::vector<std::string> losses;
-    try {
-        losses = portfolio_file::read(*this, bytes);
-    } catch (const portfolio_file_error& e) {
-        throw portfolio_file_error(path + " : " + e.what());
-    }
+    std::string refused;
+    const auto whole = [&](std::string_view reading) {
+        refused.clear();
+        losses.clear();
+        analyzer_icons.clear();
+        trading_time_icons.clear();
+        try {
+            losses = portfolio_file::read(*this, reading);
+        } catch (const portfolio_file_error& e) {
+            refused = e.what();
+            return false;
+        }
+        return losses.empty();
+    };
+    const platform::still_reading got = platform::read_file_when_still(path, bytes, state, whole);
+    if (got == platform::still_reading::failed)
+        throw portfolio_file_error("cannot read " + path);
+    if (got == platform::still_reading::being_written)
+        throw portfolio_file_error(path + " : another program is writing it at this moment");
+    read_while_open = got == platform::still_reading::cut_while_open;
+    if (!refused.empty())
+        throw portfolio_file_error(path + " : " + refused);
     read_losses = losses;
     read_kept = {trades.size(), broker_accounts.size(), analyzers.size()};
     if (!read_losses.empty()) {
@@ -142,6 +159,7 @@ bool portfolio::changed_outside()
 {
     if (file_path.empty() || !seen.known)
         return false;
+    look_at_taken_out();
     platform::file_state now;
     if (!platform::look_at_file(file_path, now))
         // Gone, or moved away; a folder that cannot be reached is a refusal to replace it.
@@ -206,6 +224,7 @@ std::string portfolio::read_again()
     rewrite_refusals = fresh->rewrite_refusals;
     backup_path = fresh->backup_path;
     seen = fresh->seen;
+    read_while_open = fresh->read_while_open;
     outside_refusal.clear();
     save_failed = false;
     last_save_reason.clear();
@@ -307,13 +326,23 @@ void portfolio::fail_save(const std::string& message)
         on_save_failure(message);
 }
 
-void portfolio::tell_kept_aside(const std::string& kept)
+void portfolio::tell_kept_aside(const std::string& kept, bool still_open, bool after_save)
 {
-    const std::string text = "What another program wrote into " + file_path +
-                             " at the moment the program saved the portfolio is kept as " +
-                             kept + ": it is not in the portfolio as it now stands.";
+    std::string text = "What another program wrote into " + file_path +
+                       (after_save ? " after the program saved the portfolio (it held the file "
+                                     "open from before the save)"
+                                   : " at the moment the program saved the portfolio") +
+                       " is kept as " + kept + ": it is not in the portfolio as it now stands.";
+    if (still_open)
+        text += " That program still holds the file open, and what it writes next goes there "
+                "too: open " + file_path + " again in it to write into the portfolio.";
     log_error("Portfolio " + header.user_name + " : " + text);
-    tell_user(text);
+    // Found by a look, which may stand in the middle of a command or a save, into which the
+    // events a box turns must not run: posted, whatever pass looks.
+    if (after_save)
+        platform::post_message(text);
+    else
+        tell_user(text);
 }
 
 void portfolio::tell_user(const std::string& text) const
@@ -322,6 +351,14 @@ void portfolio::tell_user(const std::string& text) const
         platform::post_message(text);
     else
         platform::show_message(text);
+}
+
+void portfolio::look_at_taken_out()
+{
+    if (taken_out.empty())
+        return;
+    for (const platform::taken_out_files::kept& made : taken_out.look_again())
+        tell_kept_aside(made.path, made.still_open, true);
 }
 
 portfolio::write_outcome portfolio::write_file(bool refusal_told)
@@ -344,6 +381,14 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
         // What its user wrote there since the program read it is never written over: the
         // change is refused (change()) or the file read again (follow_outside_edit).
         return write_outcome::changed;
+    } else if (cut_reading_being_written()) {
+        // The file read may have been cut by a writer that has not finished: what the program
+        // made of it is not saved over what that writer is putting there.
+        if (!refusal_told)
+            return write_outcome::failed;
+        last_save_reason = "another program is writing it at this moment";
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
+                  " was read with losses and another program is writing it at this moment";
     } else if (const std::string why = replace_refusal_now(); !why.empty()) {
         // Looked at now, as the write is due: its user may have protected it since it was
         // read or last written.
@@ -355,15 +400,18 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
         // Another program may write the file between the look above and the replacement: the
         // replacement takes out only what the program last read or wrote there.
         const platform::guarded_replace done = platform::replace_file_as_read(
-            file_path, text, [this](std::string_view bytes) { return seen_bytes(bytes); });
+            file_path, text, [this](std::string_view bytes) { return seen_bytes(bytes); },
+            taken_out);
         if (done.written) {
             remember_file(done.state, text);
+            // The file is the program's own now: no cut reading stands in it any more.
+            read_while_open = false;
             save_failed = false;
         }
         // Said once the file is known as written: a box turns the window thread's events,
         // which may look at the file meanwhile.
         if (!done.kept_aside.empty())
-            tell_kept_aside(done.kept_aside);
+            tell_kept_aside(done.kept_aside, done.kept_aside_open, false);
         if (done.written)
             return write_outcome::written;
         if (done.changed)
@@ -374,6 +422,11 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
     }
     fail_save(message);
     return write_outcome::failed;
+}
+
+bool portfolio::cut_reading_being_written() const
+{
+    return read_with_losses() && read_while_open && platform::open_to_write(file_path);
 }
 
 std::string portfolio::damage_notice() const

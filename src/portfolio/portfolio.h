@@ -38,11 +38,17 @@
 // shows now. Nor is a write made between that look and the replacement lost: the new file and
 // the old change places in one step, and an old one that is not what the program last read or
 // wrote is kept beside the file, the user told where and the log naming it
-// (platform::replace_file_as_read). A file that cannot be read again (gone, no portfolio
-// file, another user's name) is left as it stands and changes are refused, named at Load
-// User, until it can be. What a pass the user did not start finds so (the revaluation's look
-// and save) is posted to the user rather than shown in a box the pass would wait on
-// (portfolio_notice).
+// (platform::replace_file_as_read). An old one that another program still holds open to write
+// waits beside the file until nobody does, looked at again at every look: what is written into
+// it meanwhile is kept aside and said the same way. A reading that comes out cut, of a file
+// written moments before, is read again once the file is still (another program may be writing
+// it in pieces); one still being written after a few seconds is not taken, and a reading cut
+// while a writer held the file open is not saved over the file while that writer holds it.
+// A file that is a symbolic link is written where it points. A file that cannot be read again
+// (gone, no portfolio file, another user's name) is left as it stands and changes are refused,
+// named at Load User, until it can be. What a pass the user did not start finds so (the
+// revaluation's look and save) is posted to the user rather than shown in a box the pass would
+// wait on (portfolio_notice).
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added;
@@ -343,8 +349,15 @@ private:
     write_outcome write_file(bool refusal_told);
     // A failed save: logged, kept as the last failure and told to the save-failure listener.
     void fail_save(const std::string& message);
-    // Says where what another program wrote just before a save replaced it is kept.
-    void tell_kept_aside(const std::string& kept);
+    // Says where what another program wrote just before a save replaced the file (or, with
+    // `after_save`, into the file a save took out while that program held it open) is kept.
+    void tell_kept_aside(const std::string& kept, bool still_open, bool after_save);
+    // Looks again at the files saves took out while another program held them open to write:
+    // what that program wrote into them since is kept aside and said.
+    void look_at_taken_out();
+    // Whether the file was read with losses while another program held it open to write
+    // (perhaps cut by a writer stopped in the middle of its write), and it still does.
+    bool cut_reading_being_written() const;
     // What the portfolio tells the user on its own, as the pass in hand tells it (`notices`).
     void tell_user(const std::string& text) const;
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
@@ -402,6 +415,12 @@ private:
         std::size_t size = 0;        // of the bytes
     };
     file_seen seen;
+    // The reading came out cut while a process held the file open to write, and the program
+    // has not written the file since.
+    bool read_while_open = false;
+    // The files saves took out that another program still held open to write; looked at again
+    // at every look for an outside change.
+    platform::taken_out_files taken_out;
     // Notes the file as `state` found it, holding `bytes`.
     void remember_file(const platform::file_state& state, std::string_view bytes);
     // Whether these are the bytes the program last read or wrote there.

@@ -181,7 +181,8 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
     };
     const row rows[] = {
         {"no volume pattern: no volume", "", "", -1, -1},
-        {"the first volume after the price", R"(Vol: [0-9,]+)", "FIRST_AFTER", 1200300, 4500},
+        // ABC's line has none: XBP's line below is another share's.
+        {"the first volume after the price", R"(Vol: [0-9,]+)", "FIRST_AFTER", 1200300, -1},
         {"a pattern that finds nothing", R"(Turnover [0-9]+)", "FIRST_AFTER", -1, -1},
     };
     for (const row& r : rows) {

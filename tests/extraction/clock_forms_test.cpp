@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_folder.h"
+#include "archive/day_file.h"
 #include "capture/data_reader.h"
 #include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
@@ -735,7 +736,8 @@ protected:
     }
 
     // The hint of the hinted paths, with the test's volume pattern and date pattern.
-    void add_hint(const std::string& datestamp_pattern, const std::string& volume_pattern)
+    void add_hint(const std::string& datestamp_pattern, const std::string& volume_pattern,
+                  const std::string& volume_mode = "FIRST_AFTER")
     {
         price_hint hint;
         hint.identifier = "HINTED QUOTES";
@@ -745,7 +747,7 @@ protected:
         hint.volume_pattern = volume_pattern;
         hint.assoc_sp_d = "FIRST_AFTER";
         hint.assoc_sp_t = "FIRST_AFTER";
-        hint.assoc_sp_v = "FIRST_AFTER";
+        hint.assoc_sp_v = volume_mode;
         hint.localtime = "0";
         hints.push_back(hint);
     }
@@ -963,6 +965,106 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, StampFigures,
                          ::testing::Range<std::size_t>(0, std::size(stamp_figures_cases)),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return std::string(stamp_figures_cases[info.param].what);
+                         });
+
+// A share's figures come from its own record: its line, or the lines between it and the lines
+// of the shares named before and after it where a page writes a share's figures on several
+// lines. A line without a volume stores none (-1 in the day file), whatever number the next
+// share's line holds, and a share named without a price takes no price from the next line,
+// on every price path. XBP is listed but not read by the source (FTSE_250): its line is still
+// another share's.
+struct share_figures_case {
+    const char* what;
+    dated_path path;
+    const char* volume_pattern;  // the hint's, with its association mode; "": no hint
+    const char* volume_mode;
+    const char* page;
+    double bp_price;  // 0: no price stored
+    double bp_volume;
+    double abc_price;
+    double abc_volume;
+};
+
+const share_figures_case share_figures_cases[] = {
+    {"quote_page_line_without_volume", dated_path::quote_page, "", "",
+     "BP.L 431.20 09:40\nABC.L 2100.50 09:45 7654321\n", 431.20, -1, 2100.50, 7654321},
+    {"price_file_line_without_volume_before_an_unread_share", dated_path::price_file, "", "",
+     "BP.L 431.20 09:40\nXBP.L 12.40 09:41 4500\nABC.L 2100.50 09:45 7654321\n", 431.20, -1,
+     2100.50, 7654321},
+    {"quote_page_one_cell_a_line", dated_path::quote_page, "", "",
+     "BP.L\n431.20\n09:40\n1200300\nABC.L\n2100.50\n09:45\nXBP.L\n12.40\n09:46\n4500\n",
+     431.20, 1200300, 2100.50, -1},
+    {"quote_page_two_shares_a_line", dated_path::quote_page, "", "",
+     "BP.L 431.20 09:40    ABC.L 2100.50 09:45 7654321\n", 431.20, -1, 2100.50, 7654321},
+    {"quote_page_price_on_the_next_share_s_line", dated_path::quote_page, "", "",
+     "11 BP.L\n12 ABC.L 2100.50 09:45 7654321\n", 0, 0, 2100.50, 7654321},
+    {"teletext_price_on_the_next_row", dated_path::teletext_page, "", "",
+     " P220 BBC2\n Prices at 09:45 \n BP AMOCO\n 52 WEEK HIGHS\n ABCHOLD    2100.50\n", 0, 0,
+     2100.50, -1},
+    {"hinted_first_after_line_without_volume", dated_path::hinted_quote_page,
+     R"re(\s[0-9]{4,}\s)re", "FIRST_AFTER",
+     "BP.L 431.20 09:40\nABC.L 2100.50 09:45 7654321\n", 431.20, -1, 2100.50, 7654321},
+    {"hinted_first_of_the_page", dated_path::hinted_quote_page, R"re(\s[0-9]{4,}\s)re", "FIRST",
+     "BP.L 431.20 09:40\nABC.L 2100.50 09:45 7654321\n", 431.20, -1, 2100.50, 7654321},
+    {"hinted_volume_before_the_symbol", dated_path::hinted_quote_page, "Vol [0-9]+",
+     "LAST_BEFORE", "Vol 1200300 BP.L 431.20 09:40\nABC.L 2100.50 09:45\n", 431.20, 1200300,
+     2100.50, -1},
+    {"hinted_figures_on_several_lines", dated_path::hinted_quote_page, "Volume [0-9]+",
+     "FIRST_AFTER",
+     "BP.L 431.20 09:40\nVolume 1200300\nABC.L 2100.50 09:45\nXBP.L 12.40 09:46\n"
+     "Volume 4500\n", 431.20, 1200300, 2100.50, -1},
+    {"hinted_price_file_nearest_volume", dated_path::price_file, R"re(\s[0-9]{4,}\s)re",
+     "NEAREST", "HINTED QUOTES\nBP.L 431.20 09:40\nABC.L 2100.50 09:45 7654321\n", 431.20, -1,
+     2100.50, 7654321},
+    {"hinted_price_on_the_next_share_s_line", dated_path::hinted_quote_page,
+     R"re(\s[0-9]{4,}\s)re", "FIRST_AFTER", "11 BP.L\n12 ABC.L 2100.50 09:45 7654321\n", 0, 0,
+     2100.50, 7654321},
+};
+
+class ShareFigures : public price_path_capture,
+                     public ::testing::WithParamInterface<std::size_t> {
+protected:
+    const share_figures_case& row() const { return share_figures_cases[GetParam()]; }
+
+    void SetUp() override
+    {
+        price_path_capture::SetUp();
+        read_on(day_of(2026, 1, 2) + clock_of(10, 0));
+    }
+
+    void expect_figures(const char* key, double price, double volume)
+    {
+        SCOPED_TRACE(key);
+        equity& share = share_of(host, key);
+        std::lock_guard hold(share);
+        if (price == 0) {
+            EXPECT_LE(share.get_last_price(), 0.0) << "a price of another line was taken";
+            return;
+        }
+        EXPECT_DOUBLE_EQ(share.get_last_price(), price);
+        EXPECT_EQ(share.get_last_volume(), volume);
+        // The day file says "no volume" in its own form.
+        const auto rows = read_day_file_rows(
+            share.get_archive_folder() + intraday_file_name(share.get_symbol(), read_at));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back()[2], volume);
+    }
+};
+
+TEST_P(ShareFigures, ComeFromTheShareSOwnRecord)
+{
+    SCOPED_TRACE(row().page);
+    if (*row().volume_pattern != '\0')
+        add_hint("", row().volume_pattern, row().volume_mode);
+    capture_page(row().path, row().page);
+    expect_figures("BP.LSE", row().bp_price, row().bp_volume);
+    expect_figures("ABC.LSE", row().abc_price, row().abc_volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, ShareFigures,
+                         ::testing::Range<std::size_t>(0, std::size(share_figures_cases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(share_figures_cases[info.param].what);
                          });
 
 } // namespace

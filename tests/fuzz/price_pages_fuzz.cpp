@@ -1,9 +1,9 @@
 // Price pages as the price road reads them. A teletext or CEEFAX page exported by the decoder
 // gives a share the tick a plain reading gives: the figure after the first whole-word
-// occurrence of the share's symbol that gives one above 0, else after the first that gives
-// one of 0 or below (white space, at least two digits with at most one point among them, a
-// minus sign before a number or a lone 0, one white-space character), at the page's first
-// clock time standing between
+// occurrence of the share's symbol that gives one above 0 on its row, else after the first that
+// gives one of 0 or below (white space, at least two digits with at most one point among them,
+// a minus sign before a number or a lone 0, one white-space character; none inside a date or
+// clock the page writes), at the page's first clock time standing between
 // white space, on the day a date written before it names (in the year nearest the reading),
 // else on the day the clock rule gives: at most an hour ahead of the computer (a time
 // more than five minutes ahead is a clock running fast, which the share refuses). A
@@ -22,6 +22,7 @@
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
 #include "dates/clock_day.h"
+#include "dates/line_stamp.h"
 #include "equity/equity.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
@@ -71,8 +72,11 @@ std::string figure_at(std::string_view page, std::size_t q)
 }
 
 // The figure after the first whole-word occurrence of the identifier whose figure is above 0,
-// else after the first whose figure is 0 or below; "" when none.
-std::string plain_price(std::string_view page, const std::string& id)
+// else after the first whose figure is 0 or below; "" when none. On a page of rows the figure
+// stands on the identifier's row, and a number inside a date or a clock the page writes
+// (`stamps`: "13" of "Mon 13 Dec 14:32") is none.
+std::string plain_price(std::string_view page, const std::string& id, bool same_row = false,
+                        const stamp_spans* stamps = nullptr)
 {
     std::string no_price;
     for (std::size_t p = page.find(id); p != std::string_view::npos; p = page.find(id, p + 1)) {
@@ -80,13 +84,14 @@ std::string plain_price(std::string_view page, const std::string& id)
             continue;
         std::size_t q = p + id.size();
         const std::size_t gap = q;
-        while (q < page.size() && space(page[q]))
+        while (q < page.size() && space(page[q]) && !(same_row && page[q] == '\n'))
             ++q;
         if (q == gap)
             continue;
         const std::string figure = figure_at(page, q);
         double value = 0.0;
-        if (figure.empty() || !try_string_to_double(figure, value))
+        if (figure.empty() || !try_string_to_double(figure, value) ||
+            (stamps != nullptr && stamps->overlaps(q, q + figure.size())))
             continue;
         if (value > 0.0)
             return figure;
@@ -190,7 +195,8 @@ void check_teletext(FuzzedDataProvider& input)
     const double after = platform::Now();
     const std::string where = fuzz::shown(page) + " symbol " + fuzz::shown(id);
 
-    const std::string price_text = plain_price(page, id);
+    const stamp_spans stamps(page);
+    const std::string price_text = plain_price(page, id, true, &stamps);
     double price = 0.0;
     // A figure of 0 or below is found as it stands, for the share to refuse.
     const bool priced = !price_text.empty() && try_string_to_double(price_text, price);

@@ -192,13 +192,15 @@ TEST_F(ReplaceFile, AFileWrittenByAnotherProgramIsLeftOrKeptAsideNeverLost)
             std::filesystem::permissions(file, std::filesystem::perms(0640));
         }
         int looks = 0;
+        platform::taken_out_files taken_out;
         const platform::guarded_replace done = platform::replace_file_as_read(
             file, "new", [&](std::string_view bytes) {
                 const bool as_read = bytes == "read";
                 if (++looks == 1 && c.meanwhile)
                     c.meanwhile("theirs");
                 return as_read;
-            });
+            },
+            taken_out);
         EXPECT_EQ(done.written, c.written);
         EXPECT_EQ(done.changed, !c.written);
         if (*c.before != '\0') {
@@ -223,11 +225,15 @@ TEST_F(ReplaceFile, AFileWrittenByAnotherProgramIsLeftOrKeptAsideNeverLost)
     for (const std::string theirs : {"theirs", "theirs again"}) {
         install.write_file("doc/ann.pfl", "read");
         int looks = 0;
-        platform::replace_file_as_read(file, "new", [&](std::string_view bytes) {
-            if (++looks == 1)
-                install.write_file("doc/ann.pfl", theirs);
-            return bytes == "read";
-        });
+        platform::taken_out_files taken_out;
+        platform::replace_file_as_read(
+            file, "new",
+            [&](std::string_view bytes) {
+                if (++looks == 1)
+                    install.write_file("doc/ann.pfl", theirs);
+                return bytes == "read";
+            },
+            taken_out);
     }
     EXPECT_EQ(install.read_file("doc/ann.pfl.outside.bak"), "theirs");
     EXPECT_EQ(install.read_file("doc/ann.pfl.outside.1.bak"), "theirs again");

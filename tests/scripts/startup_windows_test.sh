@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# The program's five windows as a window manager shows them: the built program started on a
-# new user's home (scripts/prepare-install.sh), under Xvfb with openbox, on screens of
-# 800 x 600, 1024 x 768 and 1280 x 1024, at the first start and again at the next. On each:
+# The program's five windows as real window managers show them: the built program started on a
+# new user's home (scripts/prepare-install.sh) under Xvfb, at the first start and again at the
+# next, with openbox (a thin border round the window and a short title bar) and with metacity (a
+# taller title bar and no border), on screens of 800 x 600 to 1600 x 1000. Every screen runs at
+# once beside the others, on an Xvfb display and a home of its own. On each, at both starts:
 # - the windows the screen has no room for beside the main window are minimised (ICCCM
 #   WM_STATE Iconic), every other is Normal: on 800 x 600 the main window alone, on
-#   1024 x 768 the main window and the Market Summary, on 1280 x 1024 all five;
-# - each Normal window's frame, title bar included (_NET_FRAME_EXTENTS), lies on the screen,
-#   and no two of them overlap (the frames' thin side and bottom borders aside: the view is set
-#   before the window manager has told how wide they are).
-# The window manager's own view is read from the X server (xprop, xwininfo), once it has
-# settled: the same over two reads a second apart.
+#   1024 x 768 the main window and the Market Summary, from 1280 x 1024 on all five;
+# - each Normal window's whole frame (the client area grown by _NET_FRAME_EXTENTS) lies on the
+#   screen, and no two of them overlap.
+# On 800 x 600, once the next start is checked, System > Market Summary, System > Data Capture
+# and System > Task Processor (chosen with the keyboard, as the main window's menu bar takes it)
+# each bring their window up from minimised, its title bar on the screen.
+# The window manager's view is read from the X server by startup_windows_probe, once it has taken
+# in all five windows (a state and a frame each) and two reads running agree.
 #
-# Xvfb, openbox and the program end with the test, also when it fails or is interrupted.
-#   startup_windows_test.sh <build folder>
+# VELMORA_STARTUP_PICTURES=<folder> keeps pictures of each screen there (import, from
+# imagemagick), to look at. Xvfb, the window managers and the programs end with the test, also
+# when it fails or is interrupted.
+#   startup_windows_test.sh <build folder> <startup_windows_probe>
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:?usage: startup_windows_test.sh <build folder>}"
+build="${1:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
+probe="${2:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
 program="$build/src/VelmoraFree"
+pictures="${VELMORA_STARTUP_PICTURES:-}"
 
-for tool in Xvfb openbox xprop xwininfo; do
+for tool in Xvfb openbox metacity xprop xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
     exit 77
@@ -26,23 +34,19 @@ for tool in Xvfb openbox xprop xwininfo; do
 done
 
 work="$(mktemp -d)"
-pids=()
+screens=()
 finish() {
   local pid
-  for pid in "${pids[@]}"; do
-    kill -KILL "$pid" 2>/dev/null
+  for pid in "${screens[@]}"; do
+    kill -TERM "$pid" 2>/dev/null
+  done
+  for pid in "${screens[@]}"; do
     wait "$pid" 2>/dev/null
   done
   rm -rf "$work"
 }
 trap finish EXIT
 trap 'exit 1' INT TERM HUP
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Waits, up to <seconds>, until the command given succeeds.
 #   wait_for <seconds> <command...>
@@ -58,81 +62,136 @@ wait_for() {
 
 # True once the process has ended (gone, or a zombie not yet waited for).
 ended() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ]
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  [[ "${stat##*) }" == Z* ]]
 }
 
-# Ends a process this test started: SIGTERM, then SIGKILL after a bound.
+# --- One screen: runs in a subshell of its own, its output in $work/<screen>.log -----------------
+
+# The processes this screen started, ended with it.
+pids=()
+end_screen() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+}
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Ends a process this screen started: SIGTERM, then SIGKILL after a bound.
 stop() {
   kill -TERM "$1" 2>/dev/null
   wait_for 60 ended "$1" || kill -KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
 
-# The program's top-level windows as the window manager lists them, one line each:
-#   <name>|<WM_STATE>|<frame left> <frame top> <frame right> <frame bottom>|<the same without
-#   the side and bottom borders: the client area and the title bar>
-# where the frame is the client area grown by _NET_FRAME_EXTENTS (left, right, top, bottom).
-window_lines() {
-  local pid=$1 list id name state ext x y w h l r t b
-  list=$(xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ',')
-  for id in $list; do
-    xprop -id "$id" -notype _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" || continue
-    name=$(xprop -id "$id" -notype WM_NAME 2>/dev/null | sed -n 's/^WM_NAME = "\(.*\)"$/\1/p')
-    state=$(xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p')
-    ext=$(xprop -id "$id" -notype _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')
-    read -r x y w h < <(xwininfo -id "$id" 2>/dev/null | awk '
-      /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-      /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}')
-    read -r l r t b <<<"${ext:-0 0 0 0}"
-    case "$name" in
+# The probe's lines with each window named by what it is rather than its title:
+#   <name>|<WM_STATE>|<frame left> <frame top> <frame right> <frame bottom>|<X window>
+# from the lines on standard input.
+named() {
+  local title state frame id name
+  while IFS='|' read -r title state frame id; do
+    case "$title" in
       Velmora*) name=main ;;
       "Market Summary"*) name=summary ;;
-      "Data Capture") name=capture ;;
-      "Task Processor") name=tasks ;;
+      "Data Capture"*) name=capture ;;
+      "Task Processor"*) name=tasks ;;
       Portfolio*) name=portfolio ;;
       *) continue ;;
     esac
-    echo "$name|${state:-none}|$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))|$x $((y - t)) $((x + w)) $((y + h))"
-  done | sort
+    echo "$name|$state|$frame|$id"
+  done
 }
 
-# True once the five windows are listed with a state each, the same over two reads.
-settled() {
-  local pid=$1 now
-  now=$(window_lines "$pid")
-  if [ "$(grep -c '|\(Normal\|Iconic\)|' <<<"$now")" -eq 5 ] && [ "$now" = "${last_read:-}" ]; then
-    return 0
-  fi
-  last_read=$now
-  sleep 1
-  return 1
+# The field <field> (1 to 4) of the window named, from the lines given.
+#   field_of <name> <field> <lines>
+field_of() {
+  local line fields
+  while IFS= read -r line; do
+    [[ "$line" == "$1|"* ]] || continue
+    IFS='|' read -r -a fields <<<"$line"
+    echo "${fields[$(($2 - 1))]}"
+  done <<<"$3"
+}
+
+# Keeps a picture of the screen where VELMORA_STARTUP_PICTURES asks for one.
+#   keep_picture <title>
+keep_picture() {
+  [ -n "$pictures" ] && command -v import >/dev/null 2>&1 || return 0
+  mkdir -p "$pictures"
+  local name=${1//[^0-9a-z]/_}
+  import -window root "$pictures/${name//__/_}.png" 2>/dev/null
+}
+
+# Each command that brings a window up, tried on a minimised window: the window comes up, its
+# title bar on the screen. The menu is worked with the keyboard: Alt takes the menu bar to its
+# first menu, Right to System, Down opens it on its first item (Regional Settings), and each
+# further Down goes to the next item it can choose.
+#   check_bring_ups <title> <pid> <width> <height>
+check_bring_ups() {
+  local title=$1 pid=$2 width=$3 height=$4 name downs item id main lines left top
+  local commands=("summary 1 Market Summary" "capture 2 Data Capture" "tasks 3 Task Processor")
+  for command in "${commands[@]}"; do
+    read -r name downs item <<<"$command"
+    lines=$("$probe" "$pid" list | named)
+    id=$(field_of "$name" 4 "$lines")
+    main=$(field_of main 4 "$lines")
+    xdotool windowminimize "$id" 2>/dev/null
+    if ! "$probe" "$pid" wait "$item" Iconic 30 >/dev/null; then
+      fail "$title: $name could not be minimised to try System > $item"
+      continue
+    fi
+    local keys=(alt Right Down)
+    for ((i = 0; i < downs; i++)); do
+      keys+=(Down)
+    done
+    if ! xdotool windowactivate --sync "$main" key --clearmodifiers "${keys[@]}" Return; then
+      fail "$title: the keys could not be sent to the main window"
+      continue
+    fi
+    if ! lines=$("$probe" "$pid" wait "$item" Normal 30 | named); then
+      fail "$title: System > $item left $name minimised"
+      continue
+    fi
+    read -r left top _ <<<"$(field_of "$name" 3 "$lines")"
+    if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$left" -ge "$width" ] ||
+       [ "$top" -ge "$height" ]; then
+      fail "$title: System > $item brought $name up with its title bar off the screen"
+    fi
+    echo "  System > $item: $name up"
+  done
+  keep_picture "$title brought up"
 }
 
 # Starts the program on the home under the display, checks its windows against the screen and
-# the windows expected minimised, and ends it as a session ends it (SIGTERM, which saves the
-# layout for the next start).
-#   check_start <title> <home> <width> <height> <windows expected minimised...>
+# the windows expected minimised, runs the bring-up commands if asked, and ends it as a session
+# ends it (SIGTERM, which saves the layout for the next start).
+#   check_start <title> <home> <width> <height> <bring ups: yes|no> <windows minimised...>
 check_start() {
-  local title=$1 home=$2 width=$3 height=$4
-  shift 4
-  local minimised=" $* " pid lines line name state frame
+  local title=$1 home=$2 width=$3 height=$4 bring_ups=$5
+  shift 5
+  local minimised=" $* " pid lines name state frame
+  local out="$work/program-$BASHPID.out"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    "$program" >"$work/program.out" 2>&1 &
+    "$program" >"$out" 2>&1 &
   pid=$!
   pids+=("$pid")
-  last_read=
-  if ! wait_for 180 grep -q "is up" "$work/program.out" || ! wait_for 180 settled "$pid"; then
+  if ! lines=$("$probe" "$pid" settle 5 180 | named | sort); then
     fail "$title: the five windows did not come up and settle; the program said:"
-    cat "$work/program.out"
-    window_lines "$pid"
+    cat "$out"
   fi
-  lines=$(window_lines "$pid")
+  keep_picture "$title"
   echo "$title:"
-  sed 's/^/  /' <<<"$lines"
   while IFS='|' read -r name state frame _; do
     [ -n "$name" ] || continue
+    echo "  $name|$state|$frame"
     if [[ "$minimised" == *" $name "* ]]; then
       [ "$state" = Iconic ] && continue
       fail "$title: $name is $state, not minimised"
@@ -146,64 +205,78 @@ check_start() {
     fi
   done <<<"$lines"
   # The windows in view, clear of each other.
-  local shown
-  shown=$(grep '|Normal|' <<<"$lines" | cut -d'|' -f1,4)
-  while IFS='|' read -r name frame; do
+  local shown=()
+  while IFS='|' read -r name state frame _; do
+    [ "$state" = Normal ] && shown+=("$name|$frame")
+  done <<<"$lines"
+  for ((i = 0; i < ${#shown[@]}; i++)); do
+    IFS='|' read -r name frame <<<"${shown[$i]}"
     read -r left top right bottom <<<"$frame"
-    while IFS='|' read -r other other_frame; do
-      [[ "$other" > "$name" ]] || continue
+    for ((j = i + 1; j < ${#shown[@]}; j++)); do
+      IFS='|' read -r other other_frame <<<"${shown[$j]}"
       read -r ol ot or ob <<<"$other_frame"
       if [ "$left" -lt "$or" ] && [ "$ol" -lt "$right" ] && [ "$top" -lt "$ob" ] &&
          [ "$ot" -lt "$bottom" ]; then
         fail "$title: $name ($frame) and $other ($other_frame) overlap"
       fi
-    done <<<"$shown"
-  done <<<"$shown"
+    done
+  done
+  [ "$bring_ups" = yes ] && check_bring_ups "$title" "$pid" "$width" "$height"
   kill -TERM "$pid" 2>/dev/null
   wait_for 120 ended "$pid" || fail "$title: the program did not end on SIGTERM"
   stop "$pid"
 }
 
-# Starts a server in the background, its output in $work/<name>.out and its process id in
-# $started, and waits, up to a minute, until the shell command <ready> succeeds.
-#   launch <name> <ready> <command...>
-launch() {
-  local name=$1 ready=$2
-  shift 2
-  "$@" >"$work/$name.out" 2>&1 &
-  started=$!
-  pids+=("$started")
-  wait_for 60 bash -c "$ready" && return 0
-  fail "$name did not start"
-  cat "$work/$name.out"
-  return 1
+# True once a window manager runs on the display.
+manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
 }
 
-# One screen: a new home, Xvfb of that size with openbox, a first start and a second.
-#   check_screen <width> <height> <windows expected minimised...>
+# One screen: a new home, Xvfb of that size with the window manager, a first start and a next.
+#   check_screen <window manager> <width> <height> <windows expected minimised...>
 check_screen() {
-  local width=$1 height=$2 home="$work/home-$1x$2" display_file="$work/display-$1x$2"
-  local server manager
-  shift 2
-  mkdir -p "$home"
-  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-    bash "$here/scripts/prepare-install.sh" "$build" >/dev/null || {
-    fail "$width x $height: the installation could not be prepared"
-    return
-  }
+  local manager=$1 width=$2 height=$3 screen="$1-$2x$3"
+  local home="$work/home-$screen" display_file="$work/display-$screen" bring_ups=no
+  shift 3
+  [ "$width" -eq 800 ] && bring_ups=yes
+  # The prepared home, its start file naming the installation folder where it now lies.
+  cp -a "$work/home" "$home"
+  sed -i "s|$work/home/|$home/|" "$home/config/velmora/velmora_free.start"
   # Xvfb picks a display that no other server holds and names it.
-  launch Xvfb "test -s $display_file" \
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$display_file" ||
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$display_file" \
+    >"$work/Xvfb-$screen.out" 2>&1 &
+  pids+=($!)
+  if ! wait_for 60 test -s "$display_file"; then
+    fail "$screen: Xvfb did not start"
+    cat "$work/Xvfb-$screen.out"
     return
-  server=$started
-  export DISPLAY=":$(tr -d '\n' <"$display_file")"
-  launch openbox 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-    openbox --sm-disable || return
-  manager=$started
-  check_start "$width x $height, first start" "$home" "$width" "$height" "$@"
-  check_start "$width x $height, next start" "$home" "$width" "$height" "$@"
-  stop "$manager"
-  stop "$server"
+  fi
+  export DISPLAY=":$(<"$display_file")"
+  "$manager" --sm-disable >"$work/$screen.out" 2>&1 &
+  pids+=($!)
+  if ! wait_for 60 manager_runs; then
+    fail "$screen: $manager did not start"
+    cat "$work/$screen.out"
+    return
+  fi
+  check_start "$manager, $width x $height, first start" "$home" "$width" "$height" no "$@"
+  check_start "$manager, $width x $height, next start" "$home" "$width" "$height" \
+    "$bring_ups" "$@"
+}
+
+# Runs check_screen in the background; its report comes in $work/<screen>.log and its count of
+# failures in $work/<screen>.log.failures.
+#   start_screen <window manager> <width> <height> <windows expected minimised...>
+start_screen() {
+  local log="$work/$1-$2x$3.log"
+  (
+    trap end_screen EXIT
+    trap 'exit 1' TERM
+    check_screen "$@"
+    echo "$failures" >"$log.failures"
+  ) >"$log" 2>&1 &
+  screens+=($!)
+  logs+=("$log")
 }
 
 export QT_QPA_PLATFORM=xcb
@@ -211,12 +284,33 @@ export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/velmora-no-session-bus
 unset XDG_RUNTIME_DIR
 
-check_screen 800 600 capture tasks summary portfolio
-check_screen 1024 768 capture tasks portfolio
-check_screen 1280 1024
-
-if [ $failures -ne 0 ]; then
-  echo "$failures failure(s)"
+# One new user's home with its demo prices, copied for each screen.
+mkdir -p "$work/home"
+if ! HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+     bash "$here/scripts/prepare-install.sh" "$build" >/dev/null; then
+  echo "FAIL: the installation could not be prepared"
   exit 1
 fi
-echo "every window in its state, its frame on the screen"
+
+logs=()
+for manager in openbox metacity; do
+  start_screen "$manager" 800 600 capture tasks summary portfolio
+  start_screen "$manager" 1024 768 capture tasks portfolio
+  start_screen "$manager" 1280 1024
+done
+start_screen metacity 1600 1000
+
+total=0
+for i in "${!screens[@]}"; do
+  wait "${screens[$i]}"
+  cat "${logs[$i]}"
+  read -r count 2>/dev/null <"${logs[$i]}.failures" || count=1
+  total=$((total + count))
+done
+screens=()
+
+if [ $total -ne 0 ]; then
+  echo "$total failure(s)"
+  exit 1
+fi
+echo "every window in its state, its frame on the screen; the System menu brings windows up"

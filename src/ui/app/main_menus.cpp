@@ -32,6 +32,7 @@
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/text_viewer.h"
 #include "ui/app/web_agents_control.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
 
 namespace {
@@ -67,14 +68,11 @@ QToolButton* main_plain_button(QWidget* parent, menu_item_name name, const QStri
     return button;
 }
 
-// A window of the main window's, brought up from minimised or maximised.
+// A window of the main window's brought up, while it is there.
 void bring_up_main_window_part(QWidget* window)
 {
-    if (window == nullptr)
-        return;
-    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    window->show();
-    window->raise();
+    if (window != nullptr)
+        bring_up_window(*window);
 }
 
 // The hidden research items of the grid's popup menu: parent ("" for none), caption and the
@@ -495,8 +493,7 @@ void main_menus::start_or_stop_capture(bool start)
     if (capture == nullptr || host_.closing() ||
         !(start ? capture->start_enabled() : capture->stop_enabled()))
         return;
-    if (QWidget* window = capture->capture_window())
-        window->show();
+    bring_up_main_window_part(capture->capture_window());
     if (start)
         capture->start(&window_);
     else

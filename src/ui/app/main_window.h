@@ -143,7 +143,7 @@ private:
     bool start_failed_ = false;
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows
-    bool startup_view_pending_ = false;  // until the first show arranges the windows
+    bool startup_view_pending_ = false;  // until the first show, which keeps the start-up view
     bool placing_layout_ = false;  // while a layout file places the windows
     TSplash2Form* splash_ = nullptr;
     QElapsedTimer splash_drawn_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -24,6 +25,7 @@
 #include "ui/charts/stock_chart_window.h"
 #include "charts/stock_chart_data.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/window_manager_frame.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -78,8 +80,6 @@ void place_arrangement(const std::array<QWidget*, layout_window_count>& windows,
 
 // The portfolio window's buttons, its first rows and its status line.
 constexpr int startup_portfolio_min_height = 200;
-// The title bar and frame of a window whose window manager has not framed it yet.
-constexpr int assumed_frame_height = 30;
 
 // The size the window's first show gives it: its layout's least size, or the size its contents
 // ask for where nothing has sized it.
@@ -145,17 +145,16 @@ void TMain::show_startup_view(bool layout_follows)
         services_.run().flip_grid_sort();
     }
     const auto windows = layout_windows();
-    // Arranged once, before any window is shown: the window manager then frames each where
-    // the view has it (the place is the frame's), and a window left out of the view comes up
-    // minimised. A window moved between its show and its framing may end where neither meant
-    // it (the client area at the frame's place, the title bar above the screen), and one
-    // placed while minimised comes up. So each is given first the size its show would give it.
+    // Arranged once, before any window is shown, by the frames the window manager gives: it
+    // then frames each where the view has it (the place is the frame's), and a window left
+    // out of the view comes up minimised. Nothing places them again while the window manager
+    // takes them in: a geometry given to a window the window manager is minimising brings it
+    // up. So each is given first the size its show would give it.
     for (QWidget* window : windows)
         if (window != nullptr)
             take_shown_size(*window);
     arrange_startup_view();
-    // The main window's first show arranges the windows again: with this view, unless a saved
-    // layout has placed them by then.
+    // The main window's first show keeps this view rather than Auto Arrange it.
     startup_view_pending_ = !isVisible();
     if (layout_follows)
         return;
@@ -180,11 +179,10 @@ void TMain::arrange_startup_view()
     }
     if (windows[4] != nullptr)
         minimums.portfolio = std::max(windows[4]->minimumHeight(), startup_portfolio_min_height);
-    // A window manager's frame, as far as one is known yet.
-    frame_allowance frame{frameGeometry().width() - width(),
-                          frameGeometry().height() - height()};
-    if (frame.height <= frame.width)
-        frame.height = std::max(frame.height, assumed_frame_height);
+    // What the window manager's frame adds to each window, as it has told.
+    const QMargins margins = window_manager_frame().value_or(QMargins());
+    const frame_allowance frame{margins.left() + margins.right(),
+                                margins.top() + margins.bottom()};
     const window_arrangement view = startup_arrangement(
         area.width(), area.height(), arrangement_of(windows, area.topLeft()), minimums, frame);
     place_arrangement(windows, view, area, true);
@@ -210,10 +208,9 @@ void TMain::showEvent(QShowEvent* event)
     // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
     // moved on this platform: the program's own windows come along only.
     raise();
-    if (placing_layout_) {
-        // A layout file being read places every window itself.
-    } else if (std::exchange(startup_view_pending_, false)) {
-        arrange_startup_view();
+    if (placing_layout_ || std::exchange(startup_view_pending_, false)) {
+        // A layout file being read places every window itself; the first show keeps the
+        // start-up view.
     } else {
         AutoArrange();  // which resets the focus and the selection too
         return;

@@ -2,6 +2,7 @@
 
 #include "app/news_services.h"
 #include "ui/app/stock_chart_control.h"
+#include "ui/common/frame_placement.h"
 
 market_movers& market_summary_control::GetMarketMovers()
 {
@@ -15,8 +16,6 @@ void market_summary_control::OpenChart(const std::string& key)
 
 void market_summary_control::show_window()
 {
-    if (window_ == nullptr)
-        return;
-    window_->show();
-    window_->raise();
+    if (window_ != nullptr)
+        bring_up_window(*window_);
 }

@@ -19,7 +19,7 @@ public:
 
     // The window whose charts these are; set once it is made.
     void set_window(TMarketSummary* window) { window_ = window; }
-    // The window shown and raised, while it is there.
+    // The window brought up (bring_up_window), while it is there.
     void show_window();
 
     market_movers& GetMarketMovers() override;

@@ -19,6 +19,7 @@
 #include "ui/app/stock_chart_control.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/modal_box_scope.h"
 
 portfolio_control::portfolio_control(portfolio_services& portfolios, share_registry& shares,
@@ -56,12 +57,8 @@ void portfolio_control::set_window(TPortfolioForm* window)
 
 void portfolio_control::show_window()
 {
-    if (window_ == nullptr)
-        return;
-    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    if (window_ != nullptr)
+        bring_up_window(*window_);
 }
 
 void portfolio_control::refresh_window()

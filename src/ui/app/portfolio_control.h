@@ -40,7 +40,7 @@ public:
 
     // The portfolio window, once it is made; it may go before this object.
     void set_window(TPortfolioForm* window);
-    // The portfolio window brought up from minimised, raised and activated.
+    // The portfolio window brought up (bring_up_window), while it is there.
     void show_window();
     // The portfolio window's view of the current portfolio worked out and shown again (after
     // its trades were revalued); nothing without the window or a current portfolio.

@@ -12,6 +12,8 @@
 #include <functional>
 #include <utility>
 
+#include "ui/common/window_manager_frame.h"
+
 namespace {
 
 const char* const mover_name = "frame_placement_mover";
@@ -35,15 +37,24 @@ QMargins frame_margins(const QWidget& window)
 // Where a frame of a given size goes in an area: its top left corner, before fitting.
 using frame_rule = std::function<QPoint(QSize frame, QRect area)>;
 
-// Gives the client area `client`'s size and puts the frame where `rule` says, fitted to `area`,
-// with the frame's margins as far as they are known.
+// Gives the client area `client`'s size and puts the frame where `rule` says, fitted to `area`:
+// by the window's own frame once the window manager has framed it, before then by the frame
+// the window manager gives the program's windows.
 void apply(QWidget& window, const frame_rule& rule, QSize client, QRect area)
 {
-    const QMargins margins = frame_margins(window);
+    const bool framed = !window.isWindow() || frame_known(window);
+    if (framed)
+        note_framed_window(window);
+    const QMargins margins =
+        framed ? frame_margins(window) : window_manager_frame().value_or(QMargins());
     const QSize wanted = client.grownBy(margins);
     const QRect frame = fit_frame_in(QRect(rule(wanted, area), wanted), area);
     window.resize(frame.size().shrunkBy(margins));
-    window.move(frame.topLeft());
+    // Qt puts the frame of a window it has not made yet at the place, and the client area of
+    // one it has made but the window manager has not framed yet.
+    const bool client_placed = !framed && window.testAttribute(Qt::WA_WState_Created);
+    window.move(client_placed ? frame.topLeft() + QPoint(margins.left(), margins.top())
+                              : frame.topLeft());
 }
 
 void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect area);
@@ -140,7 +151,12 @@ void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect 
         return;
     }
     apply(window, rule, client, area);
-    if (window.isWindow() && !frame_known(window))
+    // A window not made yet is framed where it was placed, when the frame was known; one shown
+    // already may be framed at the size it was shown with, and one whose frame was not known
+    // is placed again by its real frame.
+    const bool placed_for_good =
+        !window.testAttribute(Qt::WA_WState_Created) && window_manager_frame().has_value();
+    if (window.isWindow() && !frame_known(window) && !placed_for_good)
         new frame_mover(window, rule, client, area);
 }
 
@@ -219,6 +235,14 @@ void place_window_frame(QWidget& window, int left, int top, int width, int heigh
 {
     const QPoint at(left, top);
     place_by_rule(window, [at](QSize, QRect) { return at; }, QSize(width, height), area);
+}
+
+void bring_up_window(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void show_window_at(QWidget& window, int left, int top, int width, int height)

@@ -8,11 +8,13 @@
 // the area is cut to it (never below the window's minimum size, and then its top left corner,
 // with the title bar, stays in sight).
 //
-// Qt puts the frame there for a window that was never created, and for one whose frame the
-// window manager has made known. A window created or shown before its frame is known gets its
-// client area put there instead, its title bar above the place (off the screen at the top
-// edge), and a window manager may keep the size it was mapped with. Such a window is placed
-// again once its frame becomes known, within a few seconds, with the frame's real margins.
+// The frame's size is the window's own once the window manager has framed it, and before then
+// the one the window manager gives the program's windows (window_manager_frame.h). Qt puts the
+// frame at the place for a window that was never created, which the window manager then frames
+// there; for one created but not framed yet it puts the client area there, so such a window is
+// placed by its client area, and placed again once its frame becomes known (within a few
+// seconds): a window manager may keep the size it was mapped with, and the frame it gives may
+// differ from the one it told. A window whose frame was not known at all is placed again too.
 //
 // A minimised window that has been shown keeps a place given meanwhile until it comes back up,
 // and takes it then: on X11 a change of its geometry would bring it up at once.
@@ -33,6 +35,13 @@ QRect available_area_for(const QWidget& window, QRect frame);
 void place_window_frame(QWidget& window, int left, int top, int width, int height);
 // The same, fitted to `area` (an arrangement over an area of its own).
 void place_window_frame(QWidget& window, int left, int top, int width, int height, QRect area);
+
+// Brings a window that exists up, whatever state it is in: out of minimised or maximised to
+// its normal state (where a place given while it was minimised then takes effect), shown,
+// raised over the program's other windows and made the active one. Every command that shows a
+// window the program keeps (the Market Summary, the Data Capture window, the Task Processor,
+// the portfolio window) shows it through this: a window shown without it stays minimised.
+void bring_up_window(QWidget& window);
 
 // Shows the window and places its frame as place_window_frame does: the one way the program
 // opens a window at a place of its choosing.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "archive/archive_folder.h"
@@ -313,6 +314,55 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
     main.close();
     EXPECT_EQ(stand_in_data_capture::closed_by, &main);
     EXPECT_TRUE(window.isNull());
+}
+
+// Every command of the main window that shows one of the windows it keeps brings that window up
+// in its normal state and makes it the active window, whatever state it was left in: minimised,
+// maximised, or closed by the user (minimised and hidden, as the portfolio window closes).
+TEST_F(MainWindowScreen, EveryCommandThatShowsAWindowBringsItUp)
+{
+    TMain& main = start(screen_shares);
+    main.show();
+    const long_lived_windows windows = main.windows();
+    const auto item = [&main](menu_item_name name) {
+        return std::function<void()>([&main, name] { part(main, name)->trigger(); });
+    };
+    const auto button = [&main](menu_item_name name) {
+        return std::function<void()>([&main, name] { part<QToolButton>(main, name)->click(); });
+    };
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        QWidget* window;
+    } commands[] = {
+        {"System > Market Summary", item(main_menu_item::MarketSummaryMI), windows.market_summary},
+        {"Market News", button(main_menu_item::SummaryBtn), windows.market_summary},
+        {"System > Data Capture", item(main_menu_item::DataCaptureMI), windows.data_reader},
+        {"Start", button(main_menu_item::StartDataGatherButton), windows.data_reader},
+        {"System > Task Processor", item(main_menu_item::TaskProcessorMI), windows.task_processor},
+        {"Portfolio", button(main_menu_item::PortfolioBtn), windows.portfolio},
+    };
+    const std::pair<const char*, std::function<void(QWidget&)>> left_as[] = {
+        {"minimised", [](QWidget& w) { w.showMinimized(); }},
+        {"maximised", [](QWidget& w) { w.showMaximized(); }},
+        {"closed", [](QWidget& w) {
+             w.showMinimized();
+             w.hide();
+         }},
+    };
+    for (const auto& [command, run, window] : commands) {
+        ASSERT_NE(window, nullptr) << command;
+        for (const auto& [state, leave] : left_as) {
+            main.activateWindow();
+            ASSERT_TRUE(wait_until([&main] { return QApplication::activeWindow() == &main; }));
+            leave(*window);
+            run();
+            EXPECT_TRUE(window->isVisible()) << command << ", " << state;
+            EXPECT_EQ(window->windowState(), Qt::WindowNoState) << command << ", " << state;
+            EXPECT_TRUE(wait_until([window = window] { return QApplication::activeWindow() == window; }))
+                << command << ", " << state;
+        }
+    }
 }
 
 TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)

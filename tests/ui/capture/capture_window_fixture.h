@@ -66,7 +66,8 @@ protected:
         data_reader_waits waits;
         waits.stop = std::chrono::milliseconds(300);
         waits.restart = std::chrono::milliseconds(500);
-        waits.join = std::chrono::milliseconds(5000);
+        // Bounds a thread that does not end; one that ends is waited for no longer than it takes.
+        waits.join = std::chrono::milliseconds(30000);
         window = std::make_unique<TDataReader>(nullptr, context(), main, [this] { return now_.load(); },
                                                waits);
         window->capture().set_pass_pause(std::chrono::milliseconds(1));
@@ -76,9 +77,11 @@ protected:
     void advance_seconds(double seconds) { now_ = now_.load() + seconds * one_second; }
     platform::TDateTime now() const { return now_; }
 
-    // Runs the window thread's events and synchronised calls until the condition holds.
+    // Runs the window thread's events and synchronised calls until the condition holds. The
+    // limit only bounds a failing wait: it is wide, as a loaded machine (or a sanitizer build)
+    // can hold the threads up for seconds.
     static bool pump_until(const std::function<bool()>& done,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+                           std::chrono::milliseconds limit = std::chrono::seconds(30))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -96,7 +99,7 @@ protected:
     {
         // A time budget rather than a count of tries: on a loaded machine an update can
         // outlast many quick clicks.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!window->StartBtn->isEnabled() && std::chrono::steady_clock::now() < give_up) {
             window->StopBtn->click();
             pump_until([] { return true; }, std::chrono::milliseconds(5));

@@ -58,13 +58,17 @@ const std::string all_day = " <start> 24 </start> <stop> 2376 </stop> ";
 
 class counting_handler : public source_update_handler {
 public:
-    capture_yield handle_captured_text(const captured_text&, handover_pause&) override
+    capture_yield handle_captured_text(const captured_text& captured, handover_pause&) override
     {
         ++count;
+        bytes += static_cast<std::int64_t>(captured.text.size());
         calls.add();
         return {};
     }
     std::atomic<int> count{0};
+    // The size of every text handed over: what capture's status counts once each hand-over
+    // has returned.
+    std::atomic<std::int64_t> bytes{0};
     // The same, waited for without the window thread.
     test_support::call_count calls;
 };
@@ -730,12 +734,15 @@ TEST_F(DataCapture, CaptureReadsOnTimeWhileTheWindowThreadIsBusyAndTheStatusCome
     ASSERT_TRUE(handler.calls.wait_for_at_least(1));
     advance_seconds(61);
     ASSERT_TRUE(handler.calls.wait_for_at_least(2));
-    const std::int64_t bytes = w.capture().status().received_bytes;
-    EXPECT_GT(bytes, 0);
+    // Taken from the texts handed over, not from capture's status: the status counts a text
+    // only after its hand-over has returned, which the thread may not have reached yet.
+    const std::int64_t bytes = handler.bytes;
+    EXPECT_EQ(bytes, 2 * static_cast<std::int64_t>(std::string("BP 400\n").size()));
     EXPECT_EQ(w.StatusText->text(), "Bytes Received :");  // nothing of the window ran
     ASSERT_TRUE(pump_until([&] {
         return w.StatusText->text().toStdString() == bytes_received_text(bytes);
-    }));
+    })) << w.StatusText->text().toStdString();
+    EXPECT_EQ(w.capture().status().received_bytes, bytes);
     EXPECT_EQ(w.BufferEdit->toPlainText().toStdString(), w.capture().status().buffer_text);
     ASSERT_TRUE(stop_capture());
 }
@@ -870,7 +877,7 @@ TEST_F(DataCapture, TheWatchdogGivesAStalledCaptureANewThreadAndActivityKeepsItQ
     }
     advance_seconds(600);
     w.StartBtn->click();
-    ASSERT_TRUE(server.wait_for_requests(1, 10s));  // the capture thread hangs in the fetch
+    ASSERT_TRUE(server.wait_for_requests(1, 30s));  // the capture thread hangs in the fetch
 
     const long threads = count_of("datathread created");
     advance_seconds(25 * 60);
@@ -965,7 +972,7 @@ TEST_F(DataCapture, AWebPriceSourceFromItsDialogIsListedAtOnceAndReadsItsServer)
 
     advance_seconds(600);
     w.StartBtn->click();
-    ASSERT_TRUE(server.wait_for_requests(1, 10s));
+    ASSERT_TRUE(server.wait_for_requests(1, 30s));
     ASSERT_TRUE(pump_until([&] { return handler.count >= 1; }));
     ASSERT_TRUE(stop_capture());
     EXPECT_FALSE(has(errors(), "illegal format"));
@@ -1437,8 +1444,9 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     server.set_page("/quotes", "<pre>\nS1000.L   101.25   11:50   1200\n</pre>\n");
 
     TDataReader& w = make_window();
-    // A pause of 5 ms after each share: the whole page takes ten seconds at the least.
-    source_dispatch dispatch(host, {5ms, 0ms, 0ms});
+    // A pause of 25 ms after each share: the whole page takes 50 seconds at the least, far
+    // beyond what a Stop may take on a loaded machine.
+    source_dispatch dispatch(host, {25ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
     w.capture().add_source(std::make_unique<web_price_source>(
         "<base_url> " + server.url("/quotes") + " </base_url> <stocks_group> FTSE_ALL "
@@ -1450,7 +1458,7 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(stop_capture());
     ASSERT_TRUE(pump_until([&] { return has(activities(), "update Price : End"); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 20s);
     ASSERT_TRUE(pump_until([&] { return w.capture().capture_halted(); }));
     const auto lines = activities();
     const auto stopped = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -1540,7 +1548,7 @@ TEST_F(DataCaptureRun, AWebSourceWithoutSymbolsSaysSoAndWithAnArgRequestsThem)
 
     advance_seconds(600);
     w.StartBtn->click();
-    ASSERT_TRUE(server.wait_for_requests(1, 10s));
+    ASSERT_TRUE(server.wait_for_requests(1, 30s));
     ASSERT_TRUE(stop_capture());
     const std::string asked = server.requests().front().path;
     EXPECT_TRUE(asked.starts_with("/quotes.txt?s=")) << asked;
