@@ -279,8 +279,9 @@ TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadOrSavedIsFound)
         const std::unique_ptr<portfolio> held = ann_with_one_trade();
         portfolio& ann = *held;
         const std::string file = install.path("portfolio/ann.pfl");
-        if (saved)
+        if (saved) {
             ASSERT_EQ(ann.revalue_open_trades(price_of_share("VOD.LSE", 120)), 1);
+        }
 
         std::string after = install.read_file("portfolio/ann.pfl");
         after.replace(after.find("VOD"), 3, "BBB");
