@@ -384,16 +384,17 @@ const char* group_of(int shares)
 // One pass of the price road over the text for the shares of the group, the shares made anew
 // (untimed) before each pass. Every share must take a tick. Each pass changes the
 // text's last byte, as a new capture would, so no scan of the last text is reused.
-void price_road(benchmark::State& state, std::string text, const std::string& source,
+void price_road(benchmark::State& state, std::string text, const std::string& layout,
                 double reference)
 {
+    const source_identity source{source_kind::web_price, "http://quotes.example.com/list"};
     auto& w = world();
     const int n = static_cast<int>(state.range(0));
     price_extraction prices(w.host, {std::chrono::milliseconds(0),
                                      std::chrono::milliseconds(0),
                                      std::chrono::milliseconds(0)});
     w.renew_shares();
-    prices.update_prices(text, source, group_of(n));
+    prices.update_prices(text, source, layout, group_of(n));
     for (int i = 0; i < n; ++i)
         if (w.shares[static_cast<std::size_t>(i)]->get_price_count() != 1) {
             state.SkipWithError(("a share took no tick: " + symbol_of(i)).c_str());
@@ -407,7 +408,7 @@ void price_road(benchmark::State& state, std::string text, const std::string& so
         state.ResumeTiming();
         text.back() = ++pass % 2 ? '\n' : ' ';
         const auto start = std::chrono::steady_clock::now();
-        prices.update_prices(text, source, group_of(n));
+        prices.update_prices(text, source, layout, group_of(n));
         total += seconds_since(start);
     }
     report(state, total, reference, n);

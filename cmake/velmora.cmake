@@ -102,11 +102,10 @@ function(velmora_test_shards target prefix per_shard case_cost)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     math(EXPR cost "${per_shard} * ${case_cost}")
     set_tests_properties(${name} PROPERTIES ${VS_PROPERTIES} COST ${cost})
-    # A shard whose cases passed or skipped passes: the cases it skipped, each with why, go to
-    # a file of its own, which the test command lists at its end (tests/support/skip_report.h).
+    # A shard whose cases passed or skipped passes: the program lists the cases it skipped, each
+    # with why, for the test command to show at its end (tests/support/skip_report.h).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${zero_based}"
-      "VELMORA_SKIPPED_FILE=${PROJECT_BINARY_DIR}/Testing/skipped/${name}.txt")
+      "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${zero_based}")
   endforeach()
   set_property(TARGET ${target} PROPERTY VELMORA_SHARDS ${shards})
 endfunction()

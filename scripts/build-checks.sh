@@ -12,14 +12,16 @@
 #           a source keeps to itself and that clashes with one of another source of the same
 #           target shows here, in whatever batches the unity build puts the two
 #   gcc     the same units as whole but the fuzz targets', compiled by GCC (the builds and the
-#           other checks use Clang): what GCC refuses or warns of that Clang accepts, in the
-#           file or in the batch (a class a header only declares, a dangling else, a comment
-#           ending in a backslash)
+#           other checks use Clang), with precompiled standard headers only: what GCC refuses
+#           or warns of that Clang accepts, in the file or in the batch (a class a header only
+#           declares, a dangling else, a comment ending in a backslash). A benchmark program is
+#           one source, so this compiles it on its own as alone does, and alone leaves the
+#           benchmarks out where gcc runs too
 #
 # CI runs alone and gcc (.ci/run): its builds compile every target as one unit with Clang, which
-# is the whole check. alone with Clang and gcc on whole units take about three quarters of the
-# processor time of one pass of GCC over every source on its own: GCC reads a file's headers
-# about half again as slowly as Clang, and reads them once a target in gcc.
+# is the whole check. Clang reads a source's headers in about half the time GCC takes, and gcc
+# reads them once a target, so the two take less than one pass of GCC over every source on its
+# own would.
 #
 # Any error or warning fails the run. As many compiles at a time as VELMORA_JOBS or the
 # machine's cores; the folder can be moved with VELMORA_CHECKS_DIR. A syntax-only compile sees
@@ -65,17 +67,25 @@ check() {
 
 status=0
 [ $# -gt 0 ] || set -- alone whole gcc
+# A benchmark program is one source without precompiled headers, which gcc compiles on its own
+# just as alone does: where gcc runs too, alone leaves the benchmarks to it.
+alone_bench=ON
+for what in "$@"; do
+  [ "$what" != gcc ] || alone_bench=OFF
+done
 for what in "$@"; do
   case "$what" in
-    alone) check alone clang clang++ -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON || status=1 ;;
+    alone) check alone clang clang++ -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON \
+      -DVELMORA_BUILD_BENCH="$alone_bench" || status=1 ;;
     # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
     # headers in front of the unit, which hides no clash between its sources.
     whole) check whole clang clang++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
-    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has. No
-    # precompiled headers: GCC takes longer to write the window folders' (all of QtWidgets,
-    # some 360 MB) and to load it into each unit than to read what each unit includes.
+    # The fuzz targets are left out: they need libFuzzer's headers, which only Clang has. The
+    # standard headers only are precompiled: GCC takes longer to write the window folders'
+    # (all of QtWidgets, some 360 MB) and to load it into each unit than to read what each
+    # unit includes, while the standard headers and GoogleTest's load faster than they read.
     gcc) check gcc gcc g++ -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
-      -DVELMORA_FUZZ=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON || status=1 ;;
+      -DVELMORA_FUZZ=OFF -DVELMORA_PCH_STANDARD_ONLY=ON || status=1 ;;
     *) echo "build-checks.sh: unknown check $what (alone, whole, gcc)" >&2; exit 2 ;;
   esac
 done

@@ -8,7 +8,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libboost-regex-dev libre2-dev libjpeg-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev
   clang libclang-rt-14-dev llvm lld
   xvfb xauth openbox metacity xdotool x11-utils xdg-utils fonts-dejavu-core tzdata
 )

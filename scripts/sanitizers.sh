@@ -10,7 +10,8 @@
 #                              VELMORA_THREADED_SUITES in cmake/velmora.cmake (but the cases
 #                              each names as running on one thread), then the cases
 #                              of a share's series read on other threads while it changes,
-#                              repeated (build-tsan/)
+#                              repeated, and a check that the suppressions still report a
+#                              misuse of a coalesced notice (build-tsan/)
 #   sanitizers.sh fuzz [SECS]  every fuzz target of build-asan/ from its corpus for SECS
 #                              seconds (default 15); an input that runs over 5 s is a hang
 #
@@ -104,7 +105,7 @@ run_shard() {
   (
     cd "$(dirname "$program")"
     GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-      VELMORA_SKIPPED_FILE="$parallel_dir/skipped/$name.txt" \
+      VELMORA_SKIPPED_DIR="$parallel_dir/skipped" \
       timeout 900 "$program" --gtest_brief=1 "$@"
   ) >"$log" 2>&1 || status=$?
   if [ $status -eq 0 ]; then
@@ -130,6 +131,9 @@ run_tsan() {
   timed "tsan build" cmake --build "$tsan_build" -j "$jobs" --target velmora_threaded_suites
   local status=0
   timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan || status=$?
+  # Its rules hide no more than what they were written for.
+  timed "tsan rules" bash "$here/tests/scripts/tsan_rules_test.sh" \
+    "$tsan_build/tests/tsan_rules_probe" || status=$?
   # The cases where a view is read on one thread while the share changes on another. The
   # merges from several threads (five rounds of their own over a long series) and the readers'
   # sharing on one thread are left to the suites' run: they took four fifths of each round.
@@ -152,7 +156,10 @@ run_repeated() {
     parallel_run "$name" run_shard "$what" "$name" "$program" 1 0 \
       --gtest_filter="$filter" --gtest_repeat=$(( (times + processes - 1) / processes ))
   done
-  parallel_finish
+  local status=0
+  parallel_finish || status=$?
+  "$here/scripts/skipped-cases.sh" "$parallel_dir/skipped"
+  return $status
 }
 
 # fuzz_one <program> <seconds> <work folder>: fuzzes from a fresh folder and the seed corpus;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Lists the test cases that skipped, each with why, from the files the suite programs wrote
-# into the folder (one a CTest shard, tests/support/skip_report.h). CTest counts a shard whose
-# cases passed or skipped as passed, so this is where a run says what it did not try. Prints
-# nothing when no case skipped.
+# Lists the test cases that skipped, each with why, from the files the test programs and the
+# tests of the scripts wrote into the folder (one for each entry that runs them,
+# tests/support/skip_report.h, tests/scripts/skip.sh). CTest counts an entry whose cases passed
+# or skipped as passed, so this is where a run says what it did not try. Prints nothing when no
+# case skipped.
 #
 #   skipped-cases.sh <folder>
 set -euo pipefail

@@ -35,9 +35,8 @@ main_services::~main_services()
 
 // --- Ticks for the stocks grid ------------------------------------------------------------------
 
-void main_services::watch_grid_ticks(
-    std::chrono::milliseconds interval,
-    std::function<void(const std::vector<std::string>& keys)> on_change)
+void main_services::watch_grid_ticks(std::chrono::milliseconds interval,
+                                     grid_tick_watch::change_handler on_change)
 {
     stop_grid_ticks();
     grid_ticks_ = std::make_unique<grid_tick_watch>(shares_, interval, std::move(on_change));
@@ -47,6 +46,12 @@ void main_services::watch_grid_ticks(
 void main_services::stop_grid_ticks()
 {
     grid_ticks_.reset();
+}
+
+void main_services::read_grid_prices_again(const std::vector<std::string>& keys)
+{
+    if (grid_ticks_)
+        grid_ticks_->read_again(keys);
 }
 
 // --- Start-up threads ---------------------------------------------------------------------------

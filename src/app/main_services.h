@@ -40,13 +40,13 @@
 #include "app/reference_lists.h"
 #include "app/run_state.h"
 #include "app/share_registry.h"
+#include "app/stocks_grid.h"
 #include "capture/source_update_handler.h"
 #include "context/program_context.h"
 #include "runtime/job_owner.h"
 #include "text/text_tables.h"
 
 class extraction_host;
-class grid_tick_watch;
 class source_dispatch;
 class stock_initialisation_job;
 
@@ -75,10 +75,14 @@ public:
 
     // --- Ticks for the stocks grid (window thread) ---------------------------------------------
     // From now on `on_change` hears, on the window thread and at most once per interval, the
-    // keys of the equities that recorded ticks (app/stocks_grid.h); an earlier watch ends.
-    // The entities must be in the map already.
+    // keys of the equities that recorded ticks (app/stocks_grid.h), and answers those it could
+    // not read, which it hears again; an earlier watch ends. The entities must be in the map
+    // already.
     void watch_grid_ticks(std::chrono::milliseconds interval,
-                          std::function<void(const std::vector<std::string>& keys)> on_change);
+                          grid_tick_watch::change_handler on_change);
+    // Keys whose cells a refresh of the whole grid could not read: `on_change` hears them
+    // after the interval. Nothing while no watch runs.
+    void read_grid_prices_again(const std::vector<std::string>& keys);
     // Ends the watch: once this returns `on_change` is not called again. The entities' own
     // destruction ends it first.
     void stop_grid_ticks();

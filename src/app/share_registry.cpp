@@ -76,14 +76,14 @@ void share_registry::with_entities(
     visit(entities_);
 }
 
-std::optional<vector2D> share_registry::last_price_point_now(const std::string& key)
+share_registry::last_point_read share_registry::last_price_point_now(const std::string& key)
 {
     std::unique_lock map(entity_map_lock_, std::try_to_lock);
     if (map.owns_lock()) {
         // The identity of an entity never changes: it is told an equity without its lock.
         auto* share = dynamic_cast<equity*>(find_in(entities_, key));
         if (share == nullptr)
-            return std::nullopt;
+            return {};
         std::unique_lock hold(*share, std::try_to_lock);
         if (hold.owns_lock()) {
             const vector2D point = share->get_last_price_point();
@@ -91,16 +91,17 @@ std::optional<vector2D> share_registry::last_price_point_now(const std::string& 
             map.unlock();
             std::lock_guard guard(last_read_lock_);
             last_read_points_[key] = point;
-            return point;
+            return {point, true};
         }
     }
-    // A job (a load of the whole history, a rewrite of its files) or a road waiting for one
-    // holds the share: the window shows what it last read and looks again at its next refresh.
+    // Capture recording a tick, a job (a load of the whole history, a rewrite of its files) or
+    // a road waiting for one holds the share: the window shows what it last read and looks
+    // again soon.
     std::lock_guard guard(last_read_lock_);
     const auto found = last_read_points_.find(key);
     if (found == last_read_points_.end())
-        return std::nullopt;
-    return found->second;
+        return {std::nullopt, false};
+    return {found->second, false};
 }
 
 bool share_registry::try_with_entities(
@@ -115,7 +116,7 @@ bool share_registry::try_with_entities(
 
 double share_registry::last_price(const std::string& key)
 {
-    const std::optional<vector2D> point = last_price_point_now(key);
+    const std::optional<vector2D> point = last_price_point_now(key).point;
     return point ? point->y : 0.0;
 }
 

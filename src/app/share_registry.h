@@ -101,10 +101,17 @@ public:
     void reload_prices(const std::vector<std::string>& keys);
 
     // --- One equity's last price, without waiting (window thread) ----------------------------
+    struct last_point_read {
+        // Nullopt when the key names no equity, or when it was held at its first read.
+        std::optional<vector2D> point;
+        // False while another thread holds the map or the equity: `point` is then the one
+        // last read, and whoever shows it asks again soon.
+        bool current = true;
+    };
     // The equity's last price point, read when neither the map's lock nor the equity's is held
     // by another thread; while either is, the point last read of that equity (nullopt before
-    // the first read), and the next call reads again. Nullopt when the key names no equity.
-    std::optional<vector2D> last_price_point_now(const std::string& key);
+    // the first read), not current, and the next call reads again.
+    last_point_read last_price_point_now(const std::string& key);
     // The price of that point; 0 when there is none or it has no price.
     double last_price(const std::string& key);
 

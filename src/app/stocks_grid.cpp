@@ -50,22 +50,24 @@ namespace {
 // an entity that is no equity.
 std::optional<vector2D> last_point_of(share_registry& shares, const std::string& key)
 {
-    return shares.last_price_point_now(key);
+    return shares.last_price_point_now(key).point;
 }
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> grid_price_cells(
+grid_cells_read<std::pair<std::string, std::string>> grid_price_cells(
     share_registry& shares, const std::vector<std::string>& keys, platform::TDateTime now)
 {
-    std::vector<std::pair<std::string, std::string>> cells;
-    cells.reserve(keys.size());
+    grid_cells_read<std::pair<std::string, std::string>> read;
+    read.cells.reserve(keys.size());
     for (const auto& key : keys) {
-        const std::optional<vector2D> point = last_point_of(shares, key);
-        cells.push_back(point ? last_price_cells(*point, now)
-                              : std::pair<std::string, std::string>{});
+        const share_registry::last_point_read last = shares.last_price_point_now(key);
+        read.cells.push_back(last.point ? last_price_cells(*last.point, now)
+                                        : std::pair<std::string, std::string>{});
+        if (!last.current)
+            read.held.push_back(key);
     }
-    return cells;
+    return read;
 }
 
 bool is_price_column(const std::string& column)
@@ -107,24 +109,25 @@ std::vector<std::string> grid_sorted_keys(share_registry& shares, market_region 
     return keys;
 }
 
-std::vector<grid_row_cells> changed_price_cells(share_registry& shares,
-                                                const std::vector<std::string>& row_keys,
-                                                const std::vector<std::string>& changed,
-                                                platform::TDateTime now)
+grid_cells_read<grid_row_cells> changed_price_cells(share_registry& shares,
+                                                    const std::vector<std::string>& row_keys,
+                                                    const std::vector<std::string>& changed,
+                                                    platform::TDateTime now)
 {
     const std::unordered_set<std::string> wanted(changed.begin(), changed.end());
-    std::vector<grid_row_cells> rows;
+    grid_cells_read<grid_row_cells> read;
     std::vector<std::string> keys;
     for (std::size_t row = 0; row < row_keys.size(); ++row) {
         if (wanted.count(row_keys[row]) == 0)
             continue;
-        rows.push_back({static_cast<int>(row), {}});
+        read.cells.push_back({static_cast<int>(row), {}});
         keys.push_back(row_keys[row]);
     }
-    const auto cells = grid_price_cells(shares, keys, now);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].cells = cells[i];
-    return rows;
+    auto shown = grid_price_cells(shares, keys, now);
+    for (std::size_t i = 0; i < read.cells.size(); ++i)
+        read.cells[i].cells = std::move(shown.cells[i]);
+    read.held = std::move(shown.held);
+    return read;
 }
 
 grid_tick_watch::grid_tick_watch(share_registry& shares, std::chrono::milliseconds interval,
@@ -175,6 +178,22 @@ void grid_tick_watch::stop()
     shares_.clear();
 }
 
+void grid_tick_watch::read_again(const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    const std::unordered_set<std::string> again(keys.begin(), keys.end());
+    bool marked = false;
+    for (const auto& entry : shares_) {
+        if (again.count(entry->key) != 0) {
+            entry->ticked.store(true);
+            marked = true;
+        }
+    }
+    if (marked)
+        notice_.notify();
+}
+
 void grid_tick_watch::report()
 {
     std::vector<std::string> keys;
@@ -182,7 +201,7 @@ void grid_tick_watch::report()
         if (entry->ticked.exchange(false))
             keys.push_back(entry->key);
     if (!keys.empty() && on_change_)
-        on_change_(keys);
+        read_again(on_change_(keys));
 }
 
 std::string uptime_text(platform::TDateTime start, platform::TDateTime now)

@@ -40,12 +40,20 @@ row_colour subgroup_row_colour(const std::string& subgroup);
 // price as price_text shows it, "" for a price of 0.
 std::pair<std::string, std::string> last_price_cells(vector2D point, platform::TDateTime now);
 
+// The cells of shares read for the grid without waiting, and the keys of those that another
+// thread held (capture recording a tick, a job, a road): their cells show the price last read
+// of them, and the grid reads them again soon (grid_tick_watch::read_again).
+template <typename Cells>
+struct grid_cells_read {
+    std::vector<Cells> cells;
+    std::vector<std::string> held;
+};
+
 // The two cells of each share key, in the list's order. Each key on its own, as
 // share_registry::last_price_point_now reads it: the window thread never waits for a share
-// that a job or a road holds, whose row shows the price last read of it until the next
-// refresh. A key the map does not hold, or an entity that is no equity, gives two empty cells
-// (the row then never shows another share's price).
-std::vector<std::pair<std::string, std::string>> grid_price_cells(
+// that another thread holds. A key the map does not hold, or an entity that is no equity,
+// gives two empty cells (the row then never shows another share's price).
+grid_cells_read<std::pair<std::string, std::string>> grid_price_cells(
     share_registry& shares, const std::vector<std::string>& keys, platform::TDateTime now);
 
 // The grid's order after a click on the title of `column`: the price columns ("Last Price",
@@ -67,10 +75,10 @@ struct grid_row_cells {
 
 // The cells of the rows whose keys are among `changed`, in row order, each taken as
 // grid_price_cells takes them. `row_keys` are the grid's keys in its row order.
-std::vector<grid_row_cells> changed_price_cells(share_registry& shares,
-                                                const std::vector<std::string>& row_keys,
-                                                const std::vector<std::string>& changed,
-                                                platform::TDateTime now);
+grid_cells_read<grid_row_cells> changed_price_cells(share_registry& shares,
+                                                    const std::vector<std::string>& row_keys,
+                                                    const std::vector<std::string>& changed,
+                                                    platform::TDateTime now);
 
 // How often at most the grid hears of new ticks: a capture of hundreds of shares then costs
 // the window a few refreshes a second, and a new price still shows at once to the eye.
@@ -80,15 +88,18 @@ inline constexpr std::chrono::milliseconds grid_tick_interval{250};
 // capture brings prices rather than at the minute's refresh. Every equity of the master map
 // gets a tick listener that only marks its share and sends one coalesced notice; on the
 // window thread, at most once per interval, the marked keys are collected and handed on.
+// A share the grid could not read then (capture held it for its next tick) stays marked and is
+// handed on again after the interval, until its cells show its last price.
 //
 // Made, used and destroyed on the window thread while the Qt application object exists (its
 // event loop runs the report). It keeps pointers to the equities: stop() runs, or the watch
 // goes, before the equities do.
 class grid_tick_watch {
 public:
-    // Called with the keys of the shares that recorded ticks since the last call; never with
-    // none.
-    using change_handler = std::function<void(const std::vector<std::string>& keys)>;
+    // Called with the keys of the shares that recorded ticks since the last call (never with
+    // none); answers those of them it could not read now (grid_cells_read::held).
+    using change_handler =
+        std::function<std::vector<std::string>(const std::vector<std::string>& keys)>;
 
     grid_tick_watch(share_registry& shares, std::chrono::milliseconds interval,
                     change_handler on_change);
@@ -100,6 +111,10 @@ public:
     void watch_entities();
     // Removes every listener; once it returns no listener runs and no change is reported.
     void stop();
+    // Hands the keys on again after the interval, as if their shares had recorded ticks: for
+    // the cells of shares that another thread held when they were read. Keys of shares not
+    // watched are passed over.
+    void read_again(const std::vector<std::string>& keys);
 
 private:
     struct watched_share {

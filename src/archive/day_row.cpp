@@ -26,12 +26,6 @@ const vector2D* point_at(std::span<const vector2D> series, double time)
     return at != series.end() && at->x == time ? &*at : nullptr;
 }
 
-// Puts the point in its place by time, after those of its time.
-void put_in_place(std::vector<vector2D>& series, vector2D point)
-{
-    series.insert(std::upper_bound(series.begin(), series.end(), point, earlier), point);
-}
-
 } // namespace
 
 std::optional<day_row> day_row_of_ticks(std::vector<std::array<double, 3>> ticks,
@@ -78,51 +72,92 @@ std::optional<day_row> day_row_of_file(const std::string& day_path)
     return day_row_of_ticks(read_day_file_rows(day_path), simulated);
 }
 
-void take_rows_as_figures(const eod_series& rows,
-                          const std::function<std::vector<vector2D>(double day)>& marks_of)
+std::vector<double> days_of_rows_giving_way(std::span<const vector2D> prices,
+                                            const day_marks_reader& marks_of)
 {
-    struct given_way {
-        double day = 0.0;
-        std::optional<day_row> now;  // the row the day's ticks make
-    };
-    std::vector<given_way> days;
-    for_each_day(rows.price, [&](double day, std::span<const vector2D> points) {
-        const auto row = std::find_if(points.begin(), points.end(), [](const vector2D& p) {
-            return is_eod_price_time(p.x) && p.y > 0;
-        });
-        if (row == points.end() || points.size() == 1)
+    const auto is_row_point = [](const vector2D& p) { return is_eod_price_time(p.x) && p.y > 0; };
+    std::vector<double> days;
+    for_each_day(prices, [&](double day, std::span<const vector2D> points) {
+        if (points.size() == 1 || std::none_of(points.begin(), points.end(), is_row_point))
             return;
         const std::vector<vector2D> marks = marks_of(day);
-        if (day_figure_flags(points, marks)[static_cast<std::size_t>(row - points.begin())])
+        // Only a row the demo made can give way: a market's stands whoever else priced the day.
+        if (std::none_of(points.begin(), points.end(), [&](const vector2D& p) {
+                return is_row_point(p) && is_demo_day_row_point(p, marks);
+            }))
             return;
-        std::vector<std::array<double, 3>> ticks;
-        for (const vector2D& p : points) {
-            if (is_eod_price_time(p.x))
-                continue;
-            const vector2D* volume = point_at(rows.volume, p.x);
-            ticks.push_back({p.x, p.y, volume != nullptr ? volume->y : -1.0});
-        }
-        days.push_back({day, day_row_of_ticks(std::move(ticks), marks)});
+        const std::vector<bool> kept = day_figure_flags(points, marks);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (is_row_point(points[i]) && !kept[i]) {
+                days.push_back(day);
+                return;
+            }
     });
-    for (const given_way& given : days) {
-        const double day = given.day;
-        std::erase_if(rows.price, [&](const vector2D& p) {
-            return std::floor(p.x) == day && is_eod_price_time(p.x);
-        });
-        for (std::vector<vector2D>* bars : {&rows.open, &rows.high, &rows.low, &rows.close})
-            std::erase_if(*bars, [&](const vector2D& p) { return p.x == day; });
-        std::erase_if(rows.volume, [&](const vector2D& p) {
-            return std::fabs(p.x - (day + eod_volume_offset)) < same_moment;
-        });
-        if (!given.now)
-            continue;
-        const day_row& row = *given.now;
-        put_in_place(rows.price, {day + eod_price_offset, row.open});
-        put_in_place(rows.open, {day, row.open});
-        put_in_place(rows.high, {day, row.high});
-        put_in_place(rows.low, {day, row.low});
-        put_in_place(rows.close, {day, row.close});
-        if (row.volume)
-            put_in_place(rows.volume, {day + eod_volume_offset, *row.volume});
+    return days;
+}
+
+void take_rows_of_days(const eod_series& rows, std::span<const double> days,
+                       const day_marks_reader& marks_of)
+{
+    if (days.empty())
+        return;
+    const auto given_way = [&days](double day) {
+        return std::binary_search(days.begin(), days.end(), day);
+    };
+    // The rows the days' ticks make, before any point of theirs goes.
+    std::vector<std::optional<day_row>> made;
+    made.reserve(days.size());
+    for (const double day : days) {
+        const auto first = std::lower_bound(rows.price.begin(), rows.price.end(),
+                                            vector2D(day, -INFINITY), earlier);
+        const auto last = std::lower_bound(first, rows.price.end(),
+                                           vector2D(day + 1, -INFINITY), earlier);
+        std::vector<std::array<double, 3>> ticks;
+        for (auto p = first; p != last; ++p) {
+            if (is_eod_price_time(p->x))
+                continue;
+            const vector2D* volume = point_at(rows.volume, p->x);
+            ticks.push_back({p->x, p->y, volume != nullptr ? volume->y : -1.0});
+        }
+        made.push_back(day_row_of_ticks(std::move(ticks), marks_of(day)));
     }
+    std::erase_if(rows.price, [&](const vector2D& p) {
+        return is_eod_price_time(p.x) && given_way(std::floor(p.x));
+    });
+    for (std::vector<vector2D>* bars : {&rows.open, &rows.high, &rows.low, &rows.close})
+        std::erase_if(*bars, [&](const vector2D& p) { return given_way(p.x); });
+    std::erase_if(rows.volume, [&](const vector2D& p) {
+        const double day = std::floor(p.x);
+        return std::fabs(p.x - (day + eod_volume_offset)) < same_moment && given_way(day);
+    });
+    struct added {
+        std::vector<vector2D>& series;
+        std::size_t held;
+    };
+    added to[] = {{rows.price, rows.price.size()}, {rows.open, rows.open.size()},
+                  {rows.high, rows.high.size()},   {rows.low, rows.low.size()},
+                  {rows.close, rows.close.size()}, {rows.volume, rows.volume.size()}};
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (!made[i])
+            continue;
+        const double day = days[i];
+        const day_row& row = *made[i];
+        rows.price.emplace_back(day + eod_price_offset, row.open);
+        rows.open.emplace_back(day, row.open);
+        rows.high.emplace_back(day, row.high);
+        rows.low.emplace_back(day, row.low);
+        rows.close.emplace_back(day, row.close);
+        if (row.volume)
+            rows.volume.emplace_back(day + eod_volume_offset, *row.volume);
+    }
+    // Each new point after those of its time.
+    for (const added& series : to)
+        std::inplace_merge(series.series.begin(),
+                           series.series.begin() + static_cast<std::ptrdiff_t>(series.held),
+                           series.series.end(), earlier);
+}
+
+void take_rows_as_figures(const eod_series& rows, const day_marks_reader& marks_of)
+{
+    take_rows_of_days(rows, days_of_rows_giving_way(rows.price, marks_of), marks_of);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,25 @@ std::optional<day_row> day_row_of_ticks(std::vector<std::array<double, 3>> ticks
 // The caller holds the instrument folder's lock.
 std::optional<day_row> day_row_of_file(const std::string& day_path);
 
-// The rows of an end-of-day file among the ticks of their days, as the day's figures take them:
-// a row whose point the rule of a day's figures passes over (archive/day_figures.h: one the
-// demo made, of a day a market has priced since) gives way to the row the day's ticks make
-// now (day_row_of_ticks, the row Update End-of-Day would write), point, bar and volume; the
-// day keeps no row when none of its ticks is a trade. Every other row stands as read.
-// `rows` holds what read_eod_rows gives with the day files' ticks among it, each series sorted
-// by time: `price` the rows' points and the ticks' prices, `volume` the rows' volumes and the
-// ticks' (at the ticks' times). `marks_of(day)` gives the demo's ticks of a day in
-// simulated_tick_order.
-void take_rows_as_figures(const eod_series& rows,
-                          const std::function<std::vector<vector2D>(double day)>& marks_of);
+// The demo's ticks of a day, in simulated_tick_order (archive/simulated_ticks_file.h).
+using day_marks_reader = std::function<std::vector<vector2D>(double day)>;
+
+// The days of `prices` (ticks and the points end-of-day rows put at their opens, sorted by
+// time) whose row's point the rule of a day's figures passes over (archive/day_figures.h: a
+// row the demo made, of a day a market has priced since), ascending. `marks_of` is asked only
+// of a day that holds a row's point beside other points.
+std::vector<double> days_of_rows_giving_way(std::span<const vector2D> prices,
+                                            const day_marks_reader& marks_of);
+
+// The rows of `days` (ascending) among an end-of-day file's rows and the ticks of their days
+// give way to the rows the days' ticks make now (day_row_of_ticks, the row Update End-of-Day
+// would write), point, bar and volume alike; a day keeps no row when none of its ticks is a
+// trade. `rows` holds what read_eod_rows gives with the ticks among it, each series sorted by
+// time: `price` the rows' points and the ticks' prices, `volume` the rows' volumes and the
+// ticks' (at the ticks' times). Every other row stands as it is.
+void take_rows_of_days(const eod_series& rows, std::span<const double> days,
+                       const day_marks_reader& marks_of);
+
+// The rows among their days' ticks as the day's figures take them: take_rows_of_days over the
+// days whose rows give way (days_of_rows_giving_way).
+void take_rows_as_figures(const eod_series& rows, const day_marks_reader& marks_of);

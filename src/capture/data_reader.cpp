@@ -300,7 +300,7 @@ capture_yield data_reader::pass_update_to_main(const captured_text& captured)
     std::lock_guard lock(status_mutex_);
     status_.buffer_text = captured.text;
     status_.received_bytes += static_cast<std::int64_t>(captured.text.size());
-    status_.last_kind = captured.kind;
+    status_.last_kind = captured.source.kind;
     if (yield.what == capture_yield::unit::prices)
         status_.unsaved_shares = yield.unsaved;
     return yield;

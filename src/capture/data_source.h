@@ -91,11 +91,11 @@ public:
     // Which of the kinds the source is; handed to the extraction with every text.
     virtual source_kind kind() const = 0;
     // Handed to the extraction with every text: the layout of its pages, which many sources
-    // may share.
+    // may share (for a news source, the origin its articles are given).
     virtual std::string get_identifier() const = 0;
     // The place the source reads (its address, file or page), which tells it from the other
-    // sources of its kind; its identifier for a kind that names no place.
-    virtual std::string get_place() const { return get_identifier(); }
+    // sources of its kind.
+    virtual std::string get_place() const = 0;
     // The source as the user set it up, handed to the extraction with every text.
     source_identity identity() const { return {kind(), get_place()}; }
     // Writes the kind's tagged configuration block.

@@ -78,7 +78,8 @@ DataThread::pass_end DataThread::run_pass()
     } else if (updated_ != nullptr && read_in_pass_) {
         // An empty page or file goes to no extraction: it still gave nothing, which the row
         // says rather than a bare "OK".
-        const bool news = kind_ == source_kind::web_news || kind_ == source_kind::file_news;
+        const bool news =
+            source_.kind == source_kind::web_news || source_.kind == source_kind::file_news;
         reader_.note_update_yield(updated_, news ? capture_yield::of_articles(0)
                                                  : capture_yield::of_prices({}));
     }
@@ -104,7 +105,6 @@ bool DataThread::select_and_update()
     identifier_.clear();
     source_ = {};
     market_subgroups_.clear();
-    kind_ = source_kind::unknown;
     post_processing_.clear();
     updated_ = nullptr;
     read_in_pass_ = false;
@@ -150,7 +150,6 @@ bool DataThread::select_and_update()
                 market_subgroups_ = head->get_market_subgroups();
                 post_processing_ = head->get_post_processing();
                 origin_ = head->prices_origin();
-                kind_ = kind;
                 updated_ = head;
                 read_in_pass_ = head->get_last_update() != read_before;
             }
@@ -166,7 +165,7 @@ void DataThread::pass_update()
 {
     try {
         const capture_yield yield = reader_.pass_update_to_main(
-            {text_, identifier_, kind_, market_subgroups_, post_processing_, origin_, source_});
+            {text_, source_, identifier_, market_subgroups_, post_processing_, origin_});
         if (yield.what != capture_yield::unit::unknown)
             reader_.note_update_yield(updated_, yield);
     } catch (const platform::EConvertError&) {

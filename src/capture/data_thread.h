@@ -100,6 +100,5 @@ private:
     std::string text_;
     std::string identifier_;
     source_identity source_;
-    source_kind kind_ = source_kind::unknown;
     std::string market_subgroups_;
 };

@@ -11,22 +11,17 @@
 // One captured text and what the capture thread knows of its source.
 struct captured_text {
     std::string text;
+    // The source that read it (data_source::identity): its kind and its place.
+    source_identity source;
+    // The source's identifier (data_source::get_identifier): for prices the layout the page
+    // is read by, which many sources may share; for news the origin of its articles.
     std::string identifier;
-    source_kind kind = source_kind::unknown;
     // Names separated by white space.
     std::string market_subgroups;
     // The post-processing commands the source has already run on the text.
     std::string post_processing;
     // Whose prices the text holds (data_source::prices_origin).
     price_origin origin = price_origin::real;
-    // The source that read it (data_source::identity); none for a text handed over outside
-    // capture, which counts as a source of its own identifier.
-    source_identity source{};
-
-    source_identity from() const
-    {
-        return source.place.empty() ? source_identity{kind, identifier} : source;
-    }
 };
 
 // Where the receiver of a captured text pauses between the items it works through (shares,
@@ -70,10 +65,13 @@ public:
     // What is left undone of it ("2 news corrections (ABC.LSE: 2)"); "" when nothing is.
     virtual std::string put_off_work_left() const { return {}; }
 
-    // A text handed over outside capture (tools, tests): its pauses only wait.
-    capture_yield handle_source_update(const std::string& text, const std::string& identifier,
-                                       source_kind kind, const std::string& market_subgroups)
+    // A text handed over outside capture (tools, tests), as the source read it: its pauses
+    // only wait.
+    capture_yield handle_source_update(const std::string& text, const source_identity& source,
+                                       const std::string& identifier,
+                                       const std::string& market_subgroups)
     {
-        return handle_captured_text({text, identifier, kind, market_subgroups, {}}, waiting_pause());
+        return handle_captured_text({text, source, identifier, market_subgroups, {}},
+                                    waiting_pause());
     }
 };

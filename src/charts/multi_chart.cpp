@@ -9,7 +9,8 @@ multi_chart::multi_chart(const data_selection& first, std::unique_ptr<data_selec
                          const multi_chart_colours& colours)
     : colours_(colours)
 {
-    const series_pair loaded = load_series_pair(first, std::move(second), "Multi Chart");
+    const series_pair loaded = load_series_pair(first, std::move(second), "Multi Chart",
+                                               selection_prices::every_price);
     keep(loaded.first.get(), loaded.second.get());
 }
 

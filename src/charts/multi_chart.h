@@ -23,7 +23,8 @@ struct multi_chart_colours {
 
 class multi_chart {
 public:
-    // Loads both selections' prices; the second selection is let go once they are loaded.
+    // Loads both selections' prices, every one (the demo's ticks among them, as the stock chart
+    // draws them); the second selection is let go once they are loaded.
     multi_chart(const data_selection& first, std::unique_ptr<data_selection> second,
                 const multi_chart_colours& colours);
     // The same over price series already at hand (null for one that could not be loaded).

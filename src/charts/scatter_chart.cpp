@@ -11,7 +11,8 @@ scatter_chart::scatter_chart(const data_selection& first, std::unique_ptr<data_s
                              const scatter_chart_colours& colours)
     : colours_(colours)
 {
-    const series_pair loaded = load_series_pair(first, std::move(second), "Scatter Chart");
+    const series_pair loaded = load_series_pair(first, std::move(second), "Scatter Chart",
+                                               selection_prices::figures);
     join(loaded.first.get(), loaded.second.get());
 }
 

@@ -25,8 +25,9 @@ struct scatter_chart_colours {
 
 class scatter_chart {
 public:
-    // Loads both selections' prices; the second selection is the chart's to let go once they
-    // are loaded.
+    // Loads both selections' prices that a day's figures are made of (a move between the demo's
+    // price and a market's is no move of the share); the second selection is the chart's to
+    // let go once they are loaded.
     scatter_chart(const data_selection& first, std::unique_ptr<data_selection> second,
                   const scatter_chart_colours& colours);
     // The same over price series already at hand (null for one that could not be loaded).

@@ -36,8 +36,7 @@ std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDate
 {
     auto result = std::make_unique<time_series>();
     // Loaded aside: the share's own series, which a chart shows and capture adds to, stay.
-    share.with_aside([&](series_editor& aside) {
-        reload(aside);
+    share.with_aside(reload, [&](const series_editor& aside) {
         const time_series& loaded = aside.series(series_kind::price);
         const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
         // Searching from `first` keeps a reversed period (start after end) empty.

@@ -28,7 +28,8 @@ public:
     // The share's points with start <= t < end, reloaded from its archive files (end-of-day
     // file, day files of the period, time-series file) under its lock; never null, empty when
     // there is no share or start is not before end. The share's price series is given back
-    // as it was and its other five series are left empty.
+    // as it was and its other five series are left empty. A row the demo made, of a day a
+    // market has priced since, is read as the row the day's ticks make (load_period_points).
     std::unique_ptr<time_series> load_series() const;
     // The same points that a day's figures are made of (equity/figure_prices.h): without the
     // demo's ticks and end-of-day row of a day a market priced, nor prices of 0 or below.
@@ -48,8 +49,8 @@ public:
 };
 
 // The points with start <= t < end that `reload` loads into a share set aside with empty
-// series (equity::with_aside): the share's own series are never touched. The caller holds no
-// lock.
+// series (equity::with_aside), each day's end-of-day row as its figures take it, as in the
+// share's own series, which are never touched. The caller holds no lock.
 std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
                                                 platform::TDateTime end,
                                                 const std::function<void(series_editor&)>& reload);

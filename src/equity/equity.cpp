@@ -19,6 +19,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/day_figures.h"
+#include "archive/day_row.h"
 #include "archive/simulated_ticks_file.h"
 #include "dates/clock_day.h"
 #include "equity/news_holdings.h"
@@ -83,6 +84,8 @@ equity::equity(equity& of)
       has_cleared_last_point(of.has_cleared_last_point), aside(true)
 {
     quiet_end = true;
+    // A simulated tick not yet written is no market's on the aside either.
+    due_marks_set_aside = of.origins.due_marks();
 }
 
 equity::~equity()
@@ -114,6 +117,14 @@ bool equity::try_lock()
 
 void equity::unlock()
 {
+    if (lock_depth == 1 && untaken_rows_.any()) {
+        try {
+            take_rows_as_figures();
+        } catch (const std::exception&) {
+            // No room to make them (or their marks unread): they are taken at the next change
+            // or letting go.
+        }
+    }
     --lock_depth;
     lock_section.leave();
 }
@@ -190,6 +201,7 @@ time_series& equity::changing(series_kind kind)
 {
     assert_editable();
     note_series_changed();
+    untaken_rows_.every_day = true;
     return stored(kind).change();
 }
 
@@ -197,6 +209,7 @@ void equity::replace_series(series_kind kind, time_series&& points)
 {
     assert_editable();
     note_series_changed();
+    untaken_rows_.every_day = true;
     stored(kind).assign(std::move(points));
 }
 
@@ -210,6 +223,54 @@ void equity::note_series_changed()
 {
     ++version_;
     announce_tick();
+}
+
+void equity::take_rows_as_figures()
+{
+    if (!untaken_rows_.any())
+        return;
+    const day_marks_reader marks_of = [this](double day) { return simulated_ticks_of(day); };
+    std::vector<double> days;
+    {
+        const held_points held = price_series.held();
+        const auto add_days_of = [&](std::span<const vector2D> points) {
+            const std::vector<double> found = days_of_rows_giving_way(points, marks_of);
+            days.insert(days.end(), found.begin(), found.end());
+        };
+        if (untaken_rows_.every_day) {
+            add_days_of(held.earlier);
+            add_days_of(held.recent);
+        } else {
+            std::vector<double>& ticked = untaken_rows_.days;
+            std::sort(ticked.begin(), ticked.end());
+            ticked.erase(std::unique(ticked.begin(), ticked.end()), ticked.end());
+            for (const double day : ticked) {
+                const std::span<const vector2D> part = held.part_of(day);
+                const auto by_time = [](const vector2D& a, const vector2D& b) {
+                    return a.x < b.x;
+                };
+                // Most days hold no row's point: found or not by its time (ticks stand at whole
+                // seconds), without a walk over the day's ticks.
+                const auto row = std::lower_bound(
+                    part.begin(), part.end(),
+                    vector2D(day + eod_price_offset - ONE_SECOND / 2, 0.0), by_time);
+                if (row == part.end() || !is_eod_price_time(row->x))
+                    continue;
+                const auto first = std::lower_bound(part.begin(), row, vector2D(day, 0.0),
+                                                    by_time);
+                const auto last = std::lower_bound(row, part.end(), vector2D(day + 1, 0.0),
+                                                   by_time);
+                add_days_of(std::span<const vector2D>(first, last));
+            }
+        }
+    }
+    if (!days.empty()) {
+        note_series_changed();
+        take_rows_of_days({price_series.change(), open_series.change(), high_series.change(),
+                           low_series.change(), close_series.change(), volume_series.change()},
+                          days, marks_of);
+    }
+    untaken_rows_ = {};
 }
 
 namespace {
@@ -295,7 +356,20 @@ std::vector<vector2D> figure_points_of(std::span<const vector2D> prices, platfor
 
 std::vector<vector2D> equity::simulated_ticks_of(platform::TDateTime day) const
 {
-    return origins.simulated_of(get_archive_folder(), symbol, std::floor(day));
+    day = std::floor(day);
+    std::vector<vector2D> marks = origins.simulated_of(get_archive_folder(), symbol, day);
+    const auto first = std::lower_bound(due_marks_set_aside.begin(), due_marks_set_aside.end(),
+                                        vector2D(day, -INFINITY), simulated_tick_order);
+    const auto last = std::lower_bound(first, due_marks_set_aside.end(),
+                                       vector2D(day + 1, -INFINITY), simulated_tick_order);
+    if (first != last) {
+        const std::size_t read = marks.size();
+        marks.insert(marks.end(), first, last);
+        std::inplace_merge(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(read),
+                           marks.end(), simulated_tick_order);
+        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    }
+    return marks;
 }
 
 bool equity::is_simulated_tick(vector2D point) const
@@ -577,6 +651,9 @@ equity::tick_outcome equity::record_tick(const price_record& offered,
         record_point(volume_series, tick.time, tick.volume);
         ++version_;
         journal.note_tick(tick);
+        // A market's tick may be the first of its day: a row the demo made of it gives way.
+        if (origin != price_origin::simulated)
+            untaken_rows_.days.push_back(std::floor(tick.time));
     }
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.

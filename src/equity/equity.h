@@ -88,6 +88,9 @@ public:
     share_identity identity() const { return {symbol, market, get_archive_folder()}; }
 
     // --- Series (caller holds the lock) ---------------------------------------------------
+    // Whoever reads them meets a day's end-of-day row as the day's figures take it: a row the
+    // demo made, of a day a market has priced since, is the row the day's ticks make now
+    // (take_rows_as_figures, below), however the series were loaded or the tick came.
     // The series as they stand, for reading.
     using series_kind = ::series_kind;  // equity/series_kind.h
     const time_series& series(series_kind kind) const;
@@ -190,9 +193,11 @@ public:
     bool rebuild_series(series_start start,
                         const std::function<bool(series_editor& aside)>& build,
                         const std::function<bool()>& stop_asked = {});
-    // `use` on a share set aside with empty series, for a reading of the archive that leaves
-    // the share's series alone; the caller holds no lock.
-    void with_aside(const std::function<void(series_editor& aside)>& use);
+    // `load` on a share set aside with empty series, for a reading of the archive that leaves
+    // the share's series alone, then `read` of what it loaded, as every reader of a share's
+    // series finds it (take_rows_as_figures); the caller holds no lock.
+    void with_aside(const std::function<void(series_editor& aside)>& load,
+                    const std::function<void(const series_editor& aside)>& read);
     // The turn rebuild_series holds: the turn of the share's folder (archive/share_turn.h),
     // which every command rewriting the share's files holds too (run_in_share_turn). An
     // edit made in place (a chart's close, a reload of a few days) takes it through
@@ -328,6 +333,9 @@ private:
     bool real_prices = false;
     bool simulated_prices = false;
     mutable origin_marks origins;
+    // A share set aside: the marks of the simulated ticks due when it was set aside (the ticks
+    // it was given to write, in simulated_tick_order), which the archive does not hold yet.
+    std::vector<vector2D> due_marks_set_aside;
 
     std::array<shared_series*, 6> all_series();
     shared_series& stored(series_kind kind);
@@ -339,6 +347,21 @@ private:
     void refuse_within_rebuild(const char* what) const;
     // A change of the series: the version moves on and the listeners are told.
     void note_series_changed();
+    // The series hold a day's end-of-day row as its figures take it: a row the demo made, of a
+    // day a market has priced since, gives way to the row the day's ticks make now
+    // (archive/day_row.h), so that every reader of the series (a chart's line, an export, the
+    // prices a chart of two shares loads) draws the day of the market's prices. Made for the
+    // days a change may have touched: every day after a change through an editor, the day of
+    // each tick recorded that is no simulated one. Made before the lock is let go (unlock), and
+    // on a share set aside once its load is done (rebuild_series, with_aside), so that no
+    // reader meets the demo's row of such a day.
+    void take_rows_as_figures();
+    struct untaken_rows {
+        bool every_day = false;
+        std::vector<double> days;
+        bool any() const { return every_day || !days.empty(); }
+    };
+    untaken_rows untaken_rows_;
     // Points recorded aside while a view read, put in place when none reads (lock()).
     void put_aside_points_in_place() noexcept;
     series_journal journal;

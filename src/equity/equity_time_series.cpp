@@ -2,6 +2,7 @@
 #include "equity/equity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,8 @@ bool equity::rebuild_series(series_start start,
     series_editor aside_editor(*aside);
     if (!build(aside_editor))
         return false;
+    // Outside the share's lock: the series go in place as their figures take them.
+    aside->take_rows_as_figures();
     // A stop asked while the build worked: what it built goes with it.
     if (stop_asked && stop_asked())
         return false;
@@ -101,13 +104,18 @@ void equity::put_in_place(equity& built)
     built.price_series.make_room();
     built.volume_series.make_room();
     std::lock_guard guard(*this);
+    // The built series hold their rows as figures; of the ticks recorded meanwhile, the days
+    // are looked at again before the lock is let go.
+    untaken_rows_ = {};
     for (const price_record& tick : journal.release()) {
         // The build may have read the tick from its day file, saved meanwhile.
         const auto same_time = std::equal_range(built_prices.begin(), built_prices.end(),
                                                 vector2D(tick.time, 0.0));
         if (std::find(same_time.first, same_time.second, vector2D(tick.time, tick.price)) ==
-            same_time.second)
+            same_time.second) {
             add_recorded_tick(built_prices, &built_volumes, tick);
+            untaken_rows_.days.push_back(std::floor(tick.time));
+        }
     }
     // The new series take the place of the old ones whole: the old ones go with the aside
     // share once the lock is let go, or with the last reader's view of them.
@@ -126,7 +134,8 @@ share_turn& equity::rebuild_turn()
     return *found_turn;
 }
 
-void equity::with_aside(const std::function<void(series_editor& aside)>& use)
+void equity::with_aside(const std::function<void(series_editor& aside)>& load,
+                        const std::function<void(const series_editor& aside)>& read)
 {
     std::unique_ptr<equity> aside_share;
     {
@@ -134,7 +143,9 @@ void equity::with_aside(const std::function<void(series_editor& aside)>& use)
         aside_share.reset(new equity(*this));
     }
     series_editor editor(*aside_share);
-    use(editor);
+    load(editor);
+    aside_share->take_rows_as_figures();
+    read(editor);
 }
 
 bool equity::edit_series(const std::function<void(series_editor& share)>& edit,

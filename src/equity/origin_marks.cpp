@@ -88,6 +88,15 @@ std::size_t origin_marks::due_count() const
     return count;
 }
 
+std::vector<vector2D> origin_marks::due_marks() const
+{
+    std::vector<vector2D> marks;
+    for (const day_marks& day : days_)
+        marks.insert(marks.end(), day.due.begin(), day.due.end());
+    std::sort(marks.begin(), marks.end(), simulated_tick_order);
+    return marks;
+}
+
 bool origin_marks::is_simulated(const std::string& folder, const std::string& symbol,
                                 vector2D point)
 {

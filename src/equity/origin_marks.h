@@ -28,6 +28,8 @@ public:
     // The days with marks due, in ascending order, and how many marks are due.
     std::vector<double> due_days() const;
     std::size_t due_count() const;
+    // The marks due, of every day, in simulated_tick_order.
+    std::vector<vector2D> due_marks() const;
     // The point is one of the day's simulated ticks (written or due).
     bool is_simulated(const std::string& folder, const std::string& symbol, vector2D point);
     // The day's simulated ticks (written or due), in simulated_tick_order; valid until the

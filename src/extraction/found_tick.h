@@ -100,7 +100,7 @@ private:
 // order its ticks are held to.
 struct page_reading {
     page_tick_order& order;
-    std::string layout;  // the source's identifier: how the page is read
+    std::string layout;  // the source's identifier, by which a page without a price hint is read
     source_identity source;
     double read_at = 0.0;
 };

@@ -32,9 +32,9 @@ std::string_view host_of(std::string_view address)
     return rest.substr(0, rest.find_first_of("/?#:"));
 }
 
-bool same_host(std::string_view kind, std::string_view host)
+bool same_host(std::string_view layout, std::string_view host)
 {
-    return to_lower_copy(host_of(kind)) == host;
+    return to_lower_copy(host_of(layout)) == host;
 }
 
 bool is_white(char c)
@@ -82,20 +82,20 @@ std::string quote_symbol_of(const equity& share, market_tables tables)
 
 } // namespace
 
-page_naming page_naming_of(std::string_view kind)
+page_naming page_naming_of(std::string_view layout)
 {
-    if (kind == "CEEFAX")
+    if (layout == "CEEFAX")
         return page_naming::ceefax;
-    if (kind == "Teletext")
+    if (layout == "Teletext")
         return page_naming::teletext;
     return page_naming::quote;
 }
 
-page_zone quote_host_zone(std::string_view kind)
+page_zone quote_host_zone(std::string_view layout)
 {
-    if (same_host(kind, us_quote_host))
+    if (same_host(layout, us_quote_host))
         return zone_named("ET");
-    if (same_host(kind, de_quote_host))
+    if (same_host(layout, de_quote_host))
         return zone_named("CET");
     return {};
 }
@@ -106,12 +106,12 @@ price_locator::price_locator()
 }
 
 std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::string& page,
-                                                                    const std::string& kind,
+                                                                    const std::string& layout,
                                                                     market_tables tables) const
 {
-    const page_naming naming = page_naming_of(kind);
+    const page_naming naming = page_naming_of(layout);
     const bool web = naming == page_naming::quote;
-    return pages_.get(page, web ? "web" : kind, [&] {
+    return pages_.get(page, web ? "web" : layout, [&] {
         page_scan result;
         result.clocks = page_clocks(page, web);
         result.stamps = stamp_spans(page);
@@ -135,11 +135,11 @@ std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::s
 }
 
 price_search_result price_locator::find_price(const equity& share, const std::string& page,
-                                              const std::string& kind,
+                                              const std::string& layout,
                                               market_tables tables) const
 {
     price_search_result not_found;
-    const page_naming naming = page_naming_of(kind);
+    const page_naming naming = page_naming_of(layout);
     const bool teletext = naming != page_naming::quote;
     const std::string identifier =
         naming == page_naming::ceefax     ? share.get_ceefax_symbol()
@@ -150,7 +150,7 @@ price_search_result price_locator::find_price(const equity& share, const std::st
 
     const std::vector<std::string> identifiers{identifier};
     const compiled_regex expression = symbols_.get(symbol_price_expression(identifiers));
-    const auto page_scans = scan(page, kind, tables);
+    const auto page_scans = scan(page, layout, tables);
     const symbol_price_match symbol = find_symbol_price(
         page, expression, identifiers, &page_scans->stamps, &page_scans->records);
     if (!symbol.found)
@@ -167,7 +167,7 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     // The clock with the day the page writes right before it ("30 Dec 16:35").
     const line_stamp stamp = line_stamp_at(page, static_cast<std::size_t>(chosen->offset));
     // A zone the page writes beside its clock says more than the host it was read from.
-    const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(kind);
+    const page_zone host_zone = teletext ? page_zone{} : quote_host_zone(layout);
 
     price_search_result result;
     result.found = true;

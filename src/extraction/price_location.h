@@ -50,9 +50,11 @@ public:
     // time; the volume is -1 when no run of 3 to 15 digits follows the price in its record. A
     // figure of 0 or below after the identifier (symbol_price_search.h) is found as it stands,
     // for the share to refuse as no price.
-    // A web page's identifier is the share's quote symbol in `tables` ("" without them).
+    // `layout` is the identifier of the source's page: "CEEFAX" and "Teletext" pages name the
+    // share by its symbol of that service; a web page (its host) by the share's quote symbol in
+    // `tables` ("" without them).
     price_search_result find_price(const equity& share, const std::string& page,
-                                   const std::string& kind, market_tables tables) const;
+                                   const std::string& layout, market_tables tables) const;
 
 private:
     struct page_scan {
@@ -61,7 +63,7 @@ private:
         stamp_spans stamps;               // the page's dates and clocks
         share_records records;            // where each share's figures stand
     };
-    std::shared_ptr<const page_scan> scan(const std::string& page, const std::string& kind,
+    std::shared_ptr<const page_scan> scan(const std::string& page, const std::string& layout,
                                           market_tables tables) const;
 
     compiled_regex volume_;
@@ -69,10 +71,11 @@ private:
     mutable page_memo<page_scan> pages_;
 };
 
-// The names a page kind calls shares by: the CEEFAX or teletext symbols on those teletext
-// pages, else the quote-service symbols.
-page_naming page_naming_of(std::string_view kind);
+// The names a page of that layout calls shares by: the CEEFAX or teletext symbols on those
+// teletext pages, else the quote-service symbols.
+page_naming page_naming_of(std::string_view layout);
 
-// The zone whose clock a page kind's times follow when the page names none: New York's for
-// the US quote host, Central Europe's for the German one, else none (the computer's own).
-page_zone quote_host_zone(std::string_view kind);
+// The zone whose clock the times of a page of that layout follow when the page names none: New
+// York's for the US quote host, Central Europe's for the German one, else none (the
+// computer's own).
+page_zone quote_host_zone(std::string_view layout);

@@ -132,19 +132,17 @@ std::vector<std::string> price_extraction::group_keys(const std::string& subgrou
     return group_member_keys(host_.reference_tables(), split_group_names(subgroups));
 }
 
-capture_yield price_extraction::update_prices(const std::string& text, const std::string& source,
+capture_yield price_extraction::update_prices(const std::string& text,
+                                              const source_identity& source,
+                                              const std::string& layout,
                                               const std::string& subgroups,
                                               const std::string& already_run,
-                                              handover_pause& pauses, price_origin origin,
-                                              const source_identity& from)
+                                              handover_pause& pauses, price_origin origin)
 {
     if (text.empty())
         return capture_yield::of_prices({});
     // The moment the page was read: none of its ticks is stored after it.
-    const page_reading reading{tick_order_, source,
-                               from.place.empty() ? source_identity{source_kind::unknown, source}
-                                                  : from,
-                               platform::Now()};
+    const page_reading reading{tick_order_, layout, source, platform::Now()};
     host_.refresh_price_hints();
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
@@ -163,28 +161,28 @@ capture_yield price_extraction::update_prices(const std::string& text, const std
 }
 
 capture_yield price_extraction::update_group_prices(const std::string& text,
-                                                    const std::string& source,
+                                                    const source_identity& source,
+                                                    const std::string& layout,
                                                     const std::string& subgroup,
                                                     handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
     return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text,
-                       {tick_order_, source, {source_kind::unknown, source}, platform::Now()},
-                       pauses);
+                       {tick_order_, layout, source, platform::Now()}, pauses);
 }
 
 capture_yield price_extraction::update_group_prices_with_hint(const std::string& text,
+                                                              const source_identity& source,
                                                               const std::string& subgroup,
                                                               const price_hint& hint,
                                                               handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
         return capture_yield::of_prices({});
+    // The hint says how the page is read: no layout of a source's identifier is asked.
     return hint_route(group_member_keys(host_.reference_tables(), {subgroup}), text, hint,
-                      {tick_order_, hint.identifier, {source_kind::unknown, hint.identifier},
-                       platform::Now()},
-                      pauses);
+                      {tick_order_, {}, source, platform::Now()}, pauses);
 }
 
 capture_yield price_extraction::table_route(const std::string& text, const price_hint& hint,

@@ -44,19 +44,20 @@ public:
     // Nothing happens for an empty text. already_run: the post-processing commands the
     // source has run on the text, which the hint's preprocessing does not run again. Pauses
     // at `pauses` after every share, and leaves the rest of the shares once it asks to stop.
-    // `source`: the identifier naming the page's layout; `from`: the source that read it (none:
-    // a source of that identifier, for a text handed over outside capture).
-    capture_yield update_prices(const std::string& text, const std::string& source,
-                                const std::string& subgroups, const std::string& already_run = {},
+    // `source`: the source that read the page (a row of Data Capture); `layout`: the
+    // identifier naming how its page is read, which many sources may share.
+    capture_yield update_prices(const std::string& text, const source_identity& source,
+                                const std::string& layout, const std::string& subgroups,
+                                const std::string& already_run = {},
                                 handover_pause& pauses = waiting_pause(),
-                                price_origin origin = price_origin::real,
-                                const source_identity& from = {});
+                                price_origin origin = price_origin::real);
     // One subgroup's shares, each finding its own price in the page.
-    capture_yield update_group_prices(const std::string& text, const std::string& source,
-                                      const std::string& subgroup,
+    capture_yield update_group_prices(const std::string& text, const source_identity& source,
+                                      const std::string& layout, const std::string& subgroup,
                                       handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each reading its price by the hint.
     capture_yield update_group_prices_with_hint(const std::string& text,
+                                                const source_identity& source,
                                                 const std::string& subgroup,
                                                 const price_hint& hint,
                                                 handover_pause& pauses = waiting_pause());

@@ -26,15 +26,15 @@ source_dispatch::source_dispatch(extraction_host& host, extraction_pauses pauses
 capture_yield source_dispatch::handle_captured_text(const captured_text& captured,
                                                     handover_pause& pauses)
 {
-    switch (captured.kind) {
+    switch (captured.source.kind) {
     case source_kind::web_price:
     case source_kind::teletext:
     case source_kind::file_price: {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
         const capture_yield yield = prices_.update_prices(
-            captured.text, captured.identifier, captured.market_subgroups,
-            captured.post_processing, pauses, captured.origin, captured.from());
+            captured.text, captured.source, captured.identifier, captured.market_subgroups,
+            captured.post_processing, pauses, captured.origin);
         log_activity("update Price : End");
         return yield;
     }

@@ -35,8 +35,10 @@ void coalesced_notice::notify()
     if (pending_.exchange(true))
         return;
     // A queued call to a destroyed context is dropped by Qt, so a notice racing the
-    // destructor never reaches a freed object.
-    QMetaObject::invokeMethod(context_.get(), [this] { schedule(); }, Qt::QueuedConnection);
+    // destructor never reaches a freed object. The queued call only starts the timer, whose
+    // timeout makes the call: the queued call is all that one thread hands to another here,
+    // and nothing else runs inside it (the thread sanitizer's rules name it alone).
+    QMetaObject::invokeMethod(context_.get(), [this] { timer_->start(0); }, Qt::QueuedConnection);
 }
 
 void coalesced_notice::flush()

@@ -1,6 +1,7 @@
 // Every figure of a share's day follows one rule of which prices it is made of: the movers,
 // the last price (the portfolio's valuation and closes), the end-of-day row made of the day's
-// ticks, the technical chart's daily bar and the prices selected for an analysis.
+// ticks, the technical chart's daily bar and the prices selected for an analysis; and the
+// charts draw a day as its figures take its end-of-day row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "archive/simulated_ticks_file.h"
 #include "archive/time_series_file.h"
 #include "charts/chart_data_commands.h"
+#include "charts/multi_chart.h"
+#include "charts/scatter_chart.h"
 #include "equity/data_selection.h"
 #include "equity/equity_fixture.h"
 #include "equity/series_editor.h"
@@ -116,6 +119,33 @@ protected:
         return figures;
     }
 
+    // The demo alone prices ABC from 10:53 and Update End-of-Day writes its row of today
+    // (4444.37 to 4505.96, after yesterday's imported row of 4400); then a market prices it at
+    // `real` at 12:45, 14:45 and 17:45. The clock stands at 18:00.
+    static constexpr double real = 4401.50;
+    std::unique_ptr<equity> priced_by_demo_then_market()
+    {
+        write_eod_rows(std::to_string(static_cast<int>(today - 1)) +
+                       " 4400 4460 4390 4400 5000 \n");
+        now = today + clock_of(11, 21);
+        auto share = make_share();
+        const auto offer = [&](double time, double price, price_origin origin) {
+            std::lock_guard hold(*share);
+            EXPECT_EQ(share->offer_price(today + time, price, -1, origin), tick_outcome::fresh);
+        };
+        for (const auto& [time, price] :
+             {std::pair{clock_of(10, 53), 4444.37}, {clock_of(11, 0), 4512.91},
+              {clock_of(11, 10), 4439.14}, {clock_of(11, 20), 4505.96}})
+            offer(time, price, price_origin::simulated);
+        EXPECT_GT(update_visible_end_of_day(*share, today - 1, today + 1), 0);
+        EXPECT_EQ(todays_eod_row(), (std::vector<double>{4444.37, 4512.91, 4439.14, 4505.96}))
+            << "a day the demo alone priced keeps its row";
+        now = today + clock_of(18, 0);
+        for (const int hour : {12, 14, 17})
+            offer(clock_of(hour, 45), real, price_origin::real);
+        return share;
+    }
+
     static void expect_figures(const std::vector<figure>& figures,
                                const std::vector<double>& expected)
     {
@@ -131,34 +161,9 @@ protected:
 // prices. A row the demo did not make (one imported before the day's ticks) still counts.
 TEST_F(DayFigures, ARowTheDemoMadeGivesWayOnceAMarketPricesItsDay)
 {
-    const double real = 4401.50;
     const std::vector<double> market_alone = {0.0,  real, real, real, real, real,
                                               real, real, real, real};
-    write_eod_rows(std::to_string(static_cast<int>(today - 1)) + " 4400 4460 4390 4400 5000 \n");
-    now = today + clock_of(11, 21);
-    auto share = make_share();
-    {
-        std::lock_guard hold(*share);
-        const std::pair<double, double> demo[] = {{clock_of(10, 53), 4444.37},
-                                                  {clock_of(11, 0), 4512.91},
-                                                  {clock_of(11, 10), 4439.14},
-                                                  {clock_of(11, 20), 4505.96}};
-        for (const auto& [time, price] : demo)
-            ASSERT_EQ(share->offer_price(today + time, price, -1,
-                                         price_origin::simulated),
-                      tick_outcome::fresh);
-    }
-    ASSERT_GT(update_visible_end_of_day(*share, today - 1, today + 1), 0);
-    ASSERT_EQ(todays_eod_row(), (std::vector<double>{4444.37, 4512.91, 4439.14, 4505.96}))
-        << "a day the demo alone priced keeps its row";
-
-    now = today + clock_of(18, 0);
-    {
-        std::lock_guard hold(*share);
-        for (const int hour : {12, 14, 17})
-            ASSERT_EQ(share->offer_price(today + clock_of(hour, 45), real, -1, price_origin::real),
-                      tick_outcome::fresh);
-    }
+    auto share = priced_by_demo_then_market();
     {
         SCOPED_TRACE("in the run");
         expect_figures(todays_figures(*share), market_alone);
@@ -177,6 +182,42 @@ TEST_F(DayFigures, ARowTheDemoMadeGivesWayOnceAMarketPricesItsDay)
     auto imported = loaded_share();
     std::lock_guard hold(*imported);
     EXPECT_NEAR(get_day_change_percent(*imported), 100.0 * (real - 4390) / 4390, 1e-9);
+}
+
+// The charts of two shares over yesterday and today, once a market has priced today after the
+// demo's row of it: the multi chart draws every price, as the stock chart does, the demo's
+// ticks among them, but today's row at the market's open; the scatter chart's changes are
+// those of the day's figures, so it shows no move between the demo's prices and the market's
+// (the demo's ticks swing by up to 1.6 %, the market's open lies 0.03 % above yesterday's).
+TEST_F(DayFigures, TheChartsOfTwoSharesDrawADayAMarketPricedOfItsPrices)
+{
+    auto share = priced_by_demo_then_market();
+    const data_selection selection(today - 1, today + 1, "30_MINUTE", share.get(),
+                                   market_region::uk);
+    const auto second = [&] { return std::make_unique<data_selection>(selection); };
+
+    const multi_chart multi(selection, second(), {});
+    ASSERT_FALSE(multi.failed());
+    std::vector<vector2D> drawn_today;
+    for (const vector2D& p : *multi.first_series())
+        if (std::floor(p.x) == today)
+            drawn_today.push_back(p);
+    const std::vector<vector2D> expected = {
+        {today + eod_price_offset, real},       {today + clock_of(10, 53), 4444.37},
+        {today + clock_of(11, 0), 4512.91},     {today + clock_of(11, 10), 4439.14},
+        {today + clock_of(11, 20), 4505.96},    {today + clock_of(12, 45), real},
+        {today + clock_of(14, 45), real},       {today + clock_of(17, 45), real}};
+    ASSERT_EQ(drawn_today.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(drawn_today[i].x, expected[i].x, 1e-6) << i;
+        EXPECT_EQ(drawn_today[i].y, expected[i].y) << i;
+    }
+
+    const scatter_chart scatter(selection, second(), {});
+    ASSERT_FALSE(scatter.failed());
+    const double opening_move = 100.0 * (real - 4400) / 4400;
+    EXPECT_NEAR(scatter.data_frame().left(), 0.0, 1e-9);
+    EXPECT_NEAR(scatter.data_frame().right(), opening_move, 1e-9);
 }
 
 // A day with the demo's ticks of 300 and a market's tick of price 0, which a quote table could

@@ -441,7 +441,7 @@ TEST_F(DemoBesideWeb, AfterARealPriceOfTheDayNoFigureComesFromTheDemo)
         SCOPED_TRACE(when);
         const platform::TDateTime now = platform::Now();
         // The grid.
-        EXPECT_EQ(grid_price_cells(services.shares(), {"BP.LSE", "SSE.LSE"}, now),
+        EXPECT_EQ(grid_price_cells(services.shares(), {"BP.LSE", "SSE.LSE"}, now).cells,
                   (std::vector<std::pair<std::string, std::string>>{
                       last_price_cells({bp_close_time, bp_close}, now),
                       last_price_cells({sse_close_time, 1912.5}, now)}));

@@ -90,8 +90,8 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
     for (const auto& source : sources) {
         source->update();
         ASSERT_FALSE(source->get_text().empty());
-        services.handle_source_update(source->get_text(), source->get_identifier(),
-                                      source_kind::teletext, source->get_market_subgroups());
+        services.handle_source_update(source->get_text(), source->identity(),
+                                      source->get_identifier(), source->get_market_subgroups());
     }
     const std::map<std::string, std::string> regions = {
         {"^FTSE", "UK"}, {"HLN", "UK"}, {"VOD", "UK"}, {"EOAN", "EU"}, {"IFX", "EU"}};

@@ -40,8 +40,9 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
     } pauses;
 
     source_update_handler& handler = services;
-    handler.handle_captured_text({" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n", "CEEFAX",
-                                  source_kind::teletext, "FTSE_100", {}},
+    handler.handle_captured_text({" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n",
+                                  {source_kind::teletext, "/pages/ceefax-p217.txt"}, "CEEFAX",
+                                  "FTSE_100", {}},
                                  pauses);
     {
         std::lock_guard hold(*bp);
@@ -51,9 +52,10 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
     EXPECT_EQ(pauses.count, 1);  // after the one share of the subgroup
     EXPECT_EQ(services.news().news_source_id(), "");
 
-    handler.handle_source_update("", "http://news.example.com/", source_kind::web_news, "FTSE_100");
+    handler.handle_source_update("", {source_kind::web_news, "http://news.example.com/"},
+                                 "http://news.example.com/", "FTSE_100");
     EXPECT_EQ(services.news().news_source_id(), "http://news.example.com/");
-    handler.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
+    handler.handle_source_update("", {source_kind::unknown, "x"}, "x", "FTSE_100");
     EXPECT_EQ(services.news().news_source_id(), "http://news.example.com/");
 }
 
@@ -65,7 +67,8 @@ TEST_F(SourceUpdates, TheRoadsReadTheTablesOfTheContext)
     const auto capture_at = [&](const char* clock) {
         handler.handle_captured_text({std::string(" FTSE 100 SHARES  ") + clock +
                                           " \n BP AMOCO   512.25 \n",
-                                      "CEEFAX", source_kind::teletext, "FTSE_100", {}},
+                                      {source_kind::teletext, "/pages/ceefax-p217.txt"}, "CEEFAX",
+                                      "FTSE_100", {}},
                                      waiting_pause());
         std::lock_guard hold(*bp);
         return bp->get_price_count();
@@ -88,7 +91,8 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     ASSERT_TRUE(services.lists().price_hints().empty());
     source_update_handler& handler = services;
     const std::string page = "Quotes from quotes.example 13/03/2024 11:40\nBP AMOCO 512.25 \n";
-    captured_text captured{page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"};
+    captured_text captured{page, {source_kind::web_price, "http://quotes.example/"},
+                           "quotes.example", "FTSE_100", "NONE"};
     // Without a hint the page is read as a quote page, which names shares by their quote
     // symbols: nothing is found.
     capture_yield yield = handler.handle_captured_text(captured, waiting_pause());
@@ -113,7 +117,7 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);
     EXPECT_EQ(bp->get_last_volume(), -1);
 
-    EXPECT_EQ(handler.handle_source_update("x", "x", source_kind::unknown, "FTSE_100").what,
+    EXPECT_EQ(handler.handle_source_update("x", {source_kind::unknown, "x"}, "x", "FTSE_100").what,
               capture_yield::unit::unknown);
 }
 

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "app/main_services.h"
@@ -111,11 +113,27 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
     abc.add_price_point({now - 2 * ONE_HOUR, 250.5, 100});
     abc.unlock();
 
-    const auto cells = grid_price_cells(services.shares(), {"ABC.LSE", "EMPTY.LSE", "NONE.LSE"}, now);
-    ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
-    EXPECT_EQ(cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
-    EXPECT_EQ(cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
+    const std::vector<std::string> keys{"ABC.LSE", "EMPTY.LSE", "NONE.LSE"};
+    const auto read = grid_price_cells(services.shares(), keys, now);
+    ASSERT_EQ(read.cells.size(), 3u);
+    EXPECT_EQ(read.cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
+    EXPECT_EQ(read.cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
+    EXPECT_EQ(read.cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
+    EXPECT_TRUE(read.held.empty());
+
+    // A share that another thread holds shows the price last read of it, and is named to be
+    // read again; the others are read as ever.
+    abc.lock();
+    abc.add_price_point({now - ONE_HOUR, 251.0, 100});
+    std::thread holder([&] {
+        const auto held_read = grid_price_cells(services.shares(), keys, now);
+        EXPECT_EQ(held_read.cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
+        EXPECT_THAT(held_read.held, ::testing::ElementsAre("ABC.LSE"));
+    });
+    holder.join();
+    abc.unlock();
+    EXPECT_EQ(grid_price_cells(services.shares(), keys, now).cells[0],
+              (std::pair<std::string, std::string>{"251.00", "11:00:00"}));
 }
 
 using test_support::run_events_until;
@@ -148,7 +166,8 @@ protected:
     {
         std::thread capture_thread([this, page] {
             source_update_handler& handler = services;
-            handler.handle_source_update(page, "CEEFAX", source_kind::teletext, "FTSE_100 FTSE_250");
+            handler.handle_source_update(page, {source_kind::teletext, "/pages/ceefax-p217.txt"},
+                                         "CEEFAX", "FTSE_100 FTSE_250");
         });
         capture_thread.join();
     }
@@ -159,16 +178,25 @@ protected:
     std::vector<std::string> told;
     bool told_on_window_thread = true;
     main_services services{context()};
+
+    // The watch as the main window keeps it: the changed rows' cells shown, the keys of shares
+    // another thread held answered.
+    void watch_as_the_grid_does()
+    {
+        services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
+            told_on_window_thread = told_on_window_thread && platform::is_main_thread();
+            told.insert(told.end(), keys.begin(), keys.end());
+            auto read = changed_price_cells(services.shares(), rows, keys, platform::Now());
+            for (const auto& changed : read.cells)
+                shown[static_cast<std::size_t>(changed.row)] = changed.cells;
+            return read.held;
+        });
+    }
 };
 
 TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
 {
-    services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
-        told_on_window_thread = told_on_window_thread && platform::is_main_thread();
-        told.insert(told.end(), keys.begin(), keys.end());
-        for (const auto& changed : changed_price_cells(services.shares(), rows, keys, platform::Now()))
-            shown[static_cast<std::size_t>(changed.row)] = changed.cells;
-    });
+    watch_as_the_grid_does();
 
     capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n ABCHOLD  98.50 \n");
     ASSERT_TRUE(run_events_until([&] { return !shown[1].first.empty() && !shown[2].first.empty(); }));
@@ -193,10 +221,42 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     EXPECT_EQ(shown[1].first, "513.00");
 }
 
+// Capture holds each share in turn while it records, so the report often finds a share of the
+// page held: its row must still show its price once the share is free, not only at the next
+// minute's refresh. So must a row the whole grid's refresh found held.
+TEST_F(GridTicks, ARowWhoseShareWasHeldWhenReadShowsItsPriceOnceFree)
+{
+    watch_as_the_grid_does();
+    capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n ABCHOLD  98.50 \n");
+    auto& bp = dynamic_cast<equity&>(*services.shares().find("BP.LSE"));
+    std::mutex release_lock;
+    std::unique_lock release(release_lock);
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        std::lock_guard hold(bp);
+        holding = true;
+        std::lock_guard wait_for_release(release_lock);
+    });
+    while (!holding)
+        std::this_thread::yield();
+    EXPECT_TRUE(run_events_until([&] { return shown[2].first == "98.50"; }));
+    EXPECT_EQ(shown[1].first, "");  // read while held: the price last read, none
+    release.unlock();
+    holder.join();
+    EXPECT_TRUE(run_events_until([&] { return shown[1].first == "512.25"; }))
+        << "BP.LSE's row still shows \"" << shown[1].first << "\" after its share was freed";
+
+    told.clear();
+    services.read_grid_prices_again({"XYZ.LSE", "NONE.LSE"});
+    EXPECT_TRUE(run_events_until([&] { return !told.empty(); }));
+    EXPECT_THAT(told, ::testing::ElementsAre("XYZ.LSE"));
+}
+
 TEST_F(GridTicks, TheEntitiesGoOnlyAfterTheWatchHasEnded)
 {
     services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
         told.insert(told.end(), keys.begin(), keys.end());
+        return std::vector<std::string>{};
     });
     capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n");
     // The shutdown takes the entities down with a notice still on its way to the window

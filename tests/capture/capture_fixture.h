@@ -104,6 +104,8 @@ public:
 
     source_kind kind() const override { return source_kind::unknown; }
     std::string get_identifier() const override { return id_; }
+    // Each test source reads a place of its own, named by its id.
+    std::string get_place() const override { return id_; }
     void write_config(std::ostream& out) const override { out << "<test_source/>\n"; }
     void update() override
     {

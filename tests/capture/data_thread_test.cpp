@@ -40,7 +40,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             received_.push_back({captured.text, captured.identifier,
-                                 source_kind_name(captured.kind), captured.market_subgroups});
+                                 source_kind_name(captured.source.kind), captured.market_subgroups});
             index = static_cast<int>(received_.size());
             thrower = throw_on_call;
         }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -18,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "archive/eod_file.h"
 #include "archive/share_turn.h"
 #include "equity/equity.h"
 #include "equity/series_editor.h"
@@ -768,6 +770,82 @@ TEST_F(SeriesRebuild, AnEditThatOnlyTriesTheLockLeavesAShareHeldElsewhere)
         return false;
     });
     EXPECT_TRUE(refused);
+}
+
+// ABC's day is priced by the demo alone from 07:58 and its end-of-day row is made of the demo's
+// ticks (opening at the first, 2379.64); the share loads it. Then the day's first real price,
+// 2000 at 08:00:01, comes by each road a tick takes into the series: the row gives way to the
+// row of the real price, its point and its bar, wherever the tick goes. A tick of the demo's
+// not yet written, which a reload puts back, is no market's: the row stays.
+TEST_F(SeriesRebuild, ADemosRowGivesWayToTheFirstRealPriceByEveryRoadATickTakes)
+{
+    now = today + clock_of(8, 5);
+    const double row_time = today + eod_price_offset;
+    const platform::TDateTime real_time = today + clock_of(8, 0, 1);
+    const auto reload = [&](series_editor& aside) {
+        load_period(aside, today - 1, today + 1);
+        aside.restore_latest_prices();
+    };
+    struct road {
+        const char* name;
+        std::function<void(equity& share)> run;
+        double row_open;  // the open of today's row afterwards, at its point and in its bar
+    };
+    const road roads[] = {
+        {"a real price recorded in place",
+         [&](equity& share) {
+             ASSERT_TRUE(share.edit_series(reload));
+             tick(share, real_time, 2000);
+         },
+         2000},
+        {"a real price recorded while a load rebuilds the series, after its day file was read",
+         [&](equity& share) {
+             share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
+                 reload(aside);
+                 tick(share, real_time, 2000);
+                 return true;
+             });
+         },
+         2000},
+        {"a demo's tick not yet written, put back by a reload",
+         [&](equity& share) {
+             {
+                 std::lock_guard hold(share);
+                 ASSERT_EQ(share.offer_price_point({today + clock_of(8, 1), 2395, -1},
+                                                   price_origin::simulated),
+                           tick_outcome::fresh);
+             }
+             share.rebuild_series(equity::series_start::empty, [&](series_editor& aside) {
+                 reload(aside);
+                 return true;
+             });
+         },
+         2379.64},
+    };
+    for (const road& r : roads) {
+        SCOPED_TRACE(r.name);
+        std::filesystem::remove_all(share_folder());
+        install.write_file(in_share_folder("ABC.eod"),
+                           write_eod_header("ABC", "LSE") + platform::format_g12(today) +
+                               " 2379.64 2390.01 2379.64 2390.01 -1 \n");
+        auto share = make_share();
+        for (const auto& [time, price] : {std::pair{clock_of(7, 58), 2379.64},
+                                          {clock_of(7, 59), 2384.20}, {clock_of(8, 0), 2390.01}}) {
+            std::lock_guard hold(*share);
+            ASSERT_EQ(share->offer_price(today + time, price, -1, price_origin::simulated),
+                      tick_outcome::fresh);
+        }
+        r.run(*share);
+        std::lock_guard hold(*share);
+        const time_series& prices = share->get_price_series();
+        const auto row = std::find_if(prices.begin(), prices.end(),
+                                      [](const vector2D& p) { return is_eod_price_time(p.x); });
+        ASSERT_NE(row, prices.end());
+        EXPECT_NEAR(row->x, row_time, 1e-9);
+        EXPECT_EQ(row->y, r.row_open);
+        ASSERT_EQ(share->get_open_series().size(), 1u);
+        EXPECT_EQ(share->get_open_series().front(), vector2D(today, r.row_open));
+    }
 }
 
 } // namespace

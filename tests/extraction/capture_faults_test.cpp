@@ -141,8 +141,9 @@ TEST_F(CaptureFaults, EachPostProcessingCommandRunsOnceOnAText)
             }));
         }
         price_extraction prices(host, no_pauses);
-        EXPECT_EQ(prices.update_prices(r.text + "\nuk.finance.yahoo.com", "uk.finance.yahoo.com",
-                                       "FTSE_100 FTSE_250", r.already_run)
+        EXPECT_EQ(prices.update_prices(r.text + "\nuk.finance.yahoo.com",
+                                       {source_kind::web_price, "http://uk.finance.yahoo.com/q"},
+                                       "uk.finance.yahoo.com", "FTSE_100 FTSE_250", r.already_run)
                       .count(),
                   r.recorded);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
@@ -200,7 +201,10 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
         hint.thousands_separator = ",";
         hints = {hint};
         price_extraction prices(host, no_pauses);
-        EXPECT_EQ(prices.update_prices(page, "quotes.example", "FTSE_100").count(), 2);
+        EXPECT_EQ(prices.update_prices(page, {source_kind::web_price, "http://quotes.example/"},
+                                       "quotes.example", "FTSE_100")
+                      .count(),
+                  2);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_volume_series().back().y, r.bp);
         EXPECT_DOUBLE_EQ(share_of(host, "ABC.LSE").get_volume_series().back().y, r.abc);
@@ -324,15 +328,17 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
         const char* route;
         std::vector<price_hint> hints;
         std::string text;
-        std::string source;
+        source_identity source;
+        std::string layout;
     };
     const row rows[] = {
-        {"plain", {}, " FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX"},
+        {"plain", {}, " FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n",
+         {source_kind::teletext, "/pages/ceefax-p217.txt"}, "CEEFAX"},
         {"table", {table_hint},
          "\"BP.L\",512.25,\"3/13/2024\",\"12:10\",+0.10,510.00,515.00,509.00,1200300\r\n"
          "\"XBP.L\",12.40,\"3/13/2024\",\"12:11\",+0.02,12.30,12.50,12.20,4500\r\n"
          "\nuk.finance.yahoo.com",
-         "uk.finance.yahoo.com"},
+         {source_kind::web_price, "http://uk.finance.yahoo.com/q"}, "uk.finance.yahoo.com"},
     };
     equity& bp = share_of(host, "BP.LSE");
     std::string folder = bp.get_archive_folder();
@@ -353,7 +359,8 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
         std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
         test_support::write_bytes(folder, "not a folder");
         price_extraction prices(host, no_pauses);
-        const capture_yield blocked = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        const capture_yield blocked =
+            prices.update_prices(r.text, r.source, r.layout, "FTSE_100 FTSE_250");
         EXPECT_GE(blocked.count(), 1);
         EXPECT_EQ(blocked.unsaved, 1);
         EXPECT_GT(bp.get_unsaved_count(), 0);
@@ -361,7 +368,8 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
             << errors().back();
 
         std::filesystem::remove(folder);
-        const capture_yield stored = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        const capture_yield stored =
+            prices.update_prices(r.text, r.source, r.layout, "FTSE_100 FTSE_250");
         EXPECT_EQ(stored.unsaved, 0);
         EXPECT_EQ(bp.get_unsaved_count(), 0);
         EXPECT_EQ(count_of(test_support::read_bytes(day_file), "512.25"), 1)

@@ -121,7 +121,8 @@ TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
                                    std::chrono::milliseconds(0)});
     // Only the source's page kind says to read the teletext symbol.
     prices.update_group_prices(" FTSE 100 SHARES   12:30 \n ABCHOLD 1.00\n ABCT  412.25 \n",
-                               "Teletext", "FTSE_100");
+                               {source_kind::teletext, "/pages/teletext-p220.txt"}, "Teletext",
+                               "FTSE_100");
 
     const auto log = activity();
     ASSERT_GE(log.size(), 2u);
@@ -201,23 +202,29 @@ protected:
         const std::string quote = "BP.L   " + price_text + "   " + clock + "   1200300\n";
         const std::string teletext =
             " P220 CEEFAX\n Prices at " + std::string(clock) + " \n\n BP AMOCO   " + price_text + "  +2.75\n";
+        const auto web_page = [](const char* address) {
+            return source_identity{source_kind::web_price, address};
+        };
+        const source_identity teletext_page{source_kind::teletext, "/pages/ceefax-p220.txt"};
         switch (GetParam()) {
         case tick_road::quote_page:
-            return {"Quotes\n" + quote, "http://quotes.example.com/q", source_kind::web_price, "FTSE_100", {}, price_origin::real};
+            return {"Quotes\n" + quote, web_page("http://quotes.example.com/q"),
+                    "http://quotes.example.com/q", "FTSE_100", {}, price_origin::real};
         case tick_road::hinted_page:
-            return {"HINTED QUOTES\n" + quote, "http://hinted.example.com/q", source_kind::web_price,
-                    "FTSE_100", {}, price_origin::real};
+            return {"HINTED QUOTES\n" + quote, web_page("http://hinted.example.com/q"),
+                    "http://hinted.example.com/q", "FTSE_100", {}, price_origin::real};
         case tick_road::quote_table:
             return {"YAHOO QUOTES\n\"BP.L\"," + price_text + ",\"3/13/2024\",\"" + clock +
                         "\",+1.5,510,515,509,1200300\n",
-                    "http://table.example.com/q", source_kind::web_price, "FTSE_100", {}, price_origin::real};
+                    web_page("http://table.example.com/q"), "http://table.example.com/q",
+                    "FTSE_100", {}, price_origin::real};
         case tick_road::price_file:
-            return {quote, "PRICEFILE", source_kind::file_price, "FTSE_100", {}, price_origin::real};
+            return {quote, {source_kind::file_price, "/prices/bp.txt"}, "PRICEFILE", "FTSE_100",
+                    {}, price_origin::real};
         case tick_road::teletext:
-            return {teletext, "CEEFAX", source_kind::teletext, "FTSE_100", {}, price_origin::real};
+            return {teletext, teletext_page, "CEEFAX", "FTSE_100", {}, price_origin::real};
         case tick_road::demo:
-            return {teletext, "CEEFAX", source_kind::teletext, "FTSE_100", {},
-                    price_origin::simulated};
+            return {teletext, teletext_page, "CEEFAX", "FTSE_100", {}, price_origin::simulated};
         }
         return {};
     }
@@ -261,8 +268,9 @@ TEST_P(ServerClock, TicksAreNeverStoredAfterTheirReadingNorBackInTime)
     // last tick, and is dropped, logged.
     EXPECT_EQ(read(10, 5, 30, page(10, 9, 517.0)).recorded(), 1);
     const captured_text second_source{"Quotes\nBP.L   517.50   10:08   1200300\n",
-                                      "http://other.example.com/q", source_kind::web_price,
-                                      "FTSE_100", {}, page(10, 8, 0).origin};
+                                      {source_kind::web_price, "http://other.example.com/q"},
+                                      "http://other.example.com/q", "FTSE_100", {},
+                                      page(10, 8, 0).origin};
     EXPECT_EQ(read(10, 5, 30, second_source).recorded(), 1);
     EXPECT_EQ(read(10, 5, 30, page(10, 7, 518.0))[tick_outcome::crowded], 1);
     // Read again unchanged, the second source's tick is the one it stored.
@@ -292,8 +300,8 @@ TEST_P(ServerClock, AFastPagesFirstPriceBesideAnotherSourcesSamePriceIsNew)
 {
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     const captured_text other{"Quotes\nBP.L   514.00   10:01   1200300\n",
-                              "http://other.example.com/q", source_kind::web_price, "FTSE_100",
-                              {}, page(10, 1, 0).origin};
+                              {source_kind::web_price, "http://other.example.com/q"},
+                              "http://other.example.com/q", "FTSE_100", {}, page(10, 1, 0).origin};
     now = today + clock_of(10, 1) + 30 / 86400.0;
     EXPECT_EQ(dispatch.handle_captured_text(other, waiting_pause()).ticks[tick_outcome::fresh], 1);
     const double read_at = today + clock_of(10, 1) + 45.5 / 86400.0;

@@ -52,6 +52,10 @@ protected:
 };
 
 // Quote rows as the quote service's rewriters leave them, with the lines that slip through.
+// The sources the pages come from, a row of Data Capture each.
+const source_identity web_quote_source{source_kind::web_price, "http://quotes.example.com/list"};
+const source_identity ceefax_source{source_kind::teletext, "/pages/ceefax-p217.txt"};
+
 const char* const quote_rows =
     "Time Symbol Price Volume\n"
     "45364.5 BP.L 512.25 1200300\n"
@@ -65,7 +69,7 @@ TEST_F(PriceUpdate, TableRouteRejectsBadRowsAndUpdatesEachShareOnce)
 {
     hints = {hint_for("finance\\.yahoo\\.com", "NONE")};
     price_extraction prices(host, no_pauses);
-    prices.update_prices(quote_rows, "http://download.finance.yahoo.com/d/quotes.csv",
+    prices.update_prices(quote_rows, web_quote_source, "http://download.finance.yahoo.com/d/quotes.csv",
                          "FTSE_100 FTSE_250", {}, pauses);
 
     EXPECT_EQ(prices_of("BP.LSE"), 1);
@@ -99,7 +103,7 @@ TEST_F(PriceUpdate, TableRouteFromTheQuoteServicesCsv)
     prices.update_prices("\"BP.L\",512.25,\"3/13/2024\",\"12:30pm\",+1.5,510,515,509,1200300\n"
                         "\"XBP.L\",12.40,\"3/13/2024\",\"11:05am\",-0.1,12,13,12,4500\n"
                         "http://download.finance.yahoo.com/d/quotes.csv\n",
-                        "yahoo", "FTSE_100 FTSE_250");
+                        web_quote_source, "yahoo", "FTSE_100 FTSE_250");
     EXPECT_EQ(prices_of("BP.LSE"), 1);
     EXPECT_NEAR(share_of(host, "BP.LSE").get_last_price_point().x, today + clock_of(12, 30),
                 1e-6);
@@ -129,7 +133,7 @@ TEST_F(PriceUpdate, TableRouteEndsEarly)
         SCOPED_TRACE(r.what);
         const auto activity_before = activity().size();
         const auto errors_before = errors();
-        prices.update_prices(r.text, "src", r.subgroups);
+        prices.update_prices(r.text, web_quote_source, "src", r.subgroups);
         const auto log = activity();
         const std::vector<std::string> added(log.begin() + static_cast<long>(activity_before),
                                              log.end());
@@ -152,7 +156,8 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
     price_extraction prices(host, no_pauses);
     prices.update_prices("Prices 13/03/2024\nBP 512.25 at 12:30\nXBP 12.40 at 11:05\n"
                          "quotes.example.com\n",
-                         "http://quotes.example.com/list", "FTSE_100 FTSE_250", {}, pauses);
+                         web_quote_source, "http://quotes.example.com/list", "FTSE_100 FTSE_250", {},
+                         pauses);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
     EXPECT_NEAR(share_of(host, "BP.LSE").get_last_price_point().x, today + clock_of(12, 30),
                 1e-9);
@@ -172,8 +177,8 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
 TEST_F(PriceUpdate, PlainRouteEveryShareLooksForItsPriceOnThePage)
 {
     price_extraction prices(host, no_pauses);
-    prices.update_prices(" FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX",
-                         "FTSE_100", {}, pauses);
+    prices.update_prices(" FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", ceefax_source,
+                         "CEEFAX", "FTSE_100", {}, pauses);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
     const auto log = activity();
     EXPECT_EQ(starting_with(log, "Price Update : no hint").size(), 1u);
@@ -204,19 +209,19 @@ TEST_F(PriceUpdate, GroupUpdates)
 {
     price_extraction prices(host, no_pauses);
     // An empty text or subgroup does nothing, not even a pause.
-    prices.update_group_prices("", "CEEFAX", "FTSE_100", pauses);
-    prices.update_group_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "", pauses);
-    prices.update_prices("", "CEEFAX", "FTSE_100", {}, pauses);
+    prices.update_group_prices("", ceefax_source, "CEEFAX", "FTSE_100", pauses);
+    prices.update_group_prices(" BP AMOCO 512.25 \n 11:00 \n", ceefax_source, "CEEFAX", "", pauses);
+    prices.update_prices("", ceefax_source, "CEEFAX", "FTSE_100", {}, pauses);
     EXPECT_EQ(pauses.clears, 0);
     EXPECT_TRUE(starting_with(activity(), "Price Update").empty());
 
     // FTSE_250: XBP, ABC, GONE (not in the map), ODD (no equity): a pause after each key.
-    prices.update_group_prices(" XBP 12.5 \n 11:00 \n", "CEEFAX", "FTSE_250", pauses);
+    prices.update_group_prices(" XBP 12.5 \n 11:00 \n", ceefax_source, "CEEFAX", "FTSE_250", pauses);
     EXPECT_EQ(pauses.clears, 4);
 
     // The same text under another page kind reads another identifier.
     const price_hint hint = hint_for("x", "NONE");
-    prices.update_group_prices_with_hint("BP.L 99.5 10:00\n", "FTSE_100", hint);
+    prices.update_group_prices_with_hint("BP.L 99.5 10:00\n", web_quote_source, "FTSE_100", hint);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 99.5);
 }
 
@@ -227,7 +232,8 @@ TEST_F(PriceUpdate, AShareThatRaisesLeavesNoLockHeld)
             throw std::runtime_error("lookup failed");
     };
     price_extraction prices(host, no_pauses);
-    EXPECT_THROW(prices.update_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "FTSE_100"),
+    EXPECT_THROW(prices.update_prices(" BP AMOCO 512.25 \n 11:00 \n", ceefax_source, "CEEFAX",
+                                      "FTSE_100"),
                  std::runtime_error);
     EXPECT_EQ(host.map_depth, 0);
     // Another thread can take the map lock: it was let go.
@@ -273,8 +279,8 @@ TEST_F(PriceUpdate, AStopLeavesThePageAtTheNextPauseBetweenShares)
         const auto stops_before = starting_with(activity(), "Price Update : stopped").size();
         price_extraction prices(host, no_pauses);
         // Five share keys: BP and ABC, then XBP, GONE and ODD.
-        const capture_yield tally = prices.update_prices(r.text, "CEEFAX", "FTSE_100 FTSE_250",
-                                                         {}, stopping);
+        const capture_yield tally = prices.update_prices(r.text, ceefax_source, "CEEFAX",
+                                                         "FTSE_100 FTSE_250", {}, stopping);
         EXPECT_EQ(stopping.clears, 1);
         EXPECT_LE(tally.count(), 1);
         EXPECT_EQ(prices_of("XBP.LSE"), 0);

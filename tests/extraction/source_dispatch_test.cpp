@@ -72,7 +72,8 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
         fill_map(host);
         rebuild_settings();  // fresh logs
         source_dispatch dispatch(host, no_pauses);
-        dispatch.handle_source_update(teletext_page, "CEEFAX", r.kind, "FTSE_100");
+        dispatch.handle_source_update(teletext_page, {r.kind, "/pages/ceefax-p217.txt"}, "CEEFAX",
+                                      "FTSE_100");
         EXPECT_EQ(brackets(), r.expected);
         EXPECT_EQ(share_of(host, "BP.LSE").get_price_count(), r.bp_prices);
     }
@@ -81,7 +82,9 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
 TEST_F(SourceDispatch, EmptyPriceTextGivesTheBracketsOnly)
 {
     source_dispatch dispatch(host, no_pauses);
-    dispatch.handle_captured_text({"", "CEEFAX", source_kind::web_price, "FTSE_100", {}}, pauses);
+    dispatch.handle_captured_text(
+        {"", {source_kind::web_price, "http://quotes.example.com/q"}, "CEEFAX", "FTSE_100", {}},
+        pauses);
     const auto log = activity();
     const std::vector<std::string> expected{"Update Price : Begin", "update Price : End"};
     EXPECT_EQ(brackets(), expected);
@@ -99,19 +102,21 @@ TEST_F(SourceDispatch, PageAddressFollowsTheRoads)
     ASSERT_TRUE(http_get(server.url("/city/index.html"), page));
 
     source_dispatch dispatch(host, no_pauses);
-    dispatch.handle_source_update(page, server.url("/city/index.html"), source_kind::web_news,
-                                  "FTSE_100");
+    dispatch.handle_source_update(page, {source_kind::web_news, server.url("/city/index.html")},
+                                  server.url("/city/index.html"), "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), server.url("/city/index.html"));
     equity& abc = share_of(host, "ABC.LSE");
     const std::string stored =
         test_support::read_bytes(abc.get_archive_folder() + news_file_name("ABC", today));
     EXPECT_NE(stored.find(server.url("/markets/abc.html")), std::string::npos) << stored;
 
-    dispatch.handle_source_update(teletext_page, "CEEFAX", source_kind::teletext, "FTSE_100");
+    dispatch.handle_source_update(teletext_page, {source_kind::teletext, "/pages/ceefax-p217.txt"},
+                                  "CEEFAX", "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "");
-    dispatch.handle_source_update("", "file:news", source_kind::file_news, "FTSE_100");
+    dispatch.handle_source_update("", {source_kind::file_news, "/news/today.txt"}, "file:news",
+                                  "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
-    dispatch.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
+    dispatch.handle_source_update("", {source_kind::unknown, "x"}, "x", "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
 }
 
@@ -119,8 +124,9 @@ TEST_F(SourceDispatch, AnExceptionOnTheRoadPassesOnWithoutTheEndLine)
 {
     host.on_find = [](const std::string&) { throw std::runtime_error("map failed"); };
     source_dispatch dispatch(host, no_pauses);
-    EXPECT_THROW(dispatch.handle_source_update(teletext_page, "CEEFAX", source_kind::teletext,
-                                               "FTSE_100"),
+    EXPECT_THROW(dispatch.handle_source_update(teletext_page,
+                                               {source_kind::teletext, "/pages/ceefax-p217.txt"},
+                                               "CEEFAX", "FTSE_100"),
                  std::runtime_error);
     const std::vector<std::string> expected{"Update Price : Begin"};
     EXPECT_EQ(brackets(), expected);

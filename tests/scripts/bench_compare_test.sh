@@ -5,7 +5,9 @@
 # result, and a stand-in taskset records the cores it is asked for before it pins.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-command -v taskset >/dev/null || { echo "no taskset"; exit 77; }
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
+command -v taskset >/dev/null || skip_test "taskset is not installed"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

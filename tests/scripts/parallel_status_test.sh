@@ -5,13 +5,14 @@
 # passing run must still pass and a failing run must still fail.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
 
 if [ "${1:-}" != inside ]; then
   # --fork makes this script's second run the first process of the namespace, and ends the
   # whole namespace with it.
   if ! unshare --user --map-root-user --pid --fork --mount-proc true 2>/dev/null; then
-    echo "SKIPPED: no new PID namespace can be made here (unshare)"
-    exit 77
+    skip_test "no new PID namespace can be made here (unshare)"
   fi
   exec unshare --user --map-root-user --pid --fork --mount-proc bash "$0" inside
 fi

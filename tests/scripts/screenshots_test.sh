@@ -5,10 +5,11 @@
 # program is a stand-in that writes two pictures and then does what the case says.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
 
 if ! command -v xvfb-run >/dev/null || ! command -v xauth >/dev/null; then
-  echo "SKIPPED: xvfb-run or xauth is not installed"
-  exit 77
+  skip_test "xvfb-run or xauth is not installed"
 fi
 
 work="$(mktemp -d)"

@@ -5,8 +5,8 @@
 //       waits until the program has <count> windows in the window manager's client list, each
 //       with a state and a frame, the same over two reads running, and prints them;
 //   startup_windows_probe <pid> wait <title> <Normal|Iconic> <seconds>
-//       waits until the window whose title begins with <title> is in that state, and prints
-//       the windows;
+//       waits until the window whose title begins with <title> is in that state with a frame,
+//       the windows the same over two reads running, and prints them;
 //   startup_windows_probe <pid> list
 //       prints the windows as they are now.
 // One line a window, in the order of the client list:
@@ -182,10 +182,11 @@ int main(int argc, char** argv)
         const std::string title = argv[3];
         const std::string state = argv[4];
         seconds = std::atoi(argv[5]);
-        done = [title, state](const std::vector<window_line>& now, const std::string&) {
+        done = [title, state](const std::vector<window_line>& now, const std::string& before) {
             for (const window_line& line : now)
-                if (line.title.rfind(title, 0) == 0 && line.state == state)
-                    return true;
+                if (line.title.rfind(title, 0) == 0 && line.state == state &&
+                    line.frame != "none")
+                    return print(now) == before;
             return false;
         };
     } else {

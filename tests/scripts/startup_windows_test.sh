@@ -21,6 +21,8 @@
 #   startup_windows_test.sh <build folder> <startup_windows_probe>
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=skip.sh
+. "$here/tests/scripts/skip.sh"
 build="${1:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
 probe="${2:?usage: startup_windows_test.sh <build folder> <startup_windows_probe>}"
 program="$build/src/VelmoraFree"
@@ -28,8 +30,7 @@ pictures="${VELMORA_STARTUP_PICTURES:-}"
 
 for tool in Xvfb openbox metacity xprop xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
+    skip_test "$tool is not installed (scripts/install-deps.sh installs it)"
   fi
 done
 
@@ -136,7 +137,7 @@ keep_picture() {
 # further Down goes to the next item it can choose.
 #   check_bring_ups <title> <pid> <width> <height>
 check_bring_ups() {
-  local title=$1 pid=$2 width=$3 height=$4 name downs item id main lines left top
+  local title=$1 pid=$2 width=$3 height=$4 name downs item id main lines frame left top
   local commands=("summary 1 Market Summary" "capture 2 Data Capture" "tasks 3 Task Processor")
   for command in "${commands[@]}"; do
     read -r name downs item <<<"$command"
@@ -160,10 +161,11 @@ check_bring_ups() {
       fail "$title: System > $item left $name minimised"
       continue
     fi
-    read -r left top _ <<<"$(field_of "$name" 3 "$lines")"
+    frame=$(field_of "$name" 3 "$lines")
+    read -r left top _ <<<"$frame"
     if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$left" -ge "$width" ] ||
        [ "$top" -ge "$height" ]; then
-      fail "$title: System > $item brought $name up with its title bar off the screen"
+      fail "$title: System > $item brought $name up with its title bar off the screen ($frame)"
     fi
     echo "  System > $item: $name up"
   done

@@ -1,5 +1,8 @@
 #include "support/skip_report.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,8 @@
 namespace test_support {
 
 namespace {
+
+constexpr const char* skipped_folder_variable = "VELMORA_SKIPPED_DIR";
 
 // The message of a skip on one line: its lines joined.
 std::string one_line(const std::string& text)
@@ -28,7 +33,7 @@ std::string one_line(const std::string& text)
 
 class skipped_cases_listener : public ::testing::EmptyTestEventListener {
 public:
-    explicit skipped_cases_listener(std::string path) : path_(std::move(path)) {}
+    explicit skipped_cases_listener(std::filesystem::path path) : path_(std::move(path)) {}
 
     void OnTestEnd(const ::testing::TestInfo& info) override
     {
@@ -52,25 +57,47 @@ public:
             std::filesystem::remove(path_, ec);
             return;
         }
-        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+        std::filesystem::create_directories(path_.parent_path(), ec);
         std::ofstream out(path_, std::ios::trunc);
         for (const std::string& line : skipped_)
             out << line << '\n';
     }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
     std::vector<std::string> skipped_;
 };
+
+// The file of this run: the program's name and a digest of what chooses its cases, so that each
+// entry that runs the program keeps a file of its own and finds it again at its next run.
+std::filesystem::path skipped_file(const std::filesystem::path& folder)
+{
+    std::string chooser = GTEST_FLAG_GET(filter);
+    for (const char* variable : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        chooser += '\n';
+        chooser += value != nullptr ? value : "";
+    }
+    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : chooser)
+        digest = (digest ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return folder / (std::string(program_invocation_short_name) + "-" + hex + ".txt");
+}
 
 } // namespace
 
 void report_skipped_cases()
 {
-    const char* path = std::getenv("VELMORA_SKIPPED_FILE");
-    if (path == nullptr || *path == '\0')
+    const char* chosen = std::getenv(skipped_folder_variable);
+    const std::string folder = chosen != nullptr ? chosen : VELMORA_SKIPPED_DIR;
+    // What this program starts reports through it, never into a list of its own.
+    setenv(skipped_folder_variable, "", 1);
+    if (folder.empty())
         return;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new skipped_cases_listener(path));
+    ::testing::UnitTest::GetInstance()->listeners().Append(
+        new skipped_cases_listener(skipped_file(folder)));
 }
 
 std::string skip_reason_in(const std::string& output)

@@ -1,11 +1,19 @@
 #pragma once
 // A case that cannot run here (no tmpfs can be mounted, the machine has a default printer, the
 // clock is too close to midnight) skips and says why. GoogleTest still ends a program whose
-// cases passed or skipped with 0, so CTest counts its shard as passed: each suite program
-// therefore writes the cases it skipped, one a line as "<Suite.Case>: <why>", to the file that
-// VELMORA_SKIPPED_FILE names (each shard has its own), and the test command lists them at its
-// end (scripts/skipped-cases.sh). A program that skipped nothing removes the file, so a shard
-// run again leaves no stale line.
+// cases passed or skipped with 0, so CTest counts its entry as passed: every suite program
+// therefore writes the cases it skipped, one a line as "<Suite.Case>: <why>", to a file of its
+// own in the build's Testing/skipped/ (or in the folder VELMORA_SKIPPED_DIR names), and the
+// test command lists them at its end (scripts/skipped-cases.sh).
+//
+// The program names its file itself, by its name and the cases it is asked to run (its filter,
+// its shard, its platform), so whatever runs it writes the list: a suite's shard, an entry of
+// its own with a filter, a script, a run by hand. A run again replaces the file, and a run that
+// skipped nothing removes it, so no stale line is left.
+//
+// A process the program starts gets an empty VELMORA_SKIPPED_DIR and writes no list: a run of
+// the program in a process of its own (under unshare(1), a second start) tells its skip in its
+// output, which the case that started it reads (skip_reason_in) and skips with in turn.
 #include <string>
 
 namespace test_support {

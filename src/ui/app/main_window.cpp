@@ -261,7 +261,7 @@ void TMain::finish_startup()
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
     services_.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
-        UpdateChangedGridPrices(keys);
+        return UpdateChangedGridPrices(keys);
     });
     startup_completed_ = true;
 }

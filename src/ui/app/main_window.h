@@ -107,7 +107,9 @@ private:
     void fix_window_width();
     void SortByColumn(const std::string& title);
     void show_sort_indicator(const std::string& title, bool ascending);
-    void UpdateChangedGridPrices(const std::vector<std::string>& keys);
+    // The cells of the shares that recorded ticks; answers the keys whose shares another
+    // thread held, to be read again.
+    std::vector<std::string> UpdateChangedGridPrices(const std::vector<std::string>& keys);
     void StocksGridMouseUp(QPoint at);
     // The grid's pop-up menu opened over the row (-1: over none).
     void StocksGridContextMenu(int row);

@@ -122,22 +122,26 @@ void TMain::UpdateGridPrices()
 {
     if (closing_)
         return;
-    // Each row only tries its share's locks: a share that a job holds (Load All on a long
-    // history) keeps the price last read of it until the next refresh, and the window goes on
-    // answering. The refresh itself processes no window events.
-    StocksGridModel->set_price_cells(
-        grid_price_cells(services_.shares(), StocksGridModel->row_keys(), platform::Now()));
+    // Each row only tries its share's locks: a share that another thread holds (Load All on a
+    // long history) keeps the price last read of it, and is read again soon, while the window
+    // goes on answering. The refresh itself processes no window events.
+    auto read = grid_price_cells(services_.shares(), StocksGridModel->row_keys(), platform::Now());
+    StocksGridModel->set_price_cells(read.cells);
+    services_.read_grid_prices_again(read.held);
 }
 
-void TMain::UpdateChangedGridPrices(const std::vector<std::string>& keys)
+std::vector<std::string> TMain::UpdateChangedGridPrices(const std::vector<std::string>& keys)
 {
     if (closing_)
-        return;
+        return {};
     try {
-        StocksGridModel->set_row_price_cells(
-            changed_price_cells(services_.shares(), StocksGridModel->row_keys(), keys, platform::Now()));
+        auto read = changed_price_cells(services_.shares(), StocksGridModel->row_keys(), keys,
+                                        platform::Now());
+        StocksGridModel->set_row_price_cells(read.cells);
+        return std::move(read.held);
     } catch (...) {
         log_error("update last prices in grid failed");
+        return {};
     }
 }
 

@@ -308,7 +308,8 @@ TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
             core->run().set_data_capture_off();
         source_update_handler& handler = *core;
         const capture_yield yield = handler.handle_captured_text(
-            {read.page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"},
+            {read.page, {source_kind::web_price, "http://quotes.example/"}, "quotes.example",
+             "FTSE_100", "NONE"},
             waiting_pause());
         ASSERT_EQ(yield.count(), 1);
         EXPECT_TRUE(test_support::wait_until([&] { return open->get_last_price() == read.price; }));
@@ -414,7 +415,8 @@ TEST_F(PortfolioCommands, AnEditKeptAsideAtTheRevaluationsSaveIsSaidOnScreenHold
                 return;
             source_update_handler& handler = *core;
             handler.handle_captured_text(
-                {reads[i].page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"},
+                {reads[i].page, {source_kind::web_price, "http://quotes.example/"},
+                 "quotes.example", "FTSE_100", "NONE"},
                 waiting_pause());
             handed.add();
         }

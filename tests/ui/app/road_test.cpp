@@ -439,10 +439,17 @@ TEST_F(Road, FromFirstStartToRestart)
         }, 20s)) << grid_model(main)->index(vod_row, price_column).data().toString().toStdString()
                  << " shown, " << captured_price << " captured";
 
-        // Every share of the source's index groups shows the price it was given today.
+        // Every share of the source's index groups shows the price it was given today. Each
+        // row takes its price when the grid hears of its share's tick, apart from VOD's: each
+        // is waited for.
         const int group_column = column_titled(*grid_model(main), QStringLiteral("Subgroup"));
         ASSERT_GE(group_column, 0);
-        int priced_rows = 0;
+        struct priced_row {
+            int row = 0;
+            std::string key;
+            vector2D last;
+        };
+        std::vector<priced_row> priced;
         for (int r = 0; r < grid_model(main)->rowCount(); ++r) {
             const std::string group =
                 grid_model(main)->index(r, group_column).data().toString().toStdString();
@@ -452,17 +459,27 @@ TEST_F(Road, FromFirstStartToRestart)
             const auto dot = key.rfind('.');
             equity* share = share_of(core, key.substr(0, dot), key.substr(dot + 1));
             ASSERT_NE(share, nullptr) << key;
-            vector2D last;
+            priced_row entry{r, key, {}};
             {
                 std::lock_guard hold(*share);
-                last = share->get_last_price_point();
+                entry.last = share->get_last_price_point();
             }
-            EXPECT_GE(last.x, today) << key << " got no price today";
-            const QString shown = grid_model(main)->index(r, price_column).data().toString();
-            EXPECT_NEAR(shown.toDouble(), last.y, 0.0051) << key << " shows " << shown.toStdString();
-            ++priced_rows;
+            EXPECT_GE(entry.last.x, today) << key << " got no price today";
+            priced.push_back(entry);
         }
-        EXPECT_GE(priced_rows, 100);
+        EXPECT_GE(priced.size(), 100u);
+        const auto rows_not_shown = [&] {
+            std::string missing;
+            for (const priced_row& p : priced) {
+                const QString shown = grid_model(main)->index(p.row, price_column).data().toString();
+                if (std::abs(shown.toDouble() - p.last.y) >= 0.0051)
+                    missing += " " + p.key + " shows \"" + shown.toStdString() + "\" for " +
+                               std::to_string(p.last.y) + ";";
+            }
+            return missing;
+        };
+        EXPECT_TRUE(run_events_until([&] { return rows_not_shown().empty(); }, 20s))
+            << rows_not_shown();
 
         // The demo portfolio: the Random Walk runs for the current user.
         QTest::mouseClick(part<QToolButton>(main, main_menu_item::PortfolioBtn), Qt::LeftButton);

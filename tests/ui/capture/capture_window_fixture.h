@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/source_update_handler.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/thread.h"
@@ -72,6 +73,32 @@ protected:
                                                waits);
         window->capture().set_pass_pause(std::chrono::milliseconds(1));
         return *window;
+    }
+
+    // Hands the window's captured texts to the handler until the returned guard goes, which
+    // ends capture and takes the handler back: declared after the handler, the guard goes
+    // first, so no pass still running after a Stop (it finishes its pass past the gate) calls
+    // a handler that has gone.
+    class handler_use {
+    public:
+        explicit handler_use(capture_window_fixture& fixture) : fixture_(fixture) {}
+        handler_use(const handler_use&) = delete;
+        handler_use& operator=(const handler_use&) = delete;
+        ~handler_use()
+        {
+            if (fixture_.window) {
+                fixture_.window->capture().end_capture();
+                fixture_.window->capture().set_update_handler(nullptr);
+            }
+        }
+
+    private:
+        capture_window_fixture& fixture_;
+    };
+    [[nodiscard]] handler_use hand_texts_to(source_update_handler& handler)
+    {
+        window->capture().set_update_handler(&handler);
+        return handler_use(*this);
     }
 
     void advance_seconds(double seconds) { now_ = now_.load() + seconds * one_second; }

@@ -668,7 +668,7 @@ TEST_F(DataCapture, TheGridTellsPerSourceThatTheLastUpdateFailedAndWhy)
     server.set_page("/gone", "no such page", 404);
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     for (const char* path : {"/quotes", "/gone"})
         w.capture().add_source(std::make_unique<web_price_source>(
             "<base_url> " + server.url(path) + " </base_url>" + all_day, &w.capture().http()));
@@ -707,7 +707,7 @@ TEST_F(DataCapture, EveryPassShowsTheBufferItsKindColourAndTheReceivedBytes)
 
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
     add_teletext_source("BBC2", 221);
     advance_seconds(600);
@@ -726,7 +726,7 @@ TEST_F(DataCapture, CaptureReadsOnTimeWhileTheWindowThreadIsBusyAndTheStatusCome
 {
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     add_file_source("prices.txt", 60);
     advance_seconds(600);
     w.StartBtn->click();
@@ -762,7 +762,7 @@ TEST_F(DataCapture, StopSaysWhatIsLeftUndone)
         std::atomic<bool> undone{true};
     } handler;
     TDataReader& w = make_window();
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     add_file_source("prices.txt");
     for (const bool undone : {true, false}) {
         SCOPED_TRACE(undone);
@@ -786,7 +786,7 @@ TEST_F(DataCapture, TheBufferKeepsTheUsersSelectionAndScrollWhileCaptureRuns)
 {
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     std::string page;
     for (int line = 1; line <= 90; ++line)
         page += "LINE " + std::to_string(line) + "   BP   400.25   +1.50   12:00\n";
@@ -835,7 +835,7 @@ TEST_F(DataCapture, AFourMegabytePageOnOneLineShowsItsHeadAndHowMuchMore)
 {
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     std::string page(4 * 1024 * 1024, 'x');
     page.replace(0, 12, "{\"quotes\":[{");
     install.write_file("feed/quotes.json", page);
@@ -954,7 +954,7 @@ TEST_F(DataCapture, AWebPriceSourceFromItsDialogIsListedAtOnceAndReadsItsServer)
     TDataReader& w = make_window();
     w.show();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     const int rows_before = w.DataSourceGrid->rowCount();
     messages->yes_no_answers = {true};  // one fixed page: no symbol in the address
     QTimer::singleShot(0, [&] {
@@ -1061,7 +1061,7 @@ TEST_F(DataCapture, Screenshot)
     server.set_page("/gone", "no", 404);
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     install.write_file("temp/DEMO_220.txt", " P220 DEMO DEMO PAGE\n SIMULATED PRICES - NOT MARKET DATA\n"
                                             " Prices at 12:09 \n\n VODAFONE      72.18    +0.00\n");
     add_teletext_source("DEMO", 220);
@@ -1257,7 +1257,7 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     TDataReader& w = make_window();
     two_share_host host{info, archive()};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    w.capture().set_update_handler(&dispatch);
+    const auto dispatch_use = hand_texts_to(dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
     add_web_source("news", server.url("/news"), all_day);
     w.FillSourceGrid();
@@ -1330,7 +1330,7 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     TDataReader& w = make_window();
     two_share_host host{info, archive()};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    w.capture().set_update_handler(&dispatch);
+    const auto dispatch_use = hand_texts_to(dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
     w.FillSourceGrid();
     w.show();
@@ -1393,7 +1393,7 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
         }));
     }
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    w.capture().set_update_handler(&dispatch);
+    const auto dispatch_use = hand_texts_to(dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
     w.FillSourceGrid();
     w.show();
@@ -1447,7 +1447,7 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     // A pause of 25 ms after each share: the whole page takes 50 seconds at the least, far
     // beyond what a Stop may take on a loaded machine.
     source_dispatch dispatch(host, {25ms, 0ms, 0ms});
-    w.capture().set_update_handler(&dispatch);
+    const auto dispatch_use = hand_texts_to(dispatch);
     w.capture().add_source(std::make_unique<web_price_source>(
         "<base_url> " + server.url("/quotes") + " </base_url> <stocks_group> FTSE_ALL "
         "</stocks_group>" + all_day, &w.capture().http()));
@@ -1511,7 +1511,7 @@ TEST_F(DataCaptureRun, AWebSourceWithoutSymbolsSaysSoAndWithAnArgRequestsThem)
     TDataReader& w = make_window();
     w.show();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     std::vector<platform::recording_dialogs::record> said;
     bool left_open = false;
     QTimer::singleShot(0, [&] {
@@ -1566,7 +1566,7 @@ TEST_F(DataCaptureRun, RowsKeepTheirOrderAndEachLocationTipIsItsOwn)
     server.set_page("/second", "no such page", 404);
     TDataReader& w = make_window();
     counting_handler handler;
-    w.capture().set_update_handler(&handler);
+    const auto handler_use = hand_texts_to(handler);
     const QString first = QString::fromStdString(server.url("/first"));
     const QString second = QString::fromStdString(server.url("/second"));
     add_web_source("price", first.toStdString(), all_day);

@@ -3,11 +3,13 @@
 // whose end-of-day points stand on those rows. A day a market priced is made of the market's
 // ticks alone, the demo's simulated ones of that day passed over; a day the demo alone priced
 // keeps its ticks. A file whose new text could not take its place is never counted as written,
-// by these and by the commands that rewrite several day files at once.
+// by these and by the commands that rewrite several day files at once. The stock chart draws a
+// row the demo made of a day a market priced since as the row the day's ticks make.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <mutex>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "archive/time_series_file.h"
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
+#include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "ui/archive/data_utility_window.h"
@@ -202,6 +206,129 @@ TEST_F(DayRowCommands, LoadAllsEndOfDayPointOfADayAMarketPricedIsTheMarketsOpen)
         if (is_eod_price_time(p.x) && std::floor(p.x) == today) {
             EXPECT_EQ(p.y, 314.8);
         }
+    }
+}
+
+// ABC is priced by the demo alone, on Tuesday and today from 07:58, and the chart's Update
+// End-of-Day writes both days' rows of the demo's ticks (today's opens at 2379.64); then a page
+// gives 2000.00, today's only real price, while the chart is open: at 08:00:01, before the
+// row's point at 08:00:57.6, or at 08:03, after it and after the demo's last tick. The chart
+// draws today of the real price, in the run and after a restart, as it does once the next
+// Update End-of-Day has made today's row of it: the row's point stands at 2000 on the line and
+// in what Export Prices writes, where the line went back to the demo's open. The demo's ticks
+// stay drawn, and Tuesday, which the demo alone priced, keeps its row.
+TEST_F(DayRowCommands, TheChartDrawsADayARealPriceCameToOfThatPriceOverTheDemosRow)
+{
+    const std::string tue = platform::FormatDateTime("dd ", tuesday);
+    const std::string wed = platform::FormatDateTime("dd ", today);
+    const std::string tuesday_row =
+        platform::format_g12(tuesday) + " 330.5 333.25 330.5 332.5 -1 \n";
+    struct real_price {
+        const char* name;
+        platform::TDateTime time;
+        std::vector<std::string> drawn;  // today's points, "dd hh:nn:ss price"
+        std::vector<std::string> exported;
+    };
+    const real_price cases[] = {
+        {"the real price before the row's point", at(today, 480) + 1.0 / 86400,
+         {wed + "07:58:00 2379.64", wed + "07:59:00 2384.2", wed + "08:00:00 2390.01",
+          wed + "08:00:01 2000", wed + "08:00:57 2000"},
+         {wed + "07:58:00 2379.64", wed + "07:59:00 2384.2", wed + "08:00:00 2390.01",
+          wed + "08:00:01 2000"}},
+        {"the real price after the row's point", at(today, 483),
+         {wed + "07:58:00 2379.64", wed + "07:59:00 2384.2", wed + "08:00:00 2390.01",
+          wed + "08:00:57 2000", wed + "08:03:00 2000"},
+         {wed + "07:58:00 2379.64", wed + "07:59:00 2384.2", wed + "08:00:00 2390.01",
+          wed + "08:00:57 2000", wed + "08:03:00 2000"}},
+    };
+    const std::vector<std::string> tuesday_points = {
+        tue + "08:00:57 330.5", tue + "10:00:00 330.5", tue + "10:10:00 333.25",
+        tue + "10:20:00 331",   tue + "10:30:00 332",   tue + "10:40:00 331.5",
+        tue + "10:50:00 332.5"};
+    for (const real_price& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(share_folder());
+        now = at(today, 485);
+        auto share = make_share();
+        const auto offer = [&](platform::TDateTime time, double price, price_origin origin) {
+            std::lock_guard hold(*share);
+            ASSERT_EQ(share->offer_price(time, price, -1, origin), tick_outcome::fresh);
+        };
+        for (const auto& [time, price] :
+             {std::pair{at(tuesday, 600), 330.5}, {at(tuesday, 610), 333.25},
+              {at(tuesday, 620), 331.0}, {at(tuesday, 630), 332.0}, {at(tuesday, 640), 331.5},
+              {at(tuesday, 650), 332.5}, {at(today, 478), 2379.64}, {at(today, 479), 2384.20},
+              {at(today, 480), 2390.01}})
+            offer(time, price, price_origin::simulated);
+        QPointer<TStockChart> chart = open_chart(share.get());
+        const auto update_end_of_day = [&] {
+            chart->SetViewWindow(tuesday + 8.0 / 24, now);
+            chart->menu_item(UpdateEODMI)->trigger();
+            ASSERT_TRUE(wait_idle(chart));
+        };
+        update_end_of_day();
+        ASSERT_EQ(eod_rows(), tuesday_row + platform::format_g12(today) +
+                                  " 2379.64 2390.01 2379.64 2390.01 -1 \n");
+        offer(c.time, 2000.00, price_origin::real);
+
+        // What the chart draws: its picture about 08:00, the points its line is drawn through
+        // (the share's series, which it paints) and those Export Prices writes, each as
+        // "dd hh:nn:ss price" (the row's point at 08:00:57.6 reads 08:00:57).
+        struct drawn {
+            QImage picture;
+            std::vector<std::string> line;
+            std::vector<std::string> exported;
+        };
+        const auto described = [](std::span<const vector2D> points) {
+            std::vector<std::string> texts;
+            for (const vector2D& p : points)
+                texts.push_back(platform::FormatDateTime("dd hh:nn:ss", p.x) + " " +
+                                platform::format_g12(p.y));
+            return texts;
+        };
+        int exports = 0;
+        const auto seen = [&] {
+            drawn d;
+            // From the view of every price, narrowed about the latest: the same view each time.
+            chart->menu_item(ResetViewPMI)->trigger();
+            chart->SetViewWindow(at(today, 474), at(today, 486));
+            d.picture = chart->client()->grab().toImage();
+            {
+                std::lock_guard hold(*share);
+                d.line = described(share->get_price_series());
+            }
+            const std::string path = install.path("export_" + std::to_string(++exports) + ".ts");
+            dialogs->file_answers.push_back(path);
+            chart->menu_item(ExportPricesMI)->trigger();
+            std::vector<vector2D> points;
+            read_time_series_file(path, points);
+            d.exported = described(points);
+            return d;
+        };
+        std::vector<std::string> line = tuesday_points;
+        line.insert(line.end(), c.drawn.begin(), c.drawn.end());
+        std::vector<std::string> exported = tuesday_points;
+        exported.insert(exported.end(), c.exported.begin(), c.exported.end());
+        const drawn in_run = seen();
+        EXPECT_EQ(in_run.line, line) << "in the run";
+        EXPECT_EQ(in_run.exported, exported) << "in the run";
+
+        chart->close();
+        share = make_share();
+        chart = open_chart(share.get());
+        const drawn after_restart = seen();
+        EXPECT_EQ(after_restart.line, line) << "after a restart";
+        EXPECT_EQ(after_restart.exported, exported) << "after a restart";
+
+        // The next Update End-of-Day makes today's row of the real price.
+        update_end_of_day();
+        EXPECT_EQ(eod_rows(),
+                  tuesday_row + platform::format_g12(today) + " 2000 2000 2000 2000 -1 \n");
+        const drawn updated = seen();
+        EXPECT_EQ(updated.line, line);
+        EXPECT_TRUE(in_run.picture == updated.picture) << "in the run";
+        EXPECT_TRUE(after_restart.picture == updated.picture) << "after a restart";
+        chart->close();
     }
 }
 
