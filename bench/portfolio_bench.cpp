@@ -1,8 +1,10 @@
 // Portfolio files where a user waits on them: a portfolio of 1,000 composites of 4 legs and
 // 100 finished analysers (a 100 x 200 fan each) written to its ".pfl" text and read back,
-// and the 200 portfolio files of a busy installation loaded at start. The references beside
-// them: the same bytes written to a stream and read back line by line with nothing parsed,
-// and the 200 files' bytes read whole.
+// the 200 portfolio files of a busy installation loaded at start, and the look for an edit
+// by another program that the revaluation after each capture read makes on the window thread
+// (a 2 MB file). The references beside them: the same bytes written to a stream and read back
+// line by line with nothing parsed, the 200 files' bytes read whole, and a plain look at the
+// file's state.
 //
 // Freed memory stays in the process, as the program sets it up at start. On a busy machine,
 // run with --benchmark_repetitions=5 and read the medians.
@@ -10,8 +12,12 @@
 
 #include <malloc.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <unistd.h>
 #include <memory>
@@ -19,6 +25,8 @@
 #include <vector>
 
 #include "bench_portfolios.h"
+#include "bench_size.h"
+#include "platform/files.h"
 #include "portfolio/load_portfolio_job.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -171,6 +179,104 @@ void BM_ReadSameFilesReference(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes()));
 }
 BENCHMARK(BM_ReadSameFilesReference)->Unit(benchmark::kMillisecond);
+
+// A user's file of some 2 MB (400 composites and 4 analysers) in a folder of its own, and
+// the portfolio read from it, whose open trades the revaluation prices.
+class looked_at_file {
+public:
+    looked_at_file()
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("velmora_bench_portfolio_look_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "bench.pfl").string();
+        const auto made = make_portfolio(bench_size(400, 40), bench_size(4, 1));
+        std::ofstream(path_, std::ios::binary) << portfolio_file::to_text(*made);
+        held_.load_from_file(path_);
+    }
+    ~looked_at_file() { std::filesystem::remove_all(folder_); }
+    const std::string& path() const { return path_; }
+    portfolio& held() { return held_; }
+    std::size_t bytes() const { return std::filesystem::file_size(path_); }
+    // The revaluation of a capture read's new price, which saves the file; then the moment the
+    // file system's clock moves past the save's time (a tick of some milliseconds), as it has
+    // when the next capture read comes. False when nothing was saved.
+    bool save_new_price()
+    {
+        ++price_;
+        const int revalued = held_.revalue_open_trades([this](const std::string&) { return price_; });
+        platform::file_state saved;
+        if (revalued == 0 || !platform::look_at_file(path_, saved))
+            return false;
+        timespec now {};
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        } while (now.tv_sec * 1000000000LL + now.tv_nsec <= saved.modified_ns);
+        return true;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+    portfolio held_;
+    double price_ = 200;
+};
+
+looked_at_file& two_megabyte_file()
+{
+    static looked_at_file file;
+    return file;
+}
+
+// The reference: one look at the file's state, as a look takes it when that state decides.
+void BM_LookAtFileStateReference(benchmark::State& state)
+{
+    looked_at_file& file = two_megabyte_file();
+    for (auto _ : state) {
+        platform::file_state now;
+        if (!platform::look_at_file(file.path(), now))
+            state.SkipWithError("the file could not be looked at");
+        benchmark::DoNotOptimize(now.size);
+    }
+    state.counters["bytes"] = static_cast<double>(file.bytes());
+}
+BENCHMARK(BM_LookAtFileStateReference)->Unit(benchmark::kMicrosecond);
+
+// The looks for an edit by another program in the two seconds after the program's own save,
+// as the revaluations after the next capture reads make them: each round saves a new price
+// (not timed), then looks ten times. The first look after the save, and the nine after it,
+// are timed apart; "per_look" is the time of one.
+void look_after_saves(benchmark::State& state, bool first)
+{
+    constexpr int looks = 10;
+    looked_at_file& file = two_megabyte_file();
+    const auto look = [&] {
+        if (!file.held().follow_outside_edit(false).empty())
+            state.SkipWithError("an edit was found where none was made");
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!file.save_new_price())
+            state.SkipWithError("the new price was not saved");
+        if (!first)
+            look();
+        state.ResumeTiming();
+        for (int i = first ? 1 : 2; i <= (first ? 1 : looks); ++i)
+            look();
+    }
+    state.counters["bytes"] = static_cast<double>(file.bytes());
+    const int timed = first ? 1 : looks - 1;
+    state.counters["per_look"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * timed),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FirstLookAfterSave(benchmark::State& state) { look_after_saves(state, true); }
+BENCHMARK(BM_FirstLookAfterSave)->Unit(benchmark::kMicrosecond)->Iterations(bench_size(30, 2));
+
+void BM_NineLooksAfterTheFirst(benchmark::State& state) { look_after_saves(state, false); }
+BENCHMARK(BM_NineLooksAfterTheFirst)->Unit(benchmark::kMicrosecond)->Iterations(bench_size(30, 2));
 
 } // namespace
 

@@ -53,7 +53,9 @@ int portfolio_services::revalue_open_trades()
     int revalued = 0;
     std::lock_guard map(portfolio_map_lock_);
     portfolios_.for_each_portfolio(
-        [&](portfolio& entry) { revalued += entry.revalue_open_trades(price_of); });
+        [&](portfolio& entry) {
+            revalued += entry.revalue_open_trades(price_of, portfolio_notice::posted);
+        });
     return revalued;
 }
 

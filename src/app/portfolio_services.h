@@ -103,7 +103,9 @@ public:
     bool add_new_portfolio(const std::string& path, const std::string& install_dir);
     // The portfolio timer's pass: every open trade of every portfolio is revalued at the last
     // price of its share (a share without a price is passed over), under the map's lock.
-    // Window thread. The number of trades revalued.
+    // Window thread. What the pass finds in a file (changed outside, an edit kept aside at its
+    // save) is posted to the user, never waited on under the lock. The number of trades
+    // revalued.
     int revalue_open_trades();
     // Shutdown: every portfolio destroyed (each saving itself once more when its last save
     // failed); the current portfolio none.

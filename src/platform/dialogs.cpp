@@ -53,11 +53,23 @@ bool ask_yes_no(const std::string& text)
     return current_dialogs().ask_yes_no(program_caption, text);
 }
 
+void post_message(const std::string& text)
+{
+    current_dialogs().post_message(message_kind::information, program_caption, text);
+}
+
 void recording_dialogs::show_message(message_kind kind, const std::string& caption,
                                      const std::string& text)
 {
     std::lock_guard lock(mutex_);
     messages.push_back({kind, caption, text});
+}
+
+void recording_dialogs::post_message(message_kind kind, const std::string& caption,
+                                     const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    messages.push_back({kind, caption, text, true});
 }
 
 bool recording_dialogs::ask_yes_no(const std::string& caption, const std::string& text)

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -533,14 +536,52 @@ bool copy_file_whole(const std::string& from, const std::string& to)
 
 namespace {
 
-long long clock_now_ns()
+long long clock_ns(clockid_t clock)
 {
     timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(clock, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-file_state state_of(const struct stat& status, long long looked_ns)
+// The clocks a look at a file is timed by, read just before it.
+struct look_clocks {
+    long long now_ns = clock_ns(CLOCK_REALTIME);
+    // The coarse clock, which moves in ticks: the one a local file system stamps files with
+    // (a time newer than it, taken finer, only ever lies ahead of it).
+    long long stamps_ns = clock_ns(CLOCK_REALTIME_COARSE);
+};
+
+// Well over the coarsest tick of a file system's clock that stamps in nanoseconds, and over the
+// whole seconds of one that does not.
+constexpr long long racy_span_ns = 2000000000LL;
+
+// Whether the file system stamps its files with this machine's clock: a local one. A network
+// file system (NFS, SMB, one in user space) stamps them with its server's, which may differ.
+bool stamps_with_own_clock(const struct statfs& fs)
+{
+    constexpr unsigned long local[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x58465342,  // xfs
+        0x9123683E,  // btrfs
+        0x01021994,  // tmpfs
+        0x858458F6,  // ramfs
+        0xF2F52010,  // f2fs
+        0x794C7630,  // overlay
+        0x4D44,      // vfat, msdos
+        0x2011BAB0,  // exfat
+        0xCA451A4E,  // bcachefs
+        0x2FC12FC1,  // zfs
+        0x3153464A,  // jfs
+        0x52654973,  // reiserfs
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFUL;
+    return std::find(std::begin(local), std::end(local), type) != std::end(local);
+}
+
+// The file's state from its status; `fd`, else `path`, names it for the file system's kind.
+// With neither, the file system's clock is not looked at.
+file_state state_of(const struct stat& status, const look_clocks& clocks, int fd = -1,
+                    const char* path = nullptr)
 {
     file_state state;
     state.device = static_cast<unsigned long long>(status.st_dev);
@@ -550,13 +591,29 @@ file_state state_of(const struct stat& status, long long looked_ns)
         static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     state.changed_ns =
         static_cast<long long>(status.st_ctim.tv_sec) * 1000000000LL + status.st_ctim.tv_nsec;
-    state.looked_ns = looked_ns;
+    state.looked_ns = clocks.now_ns;
+    // The file system's clock tells only of a file written shortly before the look.
+    if ((fd >= 0 || path != nullptr) && state.modified_ns + racy_span_ns > clocks.now_ns) {
+        struct statfs fs {};
+        const int got = fd >= 0 ? ::fstatfs(fd, &fs) : ::statfs(path, &fs);
+        if (got == 0 && stamps_with_own_clock(fs))
+            state.stamp_clock_ns = clocks.stamps_ns;
+    }
     return state;
 }
 
-// Well over the coarsest tick of a file system's clock that stamps in nanoseconds, and over the
-// whole seconds of one that does not.
-constexpr long long racy_span_ns = 2000000000LL;
+// The step of a file system's stamps, as far as a stamp shows it: one in whole seconds may be
+// of a file system that stamps seconds or two (FAT), one ending in zeros of one that stamps in
+// tenths of a microsecond or in hundredths of a second; any other steps in nanoseconds.
+long long stamp_step_ns(long long stamp)
+{
+    if (stamp % 1000000000LL == 0)
+        return 2000000000LL;
+    long long step = 1;
+    while (stamp % (step * 10) == 0)
+        step *= 10;
+    return step;
+}
 
 // "<file>.outside.bak", else "<file>.outside.<n>.bak".
 std::string outside_aside_name(const std::string& path, int n)
@@ -789,10 +846,43 @@ std::string beside(const std::string& from, const std::string& at)
 // A file written moments before the look, in the sense of read_file_when_still.
 constexpr long long quiet_span_ns = 1000000000LL;
 
+std::mutex& replace_moment_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(const std::string& path)>& replace_moment_hook()
+{
+    static std::function<void(const std::string& path)> hook;
+    return hook;
+}
+
+void run_replace_moment_hook(const std::string& path)
+{
+    std::function<void(const std::string& path)> hook;
+    {
+        const std::lock_guard held(replace_moment_lock());
+        hook = replace_moment_hook();
+    }
+    if (hook)
+        hook(path);
+}
+
 } // namespace
+
+void set_replace_moment_hook(std::function<void(const std::string& path)> hook)
+{
+    const std::lock_guard held(replace_moment_lock());
+    replace_moment_hook() = std::move(hook);
+}
 
 bool file_state::racy() const
 {
+    // A write after the look is stamped with the file system's clock as it was then or later,
+    // cut to its step: the file's time again only while that clock is within the step of it.
+    if (stamp_clock_ns != 0)
+        return stamp_clock_ns < modified_ns + stamp_step_ns(modified_ns);
     return modified_ns + racy_span_ns > looked_ns;
 }
 
@@ -936,7 +1026,7 @@ std::vector<taken_out_files::kept> taken_out_files::look_again()
 bool look_at_file(const std::string& path, file_state& state)
 {
     struct stat status {};
-    const long long looked = clock_now_ns();
+    const look_clocks looked;
     if (::stat(path.c_str(), &status) != 0)
         return false;
     state = state_of(status, looked);
@@ -950,14 +1040,14 @@ bool read_file_and_state(const std::string& path, std::string& bytes, file_state
     if (fd < 0)
         return false;
     struct stat status {};
-    const long long looked = clock_now_ns();
+    const look_clocks looked;
     if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
         ::close(fd);
         errno = error;
         return false;
     }
-    state = state_of(status, looked);
+    state = state_of(status, looked, fd, nullptr);
     std::size_t used = 0;
     bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096);
     for (;;) {
@@ -1001,7 +1091,7 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
     }
     // Whole and on the disk before it takes the file's place, with the file's permissions.
     struct stat made {};
-    const long long looked = clock_now_ns();
+    const look_clocks looked;
     bool whole = ::fchmod(fd, target.st_mode & 07777) == 0 && write_all(fd, content) &&
                  ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     int error = whole ? 0 : errno;
@@ -1026,7 +1116,7 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
         errno = error;
         return result;
     }
-    result.state = state_of(made, looked);
+    result.state = state_of(made, looked, -1, file.c_str());
     // Looked at again now that the slow part is done: a write made meanwhile is seen here, and
     // the file left as it stands, rather than found in the file taken out and kept aside.
     if (!holds_as_read(file, as_read)) {
@@ -1036,6 +1126,7 @@ guarded_replace replace_file_as_read(const std::string& path, std::string_view c
         ::unlink(temporary.c_str());
         return result;
     }
+    run_replace_moment_hook(file);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
         result.written = true;
         settle_taken_out(file, temporary, as_read, taken_out, result);

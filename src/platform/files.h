@@ -115,6 +115,10 @@ struct file_state {
     long long changed_ns = 0;
     // The clock when the look was taken.
     long long looked_ns = 0;
+    // The clock the file system stamps its files with, read just before the look, where that
+    // is this machine's own (a local file system) and the file was written shortly before;
+    // 0 otherwise (a network file system stamps with its server's clock).
+    long long stamp_clock_ns = 0;
     // The same place, size and time (when it was looked at aside).
     bool same_as(const file_state& other) const
     {
@@ -128,12 +132,17 @@ struct file_state {
     }
     // Written so shortly before the look that a write after it may leave the same time: the
     // system stamps a file with a clock that moves in ticks of some milliseconds, and a write
-    // in place keeps the place and often the size. Only the bytes tell then.
+    // in place keeps the place and often the size. Only the bytes tell then. A look taken once
+    // the file system's own clock had moved past the file's time is not: any later write
+    // stamps a later time. Where that clock cannot be read, a look taken 2 s after the file's
+    // time is not, well over the coarsest tick.
     bool racy() const;
     // Written or changed within `span_ns` before the look.
     bool changed_within(long long span_ns) const;
 };
-// The file's state now; false (errno saying why) when it cannot be looked at.
+// The file's state now; false (errno saying why) when it cannot be looked at. One stat, to be
+// compared with a state kept: the file system's clock is not read, so it is racy for 2 s
+// after the file's time (the states a caller keeps come with the bytes or with the write).
 bool look_at_file(const std::string& path, file_state& state);
 // Reads the whole file through one descriptor, its state taken from that descriptor before the
 // first byte is read: a file written again during or after the read then differs from the state
@@ -241,6 +250,10 @@ struct guarded_replace {
 guarded_replace replace_file_as_read(const std::string& path, std::string_view content,
                                      const std::function<bool(std::string_view bytes)>& as_read,
                                      taken_out_files& taken_out);
+// A test's hand in the moment between replace_file_as_read's last look at the file and the
+// swap: `hook` is called there with the file's path, on the replacing thread, so that what it
+// writes into the file is what another program writes in that moment. An empty hook ends it.
+void set_replace_moment_hook(std::function<void(const std::string& path)> hook);
 
 // Makes a new file with the content, written and flushed beside it as replace_file_contents
 // writes, but never over a file: one that another program makes at `path` meanwhile stays as

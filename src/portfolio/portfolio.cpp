@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -145,11 +146,13 @@ void portfolio::remember_file(const platform::file_state& state, std::string_vie
     seen.known = true;
     seen.state = state;
     seen.hash = std::hash<std::string_view>{}(bytes);
+    seen.size = bytes.size();
 }
 
 bool portfolio::seen_bytes(std::string_view bytes) const
 {
-    return seen.known && std::hash<std::string_view>{}(bytes) == seen.hash;
+    return seen.known && bytes.size() == seen.size &&
+           std::hash<std::string_view>{}(bytes) == seen.hash;
 }
 
 bool portfolio::changed_outside()
@@ -163,8 +166,12 @@ bool portfolio::changed_outside()
         return errno == ENOENT || errno == ENOTDIR;
     if (now.same_as(seen.state) && !seen.state.racy())
         return false;
+    if (now.size != seen.size)
+        return true;
     // Its time or place moved, or it was written too shortly before the look for its time to
-    // tell: the bytes say whether what it holds did.
+    // tell: the bytes say whether what it holds did. The state they were read in is kept, so
+    // that once one is read after the file system's clock has moved past the file's time, the
+    // looks after it go by the state alone.
     std::string held;
     if (!platform::read_file_and_state(file_path, held, now))
         return errno == ENOENT || errno == ENOTDIR;  // unreadable now: the replace refusal names it
@@ -245,7 +252,7 @@ std::string portfolio::follow_outside_edit(bool tell)
     }
     std::string text = read_again();
     if (tell && !text.empty())
-        platform::show_message(text);
+        tell_user(text);
     return text;
 }
 
@@ -330,7 +337,20 @@ void portfolio::tell_kept_aside(const std::string& kept, bool still_open, bool a
         text += " That program still holds the file open, and what it writes next goes there "
                 "too: open " + file_path + " again in it to write into the portfolio.";
     log_error("Portfolio " + header.user_name + " : " + text);
-    platform::show_message(text);
+    // Found by a look, which may stand in the middle of a command or a save, into which the
+    // events a box turns must not run: posted, whatever pass looks.
+    if (after_save)
+        platform::post_message(text);
+    else
+        tell_user(text);
+}
+
+void portfolio::tell_user(const std::string& text) const
+{
+    if (notices == portfolio_notice::posted)
+        platform::post_message(text);
+    else
+        platform::show_message(text);
 }
 
 void portfolio::look_at_taken_out()
@@ -382,15 +402,18 @@ portfolio::write_outcome portfolio::write_file(bool refusal_told)
         const platform::guarded_replace done = platform::replace_file_as_read(
             file_path, text, [this](std::string_view bytes) { return seen_bytes(bytes); },
             taken_out);
-        if (!done.kept_aside.empty())
-            tell_kept_aside(done.kept_aside, done.kept_aside_open, false);
         if (done.written) {
             remember_file(done.state, text);
             // The file is the program's own now: no cut reading stands in it any more.
             read_while_open = false;
             save_failed = false;
-            return write_outcome::written;
         }
+        // Said once the file is known as written: a box turns the window thread's events,
+        // which may look at the file meanwhile.
+        if (!done.kept_aside.empty())
+            tell_kept_aside(done.kept_aside, done.kept_aside_open, false);
+        if (done.written)
+            return write_outcome::written;
         if (done.changed)
             return write_outcome::changed;
         last_save_reason = platform::system_reason(done.error);
@@ -747,8 +770,15 @@ share_price_lookup asked_once(const share_price_lookup& price_of, std::map<std::
 
 } // namespace
 
-int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of)
+int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of,
+                                   portfolio_notice told)
 {
+    // Whatever the pass finds is told as its caller says.
+    struct notices_of_pass {
+        portfolio_notice& notices;
+        const portfolio_notice before;
+        ~notices_of_pass() { notices = before; }
+    } pass{notices, std::exchange(notices, told)};
     // On what the file holds now: one changed outside since is read again first.
     follow_outside_edit(true);
     std::map<std::string, double> prices;

@@ -46,7 +46,9 @@
 // while a writer held the file open is not saved over the file while that writer holds it.
 // A file that is a symbolic link is written where it points. A file that cannot be read again
 // (gone, no portfolio file, another user's name) is left as it stands and changes are refused,
-// named at Load User, until it can be.
+// named at Load User, until it can be. What a pass the user did not start finds so (the
+// revaluation's look and save) is posted to the user rather than shown in a box the pass would
+// wait on (portfolio_notice).
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added;
@@ -71,6 +73,14 @@
 class analyzer;
 class broker_account;
 class trade;
+
+// How the user hears what the portfolio finds in its file on its own (the file changed outside
+// the program and read again, an edit kept aside at a save).
+enum class portfolio_notice {
+    box,     // a message box: a command the user chose goes on once it is read
+    posted,  // posted for the window thread to show (platform::post_message), the pass going on
+             // at once: for a pass the user did not start, such as the revaluation
+};
 
 // What a change listener is told.
 enum class portfolio_change {
@@ -185,7 +195,9 @@ public:
     // wrote it; one that was is read again as it now stands (announced as read_again), or,
     // when it cannot be, left as it stands with changes refused. What was found and done,
     // logged, and shown as a message when `tell`; "" when the file is as the program left it,
-    // or when it still cannot be read again (said when first found).
+    // or when it still cannot be read again (said when first found). The look reads the file
+    // only where its place, size and time cannot tell (for a moment after it was written), and
+    // in one such state once the file system's clock has moved past its time.
     std::string follow_outside_edit(bool tell = true);
     // What the user is told of a file changed outside the program that could not be read
     // again; "" when there is none.
@@ -236,8 +248,10 @@ public:
 
     // The timer's pass: every position of an open trade gets the price of its own share key
     // (a trade made for one share may hold a leg on another), asked once per key; keys
-    // without a price (0 or less) are passed over. Saved once. The number of trades revalued.
-    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
+    // without a price (0 or less) are passed over. Saved once. What the look before it and the
+    // save find in the file is told as `told` says. The number of trades revalued.
+    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of,
+                            portfolio_notice told = portfolio_notice::box);
     // The same for the open trades with that identifier.
     void revalue_trade(const std::string& id,
                        const std::function<double(const std::string& share_key)>& price_of);
@@ -344,6 +358,8 @@ private:
     // Whether the file was read with losses while another program held it open to write
     // (perhaps cut by a writer stopped in the middle of its write), and it still does.
     bool cut_reading_being_written() const;
+    // What the portfolio tells the user on its own, as the pass in hand tells it (`notices`).
+    void tell_user(const std::string& text) const;
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -396,6 +412,7 @@ private:
         bool known = false;
         platform::file_state state;  // as looked at before the bytes were read, or as written
         std::size_t hash = 0;        // of the bytes
+        std::size_t size = 0;        // of the bytes
     };
     file_seen seen;
     // The reading came out cut while a process held the file open to write, and the program
@@ -409,7 +426,8 @@ private:
     // Whether these are the bytes the program last read or wrote there.
     bool seen_bytes(std::string_view bytes) const;
     // Whether the file differs from what the program last read or wrote there: gone, or other
-    // bytes (a file only touched, or written back as it was, is the same).
+    // bytes (a file only touched, or written back as it was, is the same). Its state decides
+    // where it can; the bytes are read only where it cannot.
     bool changed_outside();
     // Reads the changed file again and takes what it holds; what the user is told.
     std::string read_again();
@@ -418,6 +436,9 @@ private:
     // The last save's failure, worded for the user; "" when it did not fail.
     std::string last_save_reason;
     bool save_failed = false;
+    // How the pass in hand tells the user what it finds: in a box, unless a pass the user did
+    // not start posts it (revalue_open_trades).
+    portfolio_notice notices = portfolio_notice::box;
     save_failure_listener on_save_failure;
 
     std::vector<std::pair<int, change_listener>> listeners;

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -139,6 +142,14 @@ protected:
         start.add_trade(make_composite("VOD", "LSE", 1));
         install.write_file(relative, portfolio_file::to_text(start));
     }
+    // Ann's portfolio read from her file of one open trade on VOD.LSE, written now.
+    std::unique_ptr<portfolio> ann_with_one_trade()
+    {
+        write_ann("portfolio/ann.pfl");
+        auto ann = std::make_unique<portfolio>(context);
+        ann->load_from_file(install.path("portfolio/ann.pfl"));
+        return ann;
+    }
 };
 
 // An editor adds one trade after another to ann's file by hand, each time reading the file as
@@ -258,35 +269,115 @@ TEST_F(PortfolioOutsideWrites, AnEditRacingTheProgramsSavesAndReadingsIsKeptOrKe
 }
 
 // An edit written in place in the same tick of the file system's clock as the file the program
-// read leaves the file's place, size and time as they were: the program, which read the file a
-// moment after it was written, goes by its bytes, and finds the edit.
-TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadIsFound)
+// read, or as its own save, leaves the file's place, size and time as they were: the program,
+// which read or wrote the file a moment before, goes by its bytes, and finds the edit.
+TEST_F(PortfolioOutsideWrites, AnEditInTheSameTickAsTheFileReadOrSavedIsFound)
 {
-    portfolio start(context);
-    start.set_user_name("ann");
-    start.add_trade(make_composite("AAA", "LSE", 1));
-    const std::string before = portfolio_file::to_text(start);
-    install.write_file("portfolio/ann.pfl", before);
-    const std::string file = install.path("portfolio/ann.pfl");
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "after the program's save" : "after the program's read");
+        test_support::recorded_dialogs dialogs;
+        const std::unique_ptr<portfolio> held = ann_with_one_trade();
+        portfolio& ann = *held;
+        const std::string file = install.path("portfolio/ann.pfl");
+        if (saved) {
+            ASSERT_EQ(ann.revalue_open_trades(price_of_share("VOD.LSE", 120)), 1);
+        }
+
+        std::string after = install.read_file("portfolio/ann.pfl");
+        after.replace(after.find("VOD"), 3, "BBB");
+        platform::file_state read;
+        ASSERT_TRUE(platform::look_at_file(file, read));
+        ASSERT_TRUE(editor_save(file, after, editor_write::written_in_place));
+        // The same tick: the time the file had.
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(read.modified_ns / 1000000000),
+                                    static_cast<long>(read.modified_ns % 1000000000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        platform::file_state now;
+        ASSERT_TRUE(platform::look_at_file(file, now));
+        ASSERT_TRUE(now.same_as(read));
+
+        EXPECT_NE(ann.follow_outside_edit(false), "");
+        ASSERT_EQ(ann.get_trades().size(), 1u);
+        EXPECT_EQ(ann.get_trades()[0]->get_symbol_key(), "BBB.LSE");
+    }
+}
+
+// Counts the times a file of a folder is opened, by this program or another, from its making.
+class file_opens {
+public:
+    file_opens(const std::string& folder, std::string name) : name_(std::move(name))
+    {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // The closes too: the queue takes a notice equal to the one before it for that one.
+        watching_ = fd_ >= 0 &&
+                    ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE) >= 0;
+    }
+    ~file_opens()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    file_opens(const file_opens&) = delete;
+    file_opens& operator=(const file_opens&) = delete;
+
+    bool watching() const { return watching_; }
+    // The opens since the last call (each open is noted as it is made).
+    int count()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return opens;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_OPEN) != 0 && event->len > 0 && name_ == event->name)
+                    ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    bool watching_ = false;
+};
+
+// The revaluation after every capture read looks for an edit on the window thread. Once the
+// clock the file system stamps files with has moved past the program's own save, the next
+// look reads the file once, and the looks after it go by the file's place, size and time
+// alone, which tell every later write. An edit made after them is found.
+TEST_F(PortfolioOutsideWrites, LooksAfterASaveReadTheFileOnceItsClockHasMovedOn)
+{
     test_support::recorded_dialogs dialogs;
-    portfolio ann(context);
-    ann.load_from_file(file);
+    const std::unique_ptr<portfolio> held = ann_with_one_trade();
+    portfolio& ann = *held;
+    const std::string file = install.path("portfolio/ann.pfl");
+    ASSERT_EQ(ann.revalue_open_trades(price_of_share("VOD.LSE", 120)), 1);
+    platform::file_state saved;
+    ASSERT_TRUE(platform::look_at_file(file, saved));
+    // Well past the tick of the save's time.
+    const auto stamp_clock = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec * 1000000000LL + now.tv_nsec;
+    };
+    while (stamp_clock() < saved.modified_ns + 20000000LL)
+        std::this_thread::yield();
 
-    std::string after = before;
-    after.replace(after.find("AAA"), 3, "BBB");
-    platform::file_state read;
-    ASSERT_TRUE(platform::look_at_file(file, read));
+    file_opens opens(install.path("portfolio"), "ann.pfl");
+    ASSERT_TRUE(opens.watching());
+    for (int look = 0; look < 5; ++look)
+        EXPECT_EQ(ann.follow_outside_edit(false), "");
+    EXPECT_LE(opens.count(), 1);
+
+    std::string after = install.read_file("portfolio/ann.pfl");
+    after.replace(after.find("VOD"), 3, "BBB");
     ASSERT_TRUE(editor_save(file, after, editor_write::written_in_place));
-    // The same tick: the time the file had.
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {static_cast<time_t>(read.modified_ns / 1000000000),
-                                static_cast<long>(read.modified_ns % 1000000000)}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    platform::file_state now;
-    ASSERT_TRUE(platform::look_at_file(file, now));
-    ASSERT_TRUE(now.same_as(read));
-
-    EXPECT_NE(ann.follow_outside_edit(true), "");
+    EXPECT_NE(ann.follow_outside_edit(false), "");
     ASSERT_EQ(ann.get_trades().size(), 1u);
     EXPECT_EQ(ann.get_trades()[0]->get_symbol_key(), "BBB.LSE");
 }

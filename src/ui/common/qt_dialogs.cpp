@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QStringList>
 
 #include "platform/text_codec.h"
@@ -29,6 +31,57 @@ Result on_window_thread(F&& f)
     Result result{};
     run_on_main_thread([&] { result = run_modal_box(f); });
     return result;
+}
+
+QMessageBox::Icon box_icon(message_kind kind)
+{
+    switch (kind) {
+    case message_kind::warning:
+        return QMessageBox::Warning;
+    case message_kind::error:
+        return QMessageBox::Critical;
+    case message_kind::question:
+    case message_kind::information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+// The program's own main window, over which a posted box stands and with which it goes: the
+// window without a parent that the others are made over (a box over a dialog would go when
+// the dialog closes). None while it is not on screen (minimised, or not yet shown): the box
+// then stands on its own, where a box over it would be hidden with it.
+QWidget* posted_box_parent()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->parentWidget() == nullptr && qobject_cast<QMainWindow*>(window) != nullptr &&
+            window->isVisible() && !window->isMinimized())
+            return window;
+    return nullptr;
+}
+
+// Window thread: the posted message's box, shown beside the windows without taking the keys
+// from the one the user is in; the same message still up is raised rather than shown again.
+void show_posted_box(message_kind kind, const std::string& caption, const std::string& text)
+{
+    const QString body = message_box_text(text);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* up = qobject_cast<QMessageBox*>(window);
+        if (up != nullptr && up->objectName() == QLatin1String(posted_message_box_name) &&
+            up->isVisible() && up->text() == body) {
+            up->raise();
+            return;
+        }
+    }
+    auto* box = new QMessageBox(box_icon(kind), cp1252_to_qstring(caption), body,
+                                QMessageBox::Ok, posted_box_parent());
+    box->setObjectName(QLatin1String(posted_message_box_name));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    // One standing on its own does not keep the program from ending with its last window.
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 // A dialog given no folder would open in the current folder, which is the program's own.
@@ -118,6 +171,17 @@ void qt_dialogs::show_message(message_kind kind, const std::string& caption, con
             }
         });
     });
+}
+
+void qt_dialogs::post_message(message_kind kind, const std::string& caption, const std::string& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return;
+    // Queued also from the window thread: the box goes up once the work in hand has ended,
+    // never in its middle.
+    QMetaObject::invokeMethod(
+        app, [kind, caption, text] { show_posted_box(kind, caption, text); }, Qt::QueuedConnection);
 }
 
 bool qt_dialogs::ask_yes_no(const std::string& caption, const std::string& text)

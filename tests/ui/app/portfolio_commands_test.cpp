@@ -4,10 +4,14 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -16,12 +20,15 @@
 #include "capture/source_update_handler.h"
 #include "equity/equity.h"
 #include "main_window_fixture.h"
+#include "platform/files.h"
 #include "portfolio/portfolio.h"
+#include "support/call_count.h"
 #include "support/event_wait.h"
 #include "support/write_protection.h"
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
 #include "ui/app/main_menu_items.h"
+#include "ui/common/qt_dialogs.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -55,6 +62,18 @@ protected:
     std::size_t passes_logged() const
     {
         return count_activity("update trade position : all trades, all pfolio");
+    }
+    // The main window at 15:00 on 13 March 2024, when the quotes of the tests are read, with
+    // its minute's pass kept from running (the start's end arms it).
+    TMain& start_at_quote_time()
+    {
+        const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+        platform::set_clock([now] { return now; });
+        TMain& main = start(portfolio_shares);
+        QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
+        EXPECT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
+        minute.stop();
+        return main;
     }
     // Ann's portfolio, added once the start's loading has ended, with an open trade buying
     // 100 shares of `symbol` on LSE; the trade as the portfolio holds it.
@@ -268,13 +287,8 @@ TEST_F(PortfolioCommands, AFileProtectedWhileTheProgramRunsIsNotRewrittenByTheRe
 // pass, with capture on and after Stop (the last read ends after it).
 TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
 {
-    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
-    platform::set_clock([now] { return now; });
-    TMain& main = start(portfolio_shares);
+    TMain& main = start_at_quote_time();
     QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
-    // The start's end arms the minute's pass; it is kept from running here.
-    ASSERT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
-    minute.stop();
     trade* open = add_open_trade("VOD");
     ASSERT_NE(open, nullptr);
 
@@ -301,6 +315,152 @@ TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
         EXPECT_TRUE(test_support::wait_until([&] { return open->get_last_price() == read.price; }));
         EXPECT_FALSE(minute.isActive());
     }
+}
+
+// The program's message boxes on screen, as the program shows them, while it lives.
+class boxes_on_screen {
+public:
+    boxes_on_screen() : recorder_(platform::install_dialogs(std::make_unique<platform::qt_dialogs>())) {}
+    ~boxes_on_screen()
+    {
+        for (QMessageBox* box : shown())
+            box->close();
+        platform::install_dialogs(std::move(recorder_));
+    }
+    boxes_on_screen(const boxes_on_screen&) = delete;
+    boxes_on_screen& operator=(const boxes_on_screen&) = delete;
+
+    // The boxes up now.
+    static std::vector<QMessageBox*> shown()
+    {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    }
+    // A box's text as the user reads it: without the breaks put into long words.
+    static std::string words(const QMessageBox& box)
+    {
+        QString text = box.text();
+        text.remove(QChar(0x200B));
+        return text.toStdString();
+    }
+
+private:
+    std::unique_ptr<platform::dialogs> recorder_;
+};
+
+// Capture's prices revalue Ann's open trade, and the save meets an editor that saves her file
+// in that very moment: the edit is kept whole beside the file, and a box over the main window
+// says where, in the words Close Trade's save uses. Nothing waits for the box: not the window
+// thread (the box is no modal one, and the portfolio map is free while it is up), not capture,
+// whose next read is handed over and revalued with the box up; nor is the edit said twice.
+TEST_F(PortfolioCommands, AnEditKeptAsideAtTheRevaluationsSaveIsSaidOnScreenHoldingNothingUp)
+{
+    TMain& main = start_at_quote_time();
+    main.show();
+    trade* open = add_open_trade("VOD");
+    ASSERT_NE(open, nullptr);
+    const std::string file = install.path("portfolio/Ann.pfl");
+    const std::string kept = file + ".outside.bak";
+
+    // The editor, once, between the save's last look at the file and its swap.
+    std::string edit;
+    platform::set_replace_moment_hook([&](const std::string& path) {
+        if (path != file || !edit.empty())
+            return;
+        edit = test_support::read_bytes(path);
+        edit.insert(edit.find("</user_name>") + 12, "\n <email> ann@example.org </email>");
+        std::ofstream(path + ".editor", std::ios::binary) << edit;
+        std::filesystem::rename(path + ".editor", path);
+    });
+    struct hook_end {
+        ~hook_end() { platform::set_replace_moment_hook({}); }
+    } hook_ends;
+    boxes_on_screen boxes;
+
+    // What the user sees once the box is up; a modal box is closed, for the test to go on.
+    bool seen = false;
+    bool modal = false;
+    bool map_free = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen || boxes_on_screen::shown().empty())
+            return;
+        seen = true;
+        QMessageBox& box = *boxes_on_screen::shown().front();
+        modal = box.isModal() || QApplication::activeModalWidget() != nullptr;
+        std::thread other([&] { map_free = core->portfolios().try_with_map([](held_portfolio_map&) {}); });
+        other.join();
+        if (modal)
+            box.done(0);
+    });
+    look.start(5);
+
+    core->run().set_data_capture_on();
+    const struct {
+        const char* page;
+        double price;
+    } reads[] = {
+        {"VOD.L  102.50  14:55  1000\n", 102.5},
+        {"VOD.L  103.25  14:56  1200\n", 103.25},
+    };
+    // The capture thread's hand-overs, each once the test lets it go.
+    test_support::call_count go;
+    test_support::call_count handed;
+    std::thread capture([&] {
+        for (int i = 0; i < 2; ++i) {
+            if (!go.wait_for_at_least(i + 1))
+                return;
+            source_update_handler& handler = *core;
+            handler.handle_captured_text(
+                {reads[i].page, {source_kind::web_price, "http://quotes.example/"},
+                 "quotes.example", "FTSE_100", "NONE"},
+                waiting_pause());
+            handed.add();
+        }
+    });
+    struct capture_end {
+        std::thread& thread;
+        test_support::call_count& go;
+        ~capture_end()
+        {
+            go.add();
+            go.add();
+            thread.join();
+        }
+    } capture_ends{capture, go};
+
+    go.add();
+    ASSERT_TRUE(test_support::wait_until([&] { return seen; }));
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(map_free);
+    ASSERT_FALSE(edit.empty());
+    EXPECT_EQ(install.read_file("portfolio/Ann.pfl.outside.bak"), edit);
+    const std::string said = "What another program wrote into " + file +
+                             " at the moment the program saved the portfolio is kept as " + kept +
+                             ": it is not in the portfolio as it now stands.";
+    ASSERT_EQ(boxes_on_screen::shown().size(), 1u);
+    QMessageBox& box = *boxes_on_screen::shown().front();
+    EXPECT_EQ(boxes_on_screen::words(box), said);
+    EXPECT_EQ(box.parentWidget(), &main);
+    const std::vector<std::string> errors = error_lines();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+        return line.find(said) != std::string::npos;
+    }));
+
+    // The next read, with the box still up: handed over and revalued, and saved.
+    go.add();
+    ASSERT_TRUE(handed.wait_for_at_least(2));
+    ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 103.25; }));
+    EXPECT_TRUE(test_support::wait_until(
+        [&] { return test_support::read_bytes(file).find("103.25") != std::string::npos; }));
+    const auto up = boxes_on_screen::shown();
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up.front(), &box);
+    box.button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(test_support::wait_until([] { return boxes_on_screen::shown().empty(); }));
 }
 
 } // namespace

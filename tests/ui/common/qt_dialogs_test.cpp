@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/thread.h"
@@ -99,6 +102,52 @@ TEST(QtDialogs, AWorkerAsksThroughTheWindowThread)
     EXPECT_EQ(QApplication::exec(), 0);
     worker.wait_for();
     EXPECT_TRUE(worker.answer);
+}
+
+// A message posted from a worker holds it up for nothing: the box goes up from the window
+// thread's events, beside the windows rather than over them, and a message still up is not
+// shown twice.
+TEST(QtDialogs, APostedMessageWaitsForNobodyAndIsShownOnce)
+{
+    qt_dialogs dialogs;
+    const auto posted_boxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    };
+    std::thread worker([&] {
+        dialogs.post_message(message_kind::information, "VelmoraFree", "Kept as a.bak");
+        dialogs.post_message(message_kind::information, "VelmoraFree", "Kept as a.bak");
+        dialogs.post_message(message_kind::warning, "VelmoraFree", "Kept as b.bak");
+    });
+    worker.join();
+    // The posts are shown in their order: with the last one up, the second has been seen.
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        const std::vector<QMessageBox*> up = posted_boxes();
+        return std::any_of(up.begin(), up.end(),
+                           [](QMessageBox* box) { return box->text() == "Kept as b.bak"; });
+    }));
+    std::vector<QMessageBox*> boxes = posted_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    std::sort(boxes.begin(), boxes.end(),
+              [](QMessageBox* a, QMessageBox* b) { return a->text() < b->text(); });
+    EXPECT_EQ(boxes[0]->text(), "Kept as a.bak");
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Information);
+    EXPECT_EQ(boxes[1]->icon(), QMessageBox::Warning);
+    EXPECT_EQ(boxes[0]->windowTitle(), "VelmoraFree");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(boxes[0]->isModal());
+
+    // Once read and closed, the same message goes up again.
+    QPointer<QMessageBox> closed = boxes[0];
+    closed->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(test_support::run_events_until([&] { return closed.isNull(); }));
+    dialogs.post_message(message_kind::information, "VelmoraFree", "Kept as a.bak");
+    ASSERT_TRUE(test_support::run_events_until([&] { return posted_boxes().size() == 2; }));
+    for (QMessageBox* box : posted_boxes())
+        box->close();
 }
 
 TEST(QtDialogs, SaveDialogGivesTheChosenPath)
